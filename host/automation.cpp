@@ -1,0 +1,82 @@
+#include "host/automation.h"
+
+#include "host/control.h"
+
+namespace tramvel::host {
+
+std::string_view typeName(TypeId t) noexcept {
+  switch (t) {
+    case TypeId::Void: return "void";
+    case TypeId::Boolean: return "VARIANT_BOOL";
+    case TypeId::Integer: return "short";
+    case TypeId::Long: return "long";
+    case TypeId::Single: return "single";
+    case TypeId::Double: return "double";
+    case TypeId::String: return "BSTR";
+    case TypeId::Colour: return "OLE_COLOR";
+    case TypeId::Picture: return "Picture*";
+    case TypeId::Font: return "Font*";
+    case TypeId::PaletteMode: return "PaletteModeConstants";
+    case TypeId::TramvelStyles: return "TramvelStyles";
+    case TypeId::TramvelBackStyles: return "TramvelBackStyles";
+  }
+  return "?";
+}
+
+bool sameName(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + ('a' - 'A'));
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + ('a' - 'A'));
+    if (x != y) return false;
+  }
+  return true;
+}
+
+const Member* findMember(const InterfaceInfo& iface, std::string_view name) noexcept {
+  for (const Member& m : iface.members)
+    if (sameName(m.name, name)) return &m;
+  return nullptr;
+}
+
+const Member* findMember(const InterfaceInfo& iface, int32_t dispid) noexcept {
+  for (const Member& m : iface.members)
+    if (m.dispid == dispid) return &m;
+  return nullptr;
+}
+
+const EventInfo* findEvent(const EventInterfaceInfo& iface, int32_t dispid) noexcept {
+  for (const EventInfo& e : iface.events)
+    if (e.dispid == dispid) return &e;
+  return nullptr;
+}
+
+namespace {
+const Member& memberOf(UserControl& control, std::string_view name) {
+  const Member* m = findMember(*control.Class().dispatch, name);
+  if (!m) raise(errc::NoSuchMember);
+  return *m;
+}
+}  // namespace
+
+Variant getProperty(UserControl& control, std::string_view name) {
+  const Member& m = memberOf(control, name);
+  if (m.kind != MemberKind::Property || !(m.access & kGet)) raise(errc::WrongArguments);
+  return m.get(control);
+}
+
+void putProperty(UserControl& control, std::string_view name, const Variant& value) {
+  const Member& m = memberOf(control, name);
+  if (m.kind != MemberKind::Property) raise(errc::WrongArguments);
+  if (!(m.access & (kLet | kSet))) raise(errc::PropertyReadOnly);
+  m.put(control, value);
+}
+
+void callMethod(UserControl& control, std::string_view name) {
+  const Member& m = memberOf(control, name);
+  if (m.kind != MemberKind::Method) raise(errc::WrongArguments);
+  m.call(control);
+}
+
+}  // namespace tramvel::host

@@ -1,0 +1,179 @@
+#pragma once
+/// Child widgets that the host creates and draws for a control, a property page or a form.
+/// Each interface has exactly what the controls use. Any call may fail with a host::Error.
+/// Places and sizes are twips in the owner's coordinates.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/objects.h"
+#include "host/variant.h"
+
+namespace tramvel::host {
+
+enum class WidgetKind : uint8_t { CommandButton, ImageBox, Label, Line, TextBox, CheckBox, OptionButton };
+
+std::string_view widgetKindName(WidgetKind k) noexcept;
+
+/// What every widget has: a name ("cmdNext", "Line1[0]"), a kind, visibility.
+class Widget {
+ public:
+  virtual ~Widget() = default;
+  virtual std::string_view Name() const = 0;
+  virtual WidgetKind Kind() const = 0;
+  virtual Boolean Visible() const = 0;
+  virtual void SetVisible(Boolean v) = 0;
+};
+
+/// A widget with a rectangle.
+class BoxWidget : public Widget {
+ public:
+  virtual float Left() const = 0;
+  virtual float Top() const = 0;
+  virtual float Width() const = 0;
+  virtual float Height() const = 0;
+  virtual void SetLeft(float v) = 0;
+  virtual void SetTop(float v) = 0;
+  virtual void SetWidth(float v) = 0;
+  virtual void SetHeight(float v) = 0;
+  /// Left, top, width and height in one call.
+  virtual void Move(float left, float top, float width, float height) = 0;
+  virtual void Refresh() = 0;
+  /// Place in the owner's tab order; -1 for a widget that has none.
+  virtual int TabIndex() const = 0;
+  virtual void SetTabIndex(int v) = 0;
+};
+
+class CommandButton : public BoxWidget {
+ public:
+  virtual std::string Caption() const = 0;
+  virtual void SetCaption(const std::string& v) = 0;
+  virtual Boolean Enabled() const = 0;
+  virtual void SetEnabled(Boolean v) = 0;
+  virtual uint32_t BackColor() const = 0;
+  virtual void SetBackColor(uint32_t v) = 0;
+  virtual std::shared_ptr<host::Font> Font() const = 0;
+  virtual void SetFont(std::shared_ptr<host::Font> v) = 0;
+  /// The Enter key clicks the default button, the Escape key the cancel button.
+  virtual Boolean Default() const = 0;
+  virtual void SetDefault(Boolean v) = 0;
+  virtual Boolean Cancel() const = 0;
+  virtual void SetCancel(Boolean v) = 0;
+  /// Moves the focus here; fails when the button cannot take it (hidden, disabled, no window).
+  virtual void SetFocus() = 0;
+  virtual void OnClick(std::function<void()> handler) = 0;
+};
+
+class ImageBox : public BoxWidget {
+ public:
+  virtual std::shared_ptr<host::Picture> Picture() const = 0;
+  virtual void SetPicture(std::shared_ptr<host::Picture> v) = 0;
+  virtual Boolean Stretch() const = 0;
+  virtual void SetStretch(Boolean v) = 0;
+  virtual int16_t BorderStyle() const = 0;
+  virtual void SetBorderStyle(int16_t v) = 0;
+};
+
+/// Mouse event arguments, handed on by reference.
+using MouseHandler = std::function<void(int16_t& button, int16_t& shift, float& x, float& y)>;
+
+class Label : public BoxWidget {
+ public:
+  virtual std::string Caption() const = 0;
+  virtual void SetCaption(const std::string& v) = 0;
+  virtual uint32_t BackColor() const = 0;
+  virtual void SetBackColor(uint32_t v) = 0;
+  virtual uint32_t ForeColor() const = 0;
+  virtual void SetForeColor(uint32_t v) = 0;
+  /// 0 transparent, 1 opaque.
+  virtual int16_t BackStyle() const = 0;
+  virtual void SetBackStyle(int16_t v) = 0;
+  virtual std::shared_ptr<host::Font> Font() const = 0;
+  virtual void SetFont(std::shared_ptr<host::Font> v) = 0;
+  virtual Boolean WordWrap() const = 0;
+  virtual void SetWordWrap(Boolean v) = 0;
+  /// A label that sizes itself to its text.
+  virtual Boolean AutoSize() const = 0;
+  virtual void SetAutoSize(Boolean v) = 0;
+  virtual void OnClick(std::function<void()> handler) = 0;
+  virtual void OnDblClick(std::function<void()> handler) = 0;
+  virtual void OnMouseDown(MouseHandler handler) = 0;
+  virtual void OnMouseMove(MouseHandler handler) = 0;
+  virtual void OnMouseUp(MouseHandler handler) = 0;
+};
+
+class Line : public Widget {
+ public:
+  virtual float X1() const = 0;
+  virtual float Y1() const = 0;
+  virtual float X2() const = 0;
+  virtual float Y2() const = 0;
+  virtual void SetX1(float v) = 0;
+  virtual void SetY1(float v) = 0;
+  virtual void SetX2(float v) = 0;
+  virtual void SetY2(float v) = 0;
+  virtual uint32_t BorderColor() const = 0;
+  virtual void SetBorderColor(uint32_t v) = 0;
+  virtual int16_t BorderWidth() const = 0;
+  virtual void SetBorderWidth(int16_t v) = 0;
+  /// 0 brings the line to the front of its siblings, 1 sends it to the back.
+  virtual void ZOrder(int16_t position) = 0;
+};
+
+/// Setting Text from code raises Change when the text changes, as an edit does.
+class TextBox : public BoxWidget {
+ public:
+  virtual std::string Text() const = 0;
+  virtual void SetText(const std::string& v) = 0;
+  virtual int32_t SelStart() const = 0;
+  virtual void SetSelStart(int32_t v) = 0;
+  virtual int32_t SelLength() const = 0;
+  virtual void SetSelLength(int32_t v) = 0;
+  virtual void SetFocus() = 0;
+  virtual void OnChange(std::function<void()> handler) = 0;
+  virtual void OnGotFocus(std::function<void()> handler) = 0;
+};
+
+/// Value 0 unchecked, 1 checked, 2 greyed. Setting Value raises Click when it changes.
+class CheckBox : public BoxWidget {
+ public:
+  virtual std::string Caption() const = 0;
+  virtual void SetCaption(const std::string& v) = 0;
+  virtual int16_t Value() const = 0;
+  virtual void SetValue(int16_t v) = 0;
+  virtual void SetFocus() = 0;
+  virtual void OnClick(std::function<void()> handler) = 0;
+};
+
+/// Option buttons of one group: selecting one deselects the others. Setting Value true raises
+/// Click when the button was not selected.
+class OptionButton : public BoxWidget {
+ public:
+  virtual std::string Caption() const = 0;
+  virtual void SetCaption(const std::string& v) = 0;
+  virtual Boolean Value() const = 0;
+  virtual void SetValue(Boolean v) = 0;
+  virtual void SetFocus() = 0;
+  virtual void OnClick(std::function<void()> handler) = 0;
+};
+
+/// Creates child widgets on a control's surface, a property page or a form. Names are unique
+/// within the owner; a group member is named with its index, e.g. "Line1[0]".
+class WidgetFactory {
+ public:
+  virtual ~WidgetFactory() = default;
+  virtual std::shared_ptr<CommandButton> CreateCommandButton(std::string_view name) = 0;
+  virtual std::shared_ptr<ImageBox> CreateImageBox(std::string_view name) = 0;
+  virtual std::shared_ptr<host::Label> CreateLabel(std::string_view name) = 0;
+  virtual std::shared_ptr<host::Line> CreateLine(std::string_view name) = 0;
+  virtual std::shared_ptr<TextBox> CreateTextBox(std::string_view name) = 0;
+  virtual std::shared_ptr<CheckBox> CreateCheckBox(std::string_view name) = 0;
+  /// Option buttons with the same group name exclude each other.
+  virtual std::shared_ptr<OptionButton> CreateOptionButton(std::string_view name,
+                                                           std::string_view group) = 0;
+};
+
+}  // namespace tramvel::host

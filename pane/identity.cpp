@@ -1,0 +1,56 @@
+// The pane's identity: PaneIndex is unique among the panes of its form, and a new pane takes
+// the number after the highest. Both walk the form's controls afresh, guarding every step.
+
+#include <climits>
+
+#include "host/guard.h"
+#include "pane/wizard_pane.h"
+
+namespace tramvel {
+
+using host::Guard;
+
+namespace {
+constexpr std::string_view kPaneType = "WizardPane";
+}
+
+void WizardPane::SetPaneIndex(int32_t v) {
+  Guard g("PaneIndex");
+  bool taken = false;
+  // When the form's controls cannot be walked at all, the value is taken unchecked.
+  g.step([&] {
+    auto form = site().Extender()->Parent();
+    for (const auto& entry : form->Controls()) {
+      // A type name that cannot be read counts as a pane, an index that cannot be read as
+      // equal: a doubtful index is refused rather than risk a duplicate.
+      if (!g.passes([&] { return entry->TypeName() == kPaneType; })) continue;
+      if (g.passes([&] { return entry->GetProperty("PaneIndex").toLong() == v; })) {
+        taken = true;
+        return;
+      }
+    }
+  });
+  // The walk meets this pane too, so assigning the index it holds is refused as well.
+  if (taken) host::raise(380, "WizardPane", "PaneIndex must be unique");
+  m_PaneIndex = v;
+  g.step([&] { site().PropertyChanged("PaneIndex"); });
+}
+
+int32_t WizardPane::NextFreePaneIndex() {
+  Guard g("NextFreePaneIndex");
+  int32_t highest = kNoIndex;
+  g.step([&] {
+    auto form = site().Extender()->Parent();
+    // A pane whose index cannot be read counts with the index read before it.
+    int32_t index = 0;
+    for (const auto& entry : form->Controls()) {
+      if (!g.passes([&] { return entry->TypeName() == kPaneType; })) continue;
+      g.step([&] { index = entry->GetProperty("PaneIndex").toLong(); });
+      if (index > highest) highest = index;
+    }
+  });
+  if (highest == kNoIndex) return 1;
+  return highest < INT32_MAX ? highest + 1 : INT32_MAX;
+}
+
+}  // namespace tramvel
