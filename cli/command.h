@@ -1,0 +1,30 @@
+#pragma once
+/// The tramvel command's subcommands register themselves here, one file each.
+
+#include <iosfwd>
+#include <span>
+#include <string_view>
+
+namespace tramvel::cli {
+
+/// Exit statuses shared by every subcommand.
+inline constexpr int kOk = 0;
+inline constexpr int kRefused = 1;  ///< a refused input (a file that is not a form, ...)
+inline constexpr int kUsage = 2;    ///< a usage error
+inline constexpr int kCancelled = 3;  ///< `run`: cancelled, or closed without Finish
+
+struct Command {
+  std::string_view name;
+  std::string_view summary;
+  /// args excludes the program and the subcommand's name.
+  int (*run)(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+};
+
+/// Registers a subcommand at start-up: `static const Registration reg{{"play", "...", &run}};`
+struct Registration {
+  explicit Registration(Command c);
+};
+
+std::span<const Command> commands();
+
+}  // namespace tramvel::cli
