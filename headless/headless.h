@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/container.h"
+#include "host/form_host.h"
 #include "host/control.h"
 #include "host/widgets.h"
 
@@ -135,13 +136,32 @@ class Site;
 
 /// A form of the headless host: controls in order, their extenders, and what the controls told
 /// the host (change notices, events).
-class Form final : public host::Form, public std::enable_shared_from_this<Form> {
+class Form final : public host::FormHost, public std::enable_shared_from_this<Form> {
  public:
   Form(std::shared_ptr<Host> host, std::string name, bool userMode, float twipsPerUnit);
   ~Form() override;
 
   std::string_view Name() const override { return name_; }
   std::span<const std::shared_ptr<host::Extender>> Controls() override;
+
+  // FormHost
+  bool UserMode() const override { return userMode_; }
+  float TwipsPerUnit() const override { return twipsPerUnit_; }
+  std::string Caption() const override { return caption; }
+  void SetCaption(const std::string& c) override { caption = c; }
+  float FormWidth() const override { return width; }
+  float FormHeight() const override { return height; }
+  void SetFormSize(float w, float h) override { width = w, height = h; }
+  std::shared_ptr<host::UserControl> AddControl(const host::ControlClass& cls,
+                                                const std::string& name) override {
+    return add(cls, name);
+  }
+  void PlaceControl(std::string_view name, float l, float t, float w, float h) override {
+    place(name, l, t, w, h);
+  }
+  void ResizeControl(std::string_view name) override { resize(name); }
+  void ShowControl(std::string_view name) override { show(name); }
+  void Open() override { open(); }
 
   Host& host() const { return *host_; }
   Faults& faults() const { return host_->faults; }

@@ -1,0 +1,43 @@
+#pragma once
+/// A host's form as a loader or a designer fills it: controls created by class in order, placed
+/// without a resize notification, then sent their notifications. Both hosts implement it, so
+/// that form files load into either.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/container.h"
+#include "host/control.h"
+
+namespace tramvel::host {
+
+class FormHost : public Form {
+ public:
+  /// Design time (false) or run time (true): the ambient UserMode of every control on it.
+  virtual bool UserMode() const = 0;
+  /// Twips per container unit (1 when the container's coordinates are twips).
+  virtual float TwipsPerUnit() const = 0;
+  virtual std::string Caption() const = 0;
+  virtual void SetCaption(const std::string& caption) = 0;
+  /// The form's inner size in container units.
+  virtual float FormWidth() const = 0;
+  virtual float FormHeight() const = 0;
+  virtual void SetFormSize(float width, float height) = 0;
+
+  /// Creates a control of the class at the end of the form's order (its Initialize step).
+  virtual std::shared_ptr<UserControl> AddControl(const ControlClass& cls,
+                                                  const std::string& name) = 0;
+  /// Places and sizes a control, in container units, without a resize notification.
+  virtual void PlaceControl(std::string_view name, float left, float top, float width,
+                            float height) = 0;
+  /// The host's notifications to one control.
+  virtual void ResizeControl(std::string_view name) = 0;
+  virtual void ShowControl(std::string_view name) = 0;
+  /// Makes the form visible, then every control gets its first resize in order, then every
+  /// control its Show notification.
+  virtual void Open() = 0;
+};
+
+}  // namespace tramvel::host
