@@ -1,0 +1,28 @@
+#pragma once
+/// The Tramvel library as the host runtime sees it: its type library (attributes,
+/// enumerations, interfaces and classes, from the classes' own member tables) and the server
+/// behind the library file's entry points.
+
+#include "host/automation.h"
+#include "host/registry.h"
+#include "host/typelib.h"
+
+namespace tramvel::component {
+
+/// The type library: `Tramvel` 6.2, its enumerations, the six interfaces and four classes.
+const host::TypeLibraryInfo& typeLibrary();
+
+/// The property-page classes. Their instances come from the factories plugged into
+/// moduleServer(); until then they have the standard dispatch members only.
+const host::ClassInfo& ppWizardControlClass();
+const host::ClassInfo& ppWizardPaneClass();
+
+/// The enumerations of the library.
+const host::EnumInfo& tramvelStyles();
+const host::EnumInfo& tramvelBackStyles();
+
+/// The server of the four classes. A control created without a form is put on a run-time
+/// form of the headless host of its own.
+host::ModuleServer& moduleServer();
+
+}  // namespace tramvel::component
