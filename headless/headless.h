@@ -386,7 +386,7 @@ class ModalForm final : public host::ModalForm, public std::enable_shared_from_t
   bool dialogFrame = false;
 
  private:
-  std::shared_ptr<Host> host_;
+  std::weak_ptr<Host> host_;  // the host keeps a history of its modal forms
   std::string name_;
   std::string caption_;
   float width_ = 0, height_ = 0;

@@ -138,7 +138,7 @@ TEST(HeadlessModal, AFormClosedByEscapeReturns) {
   auto box = probe->site().CreateForm("frmBox");
   auto close = box->CreateCommandButton("cmdClose");
   close->SetCancel(host::True);
-  close->OnClick([&] { box->Unload(); });
+  close->OnClick([raw = box.get()] { raw->Unload(); });
   box->ShowModal();
   EXPECT_TRUE(closed);
   EXPECT_EQ(host->modalHistory.size(), 1u);
