@@ -533,15 +533,16 @@ ModalForm::ModalForm(std::shared_ptr<Host> host, std::string name)
 }
 
 void ModalForm::SetCaption(const std::string& v) {
-  if (host_->faults.any()) host_->faults.check(name_, "Caption", "set");
+  if (auto h = host_.lock(); h && h->faults.any()) h->faults.check(name_, "Caption", "set");
   caption_ = v;
 }
 
 void ModalForm::ShowModal() {
-  host_->modalHistory.push_back(shared_from_this());
+  auto h = host_.lock();
+  if (h) h->modalHistory.push_back(shared_from_this());
   if (onLoad_) onLoad_();
   open_ = true;
-  if (host_->modalHandler) host_->modalHandler(*this);
+  if (h && h->modalHandler) h->modalHandler(*this);
   // A headless display cannot wait for a user: whatever the handler left open closes now.
   open_ = false;
 }
