@@ -18,8 +18,10 @@ struct Separator {
 };
 // Each groove: a dark line, and a light one a step below and to the right of its start.
 constexpr Separator kSeparators[] = {
-    {"Line1[2]", 1110, 780, 6674, kGrey, 1},  {"Line1[3]", 1125, 795, 6674, kWhite, 2},
-    {"Line1[1]", 1110, 3360, 6674, kGrey, 1}, {"Line1[0]", 1125, 3375, 6674, kWhite, 2},
+    {"Line1[2]", 1110, 780, 6674, kGrey, 1},
+    {"Line1[3]", 1125, 795, 6674, kWhite, 2},
+    {"Line1[1]", 1110, 3360, 6674, kGrey, 1},
+    {"Line1[0]", 1125, 3375, 6674, kWhite, 2},
 };
 }  // namespace
 

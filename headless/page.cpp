@@ -66,12 +66,14 @@ bool PageSite::canTakeFocus(Widget& w) {
   switch (w.Kind()) {
     case host::WidgetKind::TextBox:
     case host::WidgetKind::CheckBox:
-    case host::WidgetKind::OptionButton: return true;
+    case host::WidgetKind::OptionButton:
+      return true;
     case host::WidgetKind::CommandButton:
       return host::isTrue(static_cast<host::CommandButton&>(w).Enabled());
     case host::WidgetKind::ImageBox:
     case host::WidgetKind::Label:
-    case host::WidgetKind::Line: break;
+    case host::WidgetKind::Line:
+      break;
   }
   return false;
 }
@@ -144,9 +146,8 @@ bool PageSite::pressAccessKey(char key) {
     if (Widget* field = nextAfter(order, focusPosition(order, target), canTakeFocus)) focus(*field);
     return true;
   }
-  const bool shared = std::count_if(order.begin(), order.end(), [&](Widget* w) {
-                        return hasKey(*w);
-                      }) > 1;
+  const bool shared =
+      std::count_if(order.begin(), order.end(), [&](Widget* w) { return hasKey(*w); }) > 1;
   focus(*target);
   if (!shared) click(*target);
   return true;

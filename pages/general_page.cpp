@@ -133,8 +133,8 @@ void GeneralPage::fill(host::UserControl& control, size_t row) {
       as<host::TextBox>(w).SetText(std::to_string(host::getProperty(control, f.property).toLong()));
       break;
     case FieldKind::Check:
-      as<host::CheckBox>(w).SetValue((host::getProperty(control, f.property).toLong() & 1) == 1 ? 1
-                                                                                                : 0);
+      as<host::CheckBox>(w).SetValue(
+          (host::getProperty(control, f.property).toLong() & 1) == 1 ? 1 : 0);
       break;
     case FieldKind::Option:
       if (indexOf(f.name) == 0)
@@ -143,7 +143,8 @@ void GeneralPage::fill(host::UserControl& control, size_t row) {
       break;
     case FieldKind::Label:
     case FieldKind::TransparentLabel:
-    case FieldKind::Line: break;
+    case FieldKind::Line:
+      break;
   }
 }
 
@@ -152,15 +153,22 @@ void GeneralPage::write(size_t row) {
   const std::shared_ptr<host::Widget>& w = widgets_[row];
   auto put = [&](const Variant& v) { host::putProperty(*firstSelected(site()), f.property, v); };
   switch (f.kind) {
-    case FieldKind::Text: put(Variant::ofString(as<host::TextBox>(w).Text())); break;
-    case FieldKind::Index: put(Variant::ofLong(host::textToLong(as<host::TextBox>(w).Text()))); break;
-    case FieldKind::Check: put(Variant::ofBool(as<host::CheckBox>(w).Value() == 1)); break;
+    case FieldKind::Text:
+      put(Variant::ofString(as<host::TextBox>(w).Text()));
+      break;
+    case FieldKind::Index:
+      put(Variant::ofLong(host::textToLong(as<host::TextBox>(w).Text())));
+      break;
+    case FieldKind::Check:
+      put(Variant::ofBool(as<host::CheckBox>(w).Value() == 1));
+      break;
     case FieldKind::Option:
       put(Variant::ofLong(host::isTrue(option(groupOf(f.name), 0).Value()) ? 0 : 1));
       break;
     case FieldKind::Label:
     case FieldKind::TransparentLabel:
-    case FieldKind::Line: break;
+    case FieldKind::Line:
+      break;
   }
 }
 

@@ -101,8 +101,7 @@ TEST_F(AboutBox, TheDefaultFiguresAreTheLibrarysBuild) {
   host->app = headless::Application();
   static_cast<WizardPane&>(*pane).About();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].version,
-            aboutVersionLine(build::kMajor, build::kMinor, build::kRevision));
+  EXPECT_EQ(shown[0].version, aboutVersionLine(build::kMajor, build::kMinor, build::kRevision));
   EXPECT_EQ(shown[0].title, build::kTitle);
   EXPECT_EQ(shown[0].disclaimer, build::kLegalCopyright);
 }
@@ -131,11 +130,10 @@ TEST_F(AboutBox, TwoCallsShowTwoFreshBoxesWithTheSameTexts) {
 
 TEST_F(AboutBox, ClosesByCloseButtonEscOrCloseCommand) {
   using Close = std::function<void(headless::ModalForm&)>;
-  for (const Close& how : {Close([](headless::ModalForm& b) {
-                             headless::click(*b.widgets().find("cmdClose"));
-                           }),
-                           Close([](headless::ModalForm& b) { b.pressEscape(); }),
-                           Close([](headless::ModalForm& b) { b.closeCommand(); })}) {
+  for (const Close& how :
+       {Close([](headless::ModalForm& b) { headless::click(*b.widgets().find("cmdClose")); }),
+        Close([](headless::ModalForm& b) { b.pressEscape(); }),
+        Close([](headless::ModalForm& b) { b.closeCommand(); })}) {
     bool closedByUser = false;
     close = [&](headless::ModalForm& box) {
       how(box);
@@ -150,7 +148,8 @@ TEST_F(AboutBox, ClosesByCloseButtonEscOrCloseCommand) {
 TEST_F(AboutBox, UnreachableApplicationLeavesTheDesignTextsAndStillOpens) {
   for (int way = 0; way < 2; ++way) {
     shown.clear();
-    if (way == 0) host->appReachable = false;
+    if (way == 0)
+      host->appReachable = false;
     else {
       host->appReachable = true;
       host->faults.arm("WizardControl1.App", 424);
@@ -197,10 +196,9 @@ TEST_F(AboutBox, WidgetsArePlacedAndColouredAsDrawn) {
     uint32_t colour;
     int16_t width;
   };
-  for (const Groove& g : {Groove{"Line1[2]", 1110, 780, 0x808080, 1},
-                          Groove{"Line1[3]", 1125, 795, 0xFFFFFF, 2},
-                          Groove{"Line1[1]", 1110, 3360, 0x808080, 1},
-                          Groove{"Line1[0]", 1125, 3375, 0xFFFFFF, 2}}) {
+  for (const Groove& g :
+       {Groove{"Line1[2]", 1110, 780, 0x808080, 1}, Groove{"Line1[3]", 1125, 795, 0xFFFFFF, 2},
+        Groove{"Line1[1]", 1110, 3360, 0x808080, 1}, Groove{"Line1[0]", 1125, 3375, 0xFFFFFF, 2}}) {
     auto& line = widget<host::Line>(box, g.name);
     EXPECT_EQ((std::vector<float>{line.X1(), line.Y1(), line.X2(), line.Y2()}),
               (std::vector<float>{g.x1, g.y, 6674, g.y}))

@@ -50,7 +50,8 @@ TEST_F(FramePage, FillShowsTheFirstSelectedFrameAndClearsChanged) {
   distinctFrame("WizardControl1");
   addFrame("WizardControl2");
   addFrame("WizardControl3");
-  auto page = open(ppWizardControl::pageClass(), {"WizardControl1", "WizardControl2", "WizardControl3"});
+  auto page =
+      open(ppWizardControl::pageClass(), {"WizardControl1", "WizardControl2", "WizardControl3"});
 
   EXPECT_FALSE(page->fillFailure());
   EXPECT_EQ(text("txtCurrentPaneIndex").Text(), "4");
@@ -78,7 +79,8 @@ TEST_F(FramePage, ApplyChangesTheFirstFrameAloneAndLeavesTheOthers) {
   addFrame("WizardControl1");
   WizardControl& second = distinctFrame("WizardControl2");
   WizardControl& third = addFrame("WizardControl3");
-  auto page = open(ppWizardControl::pageClass(), {"WizardControl1", "WizardControl2", "WizardControl3"});
+  auto page =
+      open(ppWizardControl::pageClass(), {"WizardControl1", "WizardControl2", "WizardControl3"});
   auto& first = static_cast<WizardControl&>(*form->control("WizardControl1"));
 
   page->setField("txtCancelCaption", "Stop");

@@ -97,8 +97,9 @@ TEST_F(PageWidgets, ArePlacedAsDrawn) {
     float y;
     uint32_t colour;
   };
-  for (const Groove& g : {Groove{"Line1[0]", 1680, 0x80000010}, Groove{"Line1[1]", 1695, 0x80000014},
-                          Groove{"Line1[2]", 2445, 0x80000010}, Groove{"Line1[3]", 2460, 0x80000014}}) {
+  for (const Groove& g :
+       {Groove{"Line1[0]", 1680, 0x80000010}, Groove{"Line1[1]", 1695, 0x80000014},
+        Groove{"Line1[2]", 2445, 0x80000010}, Groove{"Line1[3]", 2460, 0x80000014}}) {
     auto& line = widget<host::Line>(g.name);
     EXPECT_EQ((std::vector<float>{line.X1(), line.Y1(), line.X2(), line.Y2()}),
               (std::vector<float>{90, g.y, 5790, g.y}))

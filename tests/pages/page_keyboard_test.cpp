@@ -41,13 +41,15 @@ TEST_F(PageKeyboard, PaneFocusGoesToTheCaption) {
 
 TEST_F(PageKeyboard, TabVisitsTheFieldsInTabOrderSkippingLabels) {
   ASSERT_FALSE(page->focus());
-  const std::vector<std::string> expected = {
-      "txtCancelCaption",       "chkAutoSizeAtDesignTime", "chkBorderAtDesignTime",
-      "chkUseWizardPanes",      "optStyle[0]",             "optStyle[1]",
-      "txtBackButtonCaption",   "txtBackButtonPaneIndex",  "chkBackButtonEnabled",
-      "chkBackButtonVisible",   "txtNextButtonCaption",    "txtNextButtonPaneIndex",
-      "chkNextButtonEnabled",   "chkNextButtonVisible",    "txtFinishCaption",
-      "chkIsFinishPane",        "txtCurrentPaneIndex"};
+  const std::vector<std::string> expected = {"txtCancelCaption",      "chkAutoSizeAtDesignTime",
+                                             "chkBorderAtDesignTime", "chkUseWizardPanes",
+                                             "optStyle[0]",           "optStyle[1]",
+                                             "txtBackButtonCaption",  "txtBackButtonPaneIndex",
+                                             "chkBackButtonEnabled",  "chkBackButtonVisible",
+                                             "txtNextButtonCaption",  "txtNextButtonPaneIndex",
+                                             "chkNextButtonEnabled",  "chkNextButtonVisible",
+                                             "txtFinishCaption",      "chkIsFinishPane",
+                                             "txtCurrentPaneIndex"};
   std::vector<std::string> visited;
   for (size_t i = 0; i < expected.size(); ++i) {
     page->tab();

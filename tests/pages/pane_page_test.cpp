@@ -31,10 +31,10 @@ class PanePage : public PageFixture {
   // The pane's own setters notify on every write; PaneIndex only when it is accepted.
   static std::vector<std::string> writes(const std::string& pane, bool paneIndexAccepted) {
     std::vector<std::string> v;
-    for (const char* p : {"Caption", "PaneIndex", "AutoSizeAtDesignTime", "BorderAtDesignTime",
-                          "Style", "BackButtonPaneIndex", "BackButtonEnabled", "BackButtonVisible",
-                          "NextButtonPaneIndex", "NextButtonEnabled", "NextButtonVisible",
-                          "IsFinishPane"}) {
+    for (const char* p :
+         {"Caption", "PaneIndex", "AutoSizeAtDesignTime", "BorderAtDesignTime", "Style",
+          "BackButtonPaneIndex", "BackButtonEnabled", "BackButtonVisible", "NextButtonPaneIndex",
+          "NextButtonEnabled", "NextButtonVisible", "IsFinishPane"}) {
       if (std::string_view(p) == "PaneIndex" && !paneIndexAccepted) continue;
       v.push_back(pane + "." + p);
     }

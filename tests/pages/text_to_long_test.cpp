@@ -22,13 +22,14 @@ TEST_P(TextToLongConverts, ToItsValue) {
   EXPECT_EQ(textToLong(GetParam().text), GetParam().value) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TextToLongConverts,
-    ::testing::Values(Converts{"0", 0}, Converts{"7", 7}, Converts{"-3", -3}, Converts{"007", 7},
-                      Converts{"2147483647", INT32_MAX}, Converts{"-2147483648", INT32_MIN},
-                      Converts{"-0", 0}, Converts{" 12\t", 12}, Converts{"+5", 5},
-                      Converts{"2.5", 2}, Converts{"3.5", 4}, Converts{"1e3", 1000},
-                      Converts{"&HFFFF", -1}, Converts{"&H10000", 65536}));
+INSTANTIATE_TEST_SUITE_P(Texts, TextToLongConverts,
+                         ::testing::Values(Converts{"0", 0}, Converts{"7", 7}, Converts{"-3", -3},
+                                           Converts{"007", 7}, Converts{"2147483647", INT32_MAX},
+                                           Converts{"-2147483648", INT32_MIN}, Converts{"-0", 0},
+                                           Converts{" 12\t", 12}, Converts{"+5", 5},
+                                           Converts{"2.5", 2}, Converts{"3.5", 4},
+                                           Converts{"1e3", 1000}, Converts{"&HFFFF", -1},
+                                           Converts{"&H10000", 65536}));
 
 struct Fails {
   const char* text;
