@@ -1,5 +1,5 @@
-// The library's own declarations: attributes, enumerations, the property pages' interfaces
-// and classes. The controls' interfaces come from their member tables in frame/ and pane/.
+// The library's own declarations: attributes and enumerations. The classes and their
+// interfaces come from their own tables in frame/, pane/ and pages/.
 
 #include "component/library.h"
 
@@ -8,6 +8,9 @@
 #include "component/toolbox.h"
 #include "frame/wizard_control.h"
 #include "headless/headless.h"
+#include "pages/pp_wizard_control.h"
+#include "pages/pp_wizard_pane.h"
+#include "pages/property_pages.h"
 #include "pane/wizard_pane.h"
 
 namespace tramvel::component {
@@ -28,35 +31,6 @@ constexpr host::EnumInfo kBackStyles{"TramvelBackStyles",
                                      "{7F805847-A773-4D8A-8BD0-02503E930787}",
                                      "Norbel Tramvel.WizardPane", kBackStylesMembers};
 
-constexpr host::InterfaceInfo kPpWizardControl{"_ppWizardControl",
-                                               "{26D2BDDB-8F23-4CBB-AF01-9436C1181C66}",
-                                               "Norbel WizardControl Property Page", {}};
-constexpr host::InterfaceInfo kPpWizardPane{"_ppWizardPane",
-                                            "{D296A842-1B77-4012-A41A-859C76C5F828}",
-                                            "Norbel WizardPane Property Page", {}};
-
-// Pages are 5925 x 3495 twips.
-constexpr host::ClassInfo kPpWizardPaneClass{"ppWizardPane",
-                                             "Tramvel.ppWizardPane",
-                                             "{C8FD3975-4A8E-4F7F-B0BB-14E32A9D61EC}",
-                                             host::ClassKind::PropertyPage,
-                                             "Norbel WizardPane Property Page",
-                                             0,
-                                             &kPpWizardPane,
-                                             nullptr,
-                                             5925,
-                                             3495};
-constexpr host::ClassInfo kPpWizardControlClass{"ppWizardControl",
-                                                "Tramvel.ppWizardControl",
-                                                "{478C25AF-6493-4151-9829-44FA90ACBA0A}",
-                                                host::ClassKind::PropertyPage,
-                                                "Norbel WizardControl Property Page",
-                                                0,
-                                                &kPpWizardControl,
-                                                nullptr,
-                                                5925,
-                                                3495};
-
 constexpr std::string_view kStandardTypes[] = {"Colour", "Picture", "Font"};
 constexpr std::string_view kRuntimeTypes[] = {"PaletteMode"};
 constexpr host::ImportInfo kImports[] = {
@@ -70,24 +44,24 @@ constexpr uint32_t kLocaleEnglishUS = 0x409;
 
 }  // namespace
 
-const host::ClassInfo& ppWizardControlClass() { return kPpWizardControlClass; }
-const host::ClassInfo& ppWizardPaneClass() { return kPpWizardPaneClass; }
 const host::EnumInfo& tramvelStyles() { return kStyles; }
 const host::EnumInfo& tramvelBackStyles() { return kBackStyles; }
 
 const host::TypeLibraryInfo& typeLibrary() {
   const host::ClassInfo& frame = WizardControl::classInfo();
   const host::ClassInfo& pane = WizardPane::classInfo();
+  const host::ClassInfo& framePage = ppWizardControl::classInfo();
+  const host::ClassInfo& panePage = ppWizardPane::classInfo();
   static const std::array<host::InterfaceEntry, 6> interfaces = {{
       {frame.dispatch, nullptr},
       {pane.dispatch, nullptr},
       {nullptr, frame.events},
       {nullptr, pane.events},
-      {&kPpWizardControl, nullptr},
-      {&kPpWizardPane, nullptr},
+      {framePage.dispatch, nullptr},
+      {panePage.dispatch, nullptr},
   }};
   static const std::array<const host::ClassInfo*, 4> classes = {
-      &kPpWizardPaneClass, &kPpWizardControlClass, &frame, &pane};
+      &panePage, &framePage, &frame, &pane};
   static const host::TypeLibraryInfo library{
       "Tramvel",        "{6B452718-1C08-464A-909F-E7F04140AC0F}",
       "Norbel Tramvel Controls",
@@ -105,7 +79,7 @@ std::vector<host::ServedClass> servedClasses() {
     const host::ControlClass* control = nullptr;
     if (c == &WizardControl::classInfo()) control = &WizardControl::controlClass();
     if (c == &WizardPane::classInfo()) control = &WizardPane::controlClass();
-    served.push_back({c, control, toolboxBitmap(c->name), {}});
+    served.push_back({c, control, findPageClass(c->name), toolboxBitmap(c->name), {}});
   }
   return served;
 }

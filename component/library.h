@@ -12,17 +12,13 @@ namespace tramvel::component {
 /// The type library: `Tramvel` 6.2, its enumerations, the six interfaces and four classes.
 const host::TypeLibraryInfo& typeLibrary();
 
-/// The property-page classes. Their instances come from the factories plugged into
-/// moduleServer(); until then they have the standard dispatch members only.
-const host::ClassInfo& ppWizardControlClass();
-const host::ClassInfo& ppWizardPaneClass();
-
 /// The enumerations of the library.
 const host::EnumInfo& tramvelStyles();
 const host::EnumInfo& tramvelBackStyles();
 
 /// The server of the four classes. A control created without a form is put on a run-time
-/// form of the headless host of its own.
+/// form of the headless host of its own; a page class object also creates the page itself
+/// on a designer's page site (ClassObject::CreatePage).
 host::ModuleServer& moduleServer();
 
 }  // namespace tramvel::component

@@ -104,6 +104,9 @@ class ModuleServer::Factory final : public ClassObject {
   std::shared_ptr<Dispatch> CreateInstance(FormHost* form, std::string_view name) override {
     return server_.create(cls_, form, name);
   }
+  std::shared_ptr<PropertyPage> CreatePage(std::shared_ptr<PageSite> site) override {
+    return server_.createPage(cls_, std::move(site));
+  }
   void LockServer(bool lock) override {
     if (lock) {
       ++server_.locks_;
@@ -177,6 +180,15 @@ std::shared_ptr<Dispatch> ModuleServer::create(const ServedClass& cls, FormHost*
     control.reset();
     own.reset();
   });
+}
+
+std::shared_ptr<PropertyPage> ModuleServer::createPage(const ServedClass& cls,
+                                                       std::shared_ptr<PageSite> site) {
+  if (!cls.page) raise(errc::InvalidProcedureCall, {}, std::string(cls.info->name) + " is no property page");
+  if (!site) raise(errc::ClientSiteNotAvailable);
+  auto page = cls.page->create(std::move(site));
+  instances_.push_back(page);
+  return page;
 }
 
 size_t ModuleServer::LiveInstances() {

@@ -14,6 +14,7 @@
 
 #include "host/automation.h"
 #include "host/dispatch.h"
+#include "host/property_page.h"
 #include "host/typelib.h"
 
 namespace tramvel::host {
@@ -100,6 +101,8 @@ class ClassObject {
   /// own that lives as long as the returned reference (error 398 when the server has no form
   /// provider). A property page ignores the form.
   virtual std::shared_ptr<Dispatch> CreateInstance(FormHost* form, std::string_view name = {}) = 0;
+  /// A property page class's page on the designer's page site; error 5 for any other class.
+  virtual std::shared_ptr<PropertyPage> CreatePage(std::shared_ptr<PageSite> site) = 0;
   /// Keeps the library loaded while true, whether or not instances live.
   virtual void LockServer(bool lock) = 0;
   virtual void AddRef() = 0;
@@ -117,9 +120,12 @@ struct ServedClass {
   const ClassInfo* info;
   /// Controls: how the form creates one. Null for other classes.
   const ControlClass* control;
+  /// Property pages: how a designer's page site gets one. Null for other classes.
+  const PageClass* page;
   /// A BMP file, or empty.
   std::span<const uint8_t> toolboxBitmap;
-  /// Other classes: their factory; when empty, instances have the standard members only.
+  /// Other classes: the factory of their dispatch objects; when empty, these have the
+  /// standard members only (all that a page's interface has).
   InstanceFactory factory;
 };
 
@@ -159,6 +165,7 @@ class ModuleServer {
   class Factory;
   friend class Factory;
   std::shared_ptr<Dispatch> create(const ServedClass& cls, FormHost* form, std::string_view name);
+  std::shared_ptr<PropertyPage> createPage(const ServedClass& cls, std::shared_ptr<PageSite> site);
 
   const TypeLibraryInfo& library_;
   std::vector<ServedClass> classes_;

@@ -8,6 +8,7 @@
 #include "component/library.h"
 #include "component/toolbox.h"
 #include "fixture.h"
+#include "headless/page.h"
 
 namespace tramvel {
 namespace {
@@ -168,6 +169,28 @@ TEST(ClassObjects, LocksAndReferencesKeepTheLibraryLoaded) {
   co->LockServer(false);  // an unmatched unlock does not go below zero
   EXPECT_EQ(server.Locks(), 0);
   EXPECT_EQ(server.CanUnloadNow(), status::Ok);
+}
+
+TEST(ClassObjects, APageClassObjectCreatesThePageOnADesignersSite) {
+  testing::WizardForm f(1, false);
+  auto site = std::make_shared<headless::PageSite>(f.host, "ppWizardPane");
+  site->selection.push_back(f.panes[0]);
+  host::ClassObject* co = classObject(kPageClsid);
+  auto page = co->CreatePage(site);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Class().name, "ppWizardPane");
+  EXPECT_EQ(page->Caption(), "General");
+  page->SelectionChanged();
+  EXPECT_NE(site->widgets().find("txtCaption"), nullptr);
+  expectError([&] { co->CreatePage(nullptr); }, errc::ClientSiteNotAvailable);
+  co->Release();
+
+  host::ClassObject* pane = classObject(kPaneClsid);
+  expectError([&] { pane->CreatePage(site); }, errc::InvalidProcedureCall);
+  pane->Release();
+  EXPECT_EQ(component::moduleServer().CanUnloadNow(), status::False);
+  page.reset();
+  EXPECT_EQ(component::moduleServer().CanUnloadNow(), status::Ok);
 }
 
 TEST(ClassObjects, PropertyPagesHaveStandardMembersUntilTheirFactoryIsPluggedIn) {
