@@ -27,8 +27,7 @@ constexpr host::EnumMember kBackStylesMembers[] = {
 };
 constexpr host::EnumInfo kStyles{"TramvelStyles", "{AFD1628E-E323-4D85-9216-FD843E6EC749}",
                                  "Norbel Tramvel.WizardPane", kStylesMembers};
-constexpr host::EnumInfo kBackStyles{"TramvelBackStyles",
-                                     "{7F805847-A773-4D8A-8BD0-02503E930787}",
+constexpr host::EnumInfo kBackStyles{"TramvelBackStyles", "{7F805847-A773-4D8A-8BD0-02503E930787}",
                                      "Norbel Tramvel.WizardPane", kBackStylesMembers};
 
 constexpr std::string_view kStandardTypes[] = {"Colour", "Picture", "Font"};
@@ -60,15 +59,19 @@ const host::TypeLibraryInfo& typeLibrary() {
       {framePage.dispatch, nullptr},
       {panePage.dispatch, nullptr},
   }};
-  static const std::array<const host::ClassInfo*, 4> classes = {
-      &panePage, &framePage, &frame, &pane};
-  static const host::TypeLibraryInfo library{
-      "Tramvel",        "{6B452718-1C08-464A-909F-E7F04140AC0F}",
-      "Norbel Tramvel Controls",
-      "Tramvel.hlp",    kLocaleEnglishUS,
-      6,                2,
-      kImports,         kEnums,
-      interfaces,       classes};
+  static const std::array<const host::ClassInfo*, 4> classes = {&panePage, &framePage, &frame,
+                                                                &pane};
+  static const host::TypeLibraryInfo library{"Tramvel",
+                                             "{6B452718-1C08-464A-909F-E7F04140AC0F}",
+                                             "Norbel Tramvel Controls",
+                                             "Tramvel.hlp",
+                                             kLocaleEnglishUS,
+                                             6,
+                                             2,
+                                             kImports,
+                                             kEnums,
+                                             interfaces,
+                                             classes};
   return library;
 }
 

@@ -10,10 +10,14 @@ const InterfaceInfo kPlainDispatch{"Dispatch", "", "", {}};
 
 std::string_view invokeKindName(InvokeKind k) noexcept {
   switch (k) {
-    case InvokeKind::Method: return "method";
-    case InvokeKind::PropertyGet: return "get";
-    case InvokeKind::PropertyLet: return "let";
-    case InvokeKind::PropertySet: return "set";
+    case InvokeKind::Method:
+      return "method";
+    case InvokeKind::PropertyGet:
+      return "get";
+    case InvokeKind::PropertyLet:
+      return "let";
+    case InvokeKind::PropertySet:
+      return "set";
   }
   return "?";
 }

@@ -47,8 +47,9 @@ void ClassRegistry::RegisterTypeLibrary(TypeLibraryRegistration entry) {
 }
 
 bool ClassRegistry::UnregisterTypeLibrary(std::string_view libid) {
-  auto it = std::find_if(libraries_.begin(), libraries_.end(),
-                         [&](const TypeLibraryRegistration& l) { return sameName(l.libid, libid); });
+  auto it =
+      std::find_if(libraries_.begin(), libraries_.end(),
+                   [&](const TypeLibraryRegistration& l) { return sameName(l.libid, libid); });
   if (it == libraries_.end()) return false;
   libraries_.erase(it);
   return true;
@@ -147,8 +148,7 @@ void ModuleServer::SetFormProvider(std::function<std::shared_ptr<FormHost>()> pr
 
 const ServedClass* ModuleServer::Find(std::string_view key) const noexcept {
   for (const ServedClass& c : classes_)
-    if (sameName(c.info->guid, key) || sameName(c.info->name, key) ||
-        sameName(c.info->progId, key))
+    if (sameName(c.info->guid, key) || sameName(c.info->name, key) || sameName(c.info->progId, key))
       return &c;
   return nullptr;
 }
@@ -163,8 +163,8 @@ std::shared_ptr<Dispatch> ModuleServer::create(const ServedClass& cls, FormHost*
     return instance;
   }
   if (form) {
-    auto control = form->AddControl(*cls.control, name.empty() ? freeName(*form, cls.info->name)
-                                                               : std::string(name));
+    auto control = form->AddControl(
+        *cls.control, name.empty() ? freeName(*form, cls.info->name) : std::string(name));
     instances_.push_back(control);
     return control;
   }
@@ -184,7 +184,8 @@ std::shared_ptr<Dispatch> ModuleServer::create(const ServedClass& cls, FormHost*
 
 std::shared_ptr<PropertyPage> ModuleServer::createPage(const ServedClass& cls,
                                                        std::shared_ptr<PageSite> site) {
-  if (!cls.page) raise(errc::InvalidProcedureCall, {}, std::string(cls.info->name) + " is no property page");
+  if (!cls.page)
+    raise(errc::InvalidProcedureCall, {}, std::string(cls.info->name) + " is no property page");
   if (!site) raise(errc::ClientSiteNotAvailable);
   auto page = cls.page->create(std::move(site));
   instances_.push_back(page);
@@ -220,13 +221,13 @@ int32_t ModuleServer::RegisterServer(ClassRegistry* registry, std::string_view m
         library_.minorVersion, std::string(moduleFile)});
     for (const ServedClass& c : classes_) {
       const ClassInfo& i = *c.info;
-      registry->RegisterClass(ClassRegistration{
-          std::string(i.guid), std::string(i.progId), std::string(i.name),
-          std::string(i.description), i.kind, i.helpContext, std::string(moduleFile),
-          std::string(library_.guid), version,
-          i.dispatch ? std::string(i.dispatch->guid) : std::string(),
-          i.events ? std::string(i.events->guid) : std::string(),
-          std::vector<uint8_t>(c.toolboxBitmap.begin(), c.toolboxBitmap.end())});
+      registry->RegisterClass(
+          ClassRegistration{std::string(i.guid), std::string(i.progId), std::string(i.name),
+                            std::string(i.description), i.kind, i.helpContext,
+                            std::string(moduleFile), std::string(library_.guid), version,
+                            i.dispatch ? std::string(i.dispatch->guid) : std::string(),
+                            i.events ? std::string(i.events->guid) : std::string(),
+                            std::vector<uint8_t>(c.toolboxBitmap.begin(), c.toolboxBitmap.end())});
     }
     return status::Ok;
   });

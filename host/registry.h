@@ -46,11 +46,11 @@ struct ClassRegistration {
   std::string description;
   ClassKind kind = ClassKind::Control;
   int32_t helpContext = 0;
-  std::string module;       ///< the library file that serves the class
-  std::string typeLibrary;  ///< its type library's GUID
-  std::string version;      ///< "6.2"
-  std::string defaultInterface;  ///< interface GUID
-  std::string defaultSource;     ///< event interface GUID; empty for a class without events
+  std::string module;                  ///< the library file that serves the class
+  std::string typeLibrary;             ///< its type library's GUID
+  std::string version;                 ///< "6.2"
+  std::string defaultInterface;        ///< interface GUID
+  std::string defaultSource;           ///< event interface GUID; empty for a class without events
   std::vector<uint8_t> toolboxBitmap;  ///< a BMP file; empty for a class with none
 };
 

@@ -24,19 +24,32 @@ std::string dispidText(int32_t dispid) {
 
 std::string_view listingTypeName(TypeId t) noexcept {
   switch (t) {
-    case TypeId::Void: return "void";
-    case TypeId::Boolean: return "Boolean";
-    case TypeId::Integer: return "Integer";
-    case TypeId::Long: return "Long";
-    case TypeId::Single: return "Single";
-    case TypeId::Double: return "Double";
-    case TypeId::String: return "String";
-    case TypeId::Colour: return "Colour";
-    case TypeId::Picture: return "Picture";
-    case TypeId::Font: return "Font";
-    case TypeId::PaletteMode: return "PaletteMode";
-    case TypeId::TramvelStyles: return "TramvelStyles";
-    case TypeId::TramvelBackStyles: return "TramvelBackStyles";
+    case TypeId::Void:
+      return "void";
+    case TypeId::Boolean:
+      return "Boolean";
+    case TypeId::Integer:
+      return "Integer";
+    case TypeId::Long:
+      return "Long";
+    case TypeId::Single:
+      return "Single";
+    case TypeId::Double:
+      return "Double";
+    case TypeId::String:
+      return "String";
+    case TypeId::Colour:
+      return "Colour";
+    case TypeId::Picture:
+      return "Picture";
+    case TypeId::Font:
+      return "Font";
+    case TypeId::PaletteMode:
+      return "PaletteMode";
+    case TypeId::TramvelStyles:
+      return "TramvelStyles";
+    case TypeId::TramvelBackStyles:
+      return "TramvelBackStyles";
   }
   return "?";
 }
@@ -49,12 +62,23 @@ std::string quoted(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
     }
   }
   return out + "\"";
@@ -110,8 +134,8 @@ void memberText(std::string& out, const Member& m) {
 
 void eventText(std::string& out, const EventInfo& e) {
   if (e.isDefault) out += "            // the class's default event\n";
-  out += "            [id(" + dispidText(e.dispid) + ")" + helpAttributes(e.helpContext, e.description) +
-         "]\n";
+  out += "            [id(" + dispidText(e.dispid) + ")" +
+         helpAttributes(e.helpContext, e.description) + "]\n";
   out += "            void " + std::string(e.name) + "(";
   bool first = true;
   for (const ParamInfo& p : e.params) {
@@ -148,8 +172,9 @@ std::string typeLibraryText(const TypeLibraryInfo& lib) {
 
   for (const EnumInfo* e : lib.enums) {
     out += "\n";
-    attributeBlock(out, {"uuid(" + guidBody(e->guid) + ")",
-                         e->description.empty() ? "" : "helpstring(" + quoted(e->description) + ")"});
+    attributeBlock(out,
+                   {"uuid(" + guidBody(e->guid) + ")",
+                    e->description.empty() ? "" : "helpstring(" + quoted(e->description) + ")"});
     out += "    typedef enum {\n";
     for (size_t k = 0; k < e->members.size(); ++k) {
       const EnumMember& m = e->members[k];
@@ -174,7 +199,8 @@ std::string typeLibraryText(const TypeLibraryInfo& lib) {
     } else {
       const EventInterfaceInfo& ev = *i.events;
       attributeBlock(out, {"uuid(" + guidBody(ev.guid) + ")", "hidden", "nonextensible"});
-      out += "    dispinterface " + std::string(ev.name) + " {\n        properties:\n        methods:\n";
+      out += "    dispinterface " + std::string(ev.name) +
+             " {\n        properties:\n        methods:\n";
       for (const EventInfo& e : ev.events) eventText(out, e);
       out += "    };\n";
     }
@@ -182,10 +208,10 @@ std::string typeLibraryText(const TypeLibraryInfo& lib) {
 
   for (const ClassInfo* c : lib.classes) {
     out += "\n";
-    attributeBlock(out, {"uuid(" + guidBody(c->guid) + ")",
-                         "helpstring(" + quoted(c->description) + ")",
-                         "helpcontext(" + std::to_string(c->helpContext) + ")",
-                         c->kind == ClassKind::Control ? "control" : ""});
+    attributeBlock(out,
+                   {"uuid(" + guidBody(c->guid) + ")", "helpstring(" + quoted(c->description) + ")",
+                    "helpcontext(" + std::to_string(c->helpContext) + ")",
+                    c->kind == ClassKind::Control ? "control" : ""});
     out += "    coclass " + std::string(c->name) + " {\n";
     if (c->dispatch) out += "        [default] interface " + std::string(c->dispatch->name) + ";\n";
     if (c->events)
@@ -196,7 +222,8 @@ std::string typeLibraryText(const TypeLibraryInfo& lib) {
   return out;
 }
 
-// ---- JSON ----------------------------------------------------------------------------------------
+// ---- JSON
+// ----------------------------------------------------------------------------------------
 
 namespace {
 
@@ -205,11 +232,21 @@ std::string json(std::string_view s) {
   for (char c : s) {
     auto u = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (u < 0x20) {
           char buf[8];
@@ -243,8 +280,8 @@ std::string array(const Range& items, const std::string& indent, F&& item) {
 std::string accessJson(const Member& m) {
   std::string out = "[";
   bool first = true;
-  for (auto [bit, word] : {std::pair{kGet, "\"get\""}, std::pair{kLet, "\"let\""},
-                           std::pair{kSet, "\"set\""}}) {
+  for (auto [bit, word] :
+       {std::pair{kGet, "\"get\""}, std::pair{kLet, "\"let\""}, std::pair{kSet, "\"set\""}}) {
     if (!(m.access & bit)) continue;
     if (!first) out += ", ";
     first = false;
@@ -254,11 +291,12 @@ std::string accessJson(const Member& m) {
 }
 
 std::string memberJson(const Member& m) {
-  return "{\"name\": " + json(m.name) + ", \"kind\": " +
-         (m.kind == MemberKind::Method ? "\"method\"" : "\"property\"") +
+  return "{\"name\": " + json(m.name) +
+         ", \"kind\": " + (m.kind == MemberKind::Method ? "\"method\"" : "\"property\"") +
          ", \"access\": " + accessJson(m) + ", \"type\": " + json(listingTypeName(m.type)) +
-         ", \"dispid\": " + std::to_string(m.dispid) + ", \"dispidText\": " +
-         json(dispidText(m.dispid)) + ", \"helpContext\": " + helpOrNull(m.helpContext) +
+         ", \"dispid\": " + std::to_string(m.dispid) +
+         ", \"dispidText\": " + json(dispidText(m.dispid)) +
+         ", \"helpContext\": " + helpOrNull(m.helpContext) +
          ", \"description\": " + jsonOrNull(m.description) +
          ", \"hidden\": " + (m.hidden ? "true" : "false") + "}";
 }
@@ -269,10 +307,12 @@ std::string eventJson(const EventInfo& e, const std::string& indent) {
          ", \"helpContext\": " + helpOrNull(e.helpContext) +
          ", \"description\": " + jsonOrNull(e.description) +
          ", \"default\": " + (e.isDefault ? "true" : "false") + ", \"params\": " +
-         array(e.params, indent, [](const ParamInfo& p) {
-           return "{\"name\": " + json(p.name) + ", \"type\": " + json(listingTypeName(p.type)) +
-                  ", \"byRef\": " + (p.byRef ? "true" : "false") + "}";
-         }) +
+         array(e.params, indent,
+               [](const ParamInfo& p) {
+                 return "{\"name\": " + json(p.name) +
+                        ", \"type\": " + json(listingTypeName(p.type)) +
+                        ", \"byRef\": " + (p.byRef ? "true" : "false") + "}";
+               }) +
          "}";
 }
 
@@ -281,10 +321,10 @@ std::string interfaceJson(const InterfaceEntry& i) {
   std::string out = "{\n" + in + "\"name\": " + json(i.name()) + ",\n" + in +
                     "\"guid\": " + json(i.guid()) + ",\n";
   if (i.dispatch) {
-    out += in + "\"kind\": \"dispatch\",\n" + in + "\"description\": " +
-           jsonOrNull(i.dispatch->description) + ",\n" + in +
-           "\"flags\": [\"hidden\", \"dual\", \"nonextensible\"],\n" + in + "\"members\": " +
-           array(i.dispatch->members, in, memberJson);
+    out += in + "\"kind\": \"dispatch\",\n" + in +
+           "\"description\": " + jsonOrNull(i.dispatch->description) + ",\n" + in +
+           "\"flags\": [\"hidden\", \"dual\", \"nonextensible\"],\n" + in +
+           "\"members\": " + array(i.dispatch->members, in, memberJson);
   } else {
     out += in + "\"kind\": \"events\",\n" + in + "\"description\": null,\n" + in +
            "\"flags\": [\"hidden\", \"nonextensible\"],\n" + in + "\"events\": " +
@@ -296,17 +336,18 @@ std::string interfaceJson(const InterfaceEntry& i) {
 std::string enumJson(const EnumInfo* e) {
   return "{\"name\": " + json(e->name) + ", \"guid\": " + json(e->guid) +
          ", \"description\": " + jsonOrNull(e->description) + ", \"members\": " +
-         array(e->members, "    ", [](const EnumMember& m) {
-           return "{\"name\": " + json(m.name) + ", \"value\": " + std::to_string(m.value) +
-                  ", \"description\": " + jsonOrNull(m.description) + "}";
-         }) +
+         array(e->members, "    ",
+               [](const EnumMember& m) {
+                 return "{\"name\": " + json(m.name) + ", \"value\": " + std::to_string(m.value) +
+                        ", \"description\": " + jsonOrNull(m.description) + "}";
+               }) +
          "}";
 }
 
 std::string classJson(const ClassInfo* c) {
   return "{\"name\": " + json(c->name) + ", \"progId\": " + json(c->progId) +
-         ", \"guid\": " + json(c->guid) + ", \"kind\": " +
-         (c->kind == ClassKind::Control ? "\"control\"" : "\"propertyPage\"") +
+         ", \"guid\": " + json(c->guid) +
+         ", \"kind\": " + (c->kind == ClassKind::Control ? "\"control\"" : "\"propertyPage\"") +
          ", \"description\": " + jsonOrNull(c->description) +
          ", \"helpContext\": " + std::to_string(c->helpContext) +
          ", \"defaultInterface\": " + (c->dispatch ? json(c->dispatch->name) : "null") +
@@ -324,11 +365,14 @@ std::string typeLibraryJson(const TypeLibraryInfo& lib) {
   out += "  \"locale\": " + std::to_string(lib.locale) + ",\n";
   out += "  \"version\": " +
          json(std::to_string(lib.majorVersion) + "." + std::to_string(lib.minorVersion)) + ",\n";
-  out += "  \"imports\": " + array(lib.imports, "  ", [](const ImportInfo& imp) {
-           return "{\"name\": " + json(imp.name) + ", \"description\": " +
-                  jsonOrNull(imp.description) + ", \"types\": " +
-                  array(imp.types, "    ", [](std::string_view t) { return json(t); }) + "}";
-         }) + ",\n";
+  out += "  \"imports\": " +
+         array(lib.imports, "  ",
+               [](const ImportInfo& imp) {
+                 return "{\"name\": " + json(imp.name) +
+                        ", \"description\": " + jsonOrNull(imp.description) + ", \"types\": " +
+                        array(imp.types, "    ", [](std::string_view t) { return json(t); }) + "}";
+               }) +
+         ",\n";
   out += "  \"enums\": " + array(lib.enums, "  ", enumJson) + ",\n";
   out += "  \"interfaces\": " + array(lib.interfaces, "  ", interfaceJson) + ",\n";
   out += "  \"classes\": " + array(lib.classes, "  ", classJson) + "\n";

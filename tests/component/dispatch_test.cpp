@@ -24,7 +24,8 @@ namespace errc = host::errc;
 std::vector<Variant> snapshot(host::Dispatch& d) {
   std::vector<Variant> values;
   for (const host::Member& m : d.GetTypeInfo().members)
-    if (m.kind == host::MemberKind::Property) values.push_back(d.Invoke(m.dispid, InvokeKind::PropertyGet, {}));
+    if (m.kind == host::MemberKind::Property)
+      values.push_back(d.Invoke(m.dispid, InvokeKind::PropertyGet, {}));
   return values;
 }
 
@@ -69,7 +70,8 @@ TEST(DispatchIds, StandardIdentifiersReachThePaneOnly) {
 
   for (int32_t id : {-502, -512})
     expectError([&] { f.frame->Invoke(id, InvokeKind::PropertyGet, {}); }, errc::NoSuchMember);
-  EXPECT_EQ(f.frame->Invoke(0x68030016, InvokeKind::PropertyGet, {}).toLong(), f.frame->BackStyle());
+  EXPECT_EQ(f.frame->Invoke(0x68030016, InvokeKind::PropertyGet, {}).toLong(),
+            f.frame->BackStyle());
   EXPECT_EQ(f.frame->Invoke(0x68030011, InvokeKind::PropertyGet, {}).toObject(), f.frame->Font());
 }
 
@@ -128,33 +130,38 @@ struct Refusal {
 };
 
 std::vector<Refusal> refusals() {
-  auto pic = host::Picture::make(host::PictureFormat::Png, {1}, 1, 1);
-  auto font = host::Font::make("Arial", 10);
+  auto pic = Variant::ofObject(host::Picture::make(host::PictureFormat::Png, {1}, 1, 1));
+  auto font = Variant::ofObject(host::Font::make("Arial", 10));
+  const auto Get = InvokeKind::PropertyGet, Let = InvokeKind::PropertyLet,
+             Set = InvokeKind::PropertySet, Call = InvokeKind::Method;
+  const bool frame = true, pane = false;
+  // clang-format off
   return {
-      {"text that is no number", false, "PaneIndex", InvokeKind::PropertyLet, {Variant::ofString("abc")}, errc::TypeMismatch},
-      {"an object for a Long", false, "PaneIndex", InvokeKind::PropertyLet, {Variant::ofObject(pic)}, errc::TypeMismatch},
-      {"Nothing for a String", false, "Caption", InvokeKind::PropertyLet, {Variant::nothing()}, errc::TypeMismatch},
-      {"a Long beyond 32 bits", false, "PaneIndex", InvokeKind::PropertyLet, {Variant::ofDouble(3e9)}, errc::Overflow},
-      {"a pane back style beyond 16 bits", false, "BackStyle", InvokeKind::PropertyLet, {Variant::ofLong(40000)}, errc::Overflow},
-      {"a frame back style beyond 16 bits", true, "BackStyle", InvokeKind::PropertyLet, {Variant::ofLong(40000)}, errc::Overflow},
-      {"a font for a picture", false, "Picture", InvokeKind::PropertySet, {Variant::ofObject(font)}, errc::TypeMismatch},
-      {"let without a value", false, "PaneIndex", InvokeKind::PropertyLet, {}, errc::WrongArguments},
-      {"let with two values", false, "Caption", InvokeKind::PropertyLet, {Variant::ofString("a"), Variant::ofString("b")}, errc::WrongArguments},
-      {"get with an argument", false, "PaneIndex", InvokeKind::PropertyGet, {Variant::ofLong(1)}, errc::WrongArguments},
-      {"a method with an argument", true, "ResetImage", InvokeKind::Method, {Variant::ofLong(1)}, errc::WrongArguments},
-      {"a method read as a property", false, "About", InvokeKind::PropertyGet, {}, errc::WrongArguments},
-      {"a method assigned", true, "ResetImage", InvokeKind::PropertyLet, {Variant::ofLong(1)}, errc::WrongArguments},
-      {"a property called", false, "PaneIndex", InvokeKind::Method, {}, errc::WrongArguments},
-      {"let on an object property", false, "Picture", InvokeKind::PropertyLet, {Variant::ofObject(pic)}, errc::WrongArguments},
-      {"set on a value property", false, "Caption", InvokeKind::PropertySet, {Variant::ofObject(pic)}, errc::WrongArguments},
-      {"set with a value", true, "Image", InvokeKind::PropertySet, {Variant::ofString("x.png")}, errc::ObjectRequired},
-      {"ClientLeft", true, "ClientLeft", InvokeKind::PropertyLet, {Variant::ofSingle(1)}, errc::PropertyReadOnly},
-      {"ClientTop", true, "ClientTop", InvokeKind::PropertyLet, {Variant::ofSingle(1)}, errc::PropertyReadOnly},
-      {"ClientWidth", true, "ClientWidth", InvokeKind::PropertyLet, {Variant::ofSingle(1)}, errc::PropertyReadOnly},
-      {"ClientHeight", true, "ClientHeight", InvokeKind::PropertyLet, {Variant::ofSingle(1)}, errc::PropertyReadOnly},
-      {"ClientHeight by reference", true, "ClientHeight", InvokeKind::PropertySet, {Variant::ofObject(pic)}, errc::PropertyReadOnly},
-      {"ClientLeft without a value", true, "ClientLeft", InvokeKind::PropertyLet, {}, errc::PropertyReadOnly},
+      {"text that is no number",    pane,  "PaneIndex",    Let,  {Variant::ofString("abc")}, errc::TypeMismatch},
+      {"an object for a Long",      pane,  "PaneIndex",    Let,  {pic},                      errc::TypeMismatch},
+      {"Nothing for a String",      pane,  "Caption",      Let,  {Variant::nothing()},       errc::TypeMismatch},
+      {"a Long beyond 32 bits",     pane,  "PaneIndex",    Let,  {Variant::ofDouble(3e9)},   errc::Overflow},
+      {"pane BackStyle 40000",      pane,  "BackStyle",    Let,  {Variant::ofLong(40000)},   errc::Overflow},
+      {"frame BackStyle 40000",     frame, "BackStyle",    Let,  {Variant::ofLong(40000)},   errc::Overflow},
+      {"a font for a picture",      pane,  "Picture",      Set,  {font},                     errc::TypeMismatch},
+      {"let without a value",       pane,  "PaneIndex",    Let,  {},                         errc::WrongArguments},
+      {"let with two values",       pane,  "Caption",      Let,  {pic, pic},                 errc::WrongArguments},
+      {"get with an argument",      pane,  "PaneIndex",    Get,  {Variant::ofLong(1)},       errc::WrongArguments},
+      {"a method with an argument", frame, "ResetImage",   Call, {Variant::ofLong(1)},       errc::WrongArguments},
+      {"a method read",             pane,  "About",        Get,  {},                         errc::WrongArguments},
+      {"a method assigned",         frame, "ResetImage",   Let,  {Variant::ofLong(1)},       errc::WrongArguments},
+      {"a property called",         pane,  "PaneIndex",    Call, {},                         errc::WrongArguments},
+      {"let on an object property", pane,  "Picture",      Let,  {pic},                      errc::WrongArguments},
+      {"set on a value property",   pane,  "Caption",      Set,  {pic},                      errc::WrongArguments},
+      {"set with a value",          frame, "Image",        Set,  {Variant::ofString("x")},   errc::ObjectRequired},
+      {"ClientLeft",                frame, "ClientLeft",   Let,  {Variant::ofSingle(1)},     errc::PropertyReadOnly},
+      {"ClientTop",                 frame, "ClientTop",    Let,  {Variant::ofSingle(1)},     errc::PropertyReadOnly},
+      {"ClientWidth",               frame, "ClientWidth",  Let,  {Variant::ofSingle(1)},     errc::PropertyReadOnly},
+      {"ClientHeight",              frame, "ClientHeight", Let,  {Variant::ofSingle(1)},     errc::PropertyReadOnly},
+      {"ClientHeight by reference", frame, "ClientHeight", Set,  {pic},                      errc::PropertyReadOnly},
+      {"ClientLeft without value",  frame, "ClientLeft",   Let,  {},                         errc::PropertyReadOnly},
   };
+  // clang-format on
 }
 
 TEST(DispatchRefusals, RefusedCallsRaiseTheHostErrorAndChangeNothing) {
@@ -209,7 +216,8 @@ TEST(DispatchByName, TheExtendersLateBoundAccessTakesTheSamePath) {
   expectError([&] { ext->GetProperty("Nope"); }, errc::NoSuchMember);
 
   auto frameExt = f.form->extender("WizardControl1");
-  expectError([&] { frameExt->PutProperty("ClientTop", Variant::ofLong(0)); }, errc::PropertyReadOnly);
+  expectError([&] { frameExt->PutProperty("ClientTop", Variant::ofLong(0)); },
+              errc::PropertyReadOnly);
   EXPECT_EQ(frameExt->GetProperty("ClientTop"), Variant::ofSingle(f.frame->ClientTop()));
   host::callMethod(*f.frame, "resetimage");
 }

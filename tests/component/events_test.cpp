@@ -35,13 +35,15 @@ TEST(ConnectionPoints, FoundByEventInterfaceNameOrGuidOnly) {
   WizardForm f(1, false);
   EXPECT_EQ(host::FindConnectionPoint(f.frame, "__WizardControl").Interface().name,
             "__WizardControl");
-  EXPECT_EQ(host::FindConnectionPoint(f.frame, "{8d04d20b-2408-4a4c-83b0-1a5afe0d12a2}")
-                .Interface().name,
-            "__WizardControl");
+  EXPECT_EQ(
+      host::FindConnectionPoint(f.frame, "{8d04d20b-2408-4a4c-83b0-1a5afe0d12a2}").Interface().name,
+      "__WizardControl");
   EXPECT_EQ(host::FindConnectionPoint(f.panes[0], "{2BFE256A-8DF1-4D1B-AF40-60A8D83788A4}")
-                .Interface().name,
+                .Interface()
+                .name,
             "__WizardPane");
-  for (std::string_view wrong : {"__WizardPane", "_WizardControl", "{0E00D156-3520-49F4-A0E3-AD8C8F830813}", ""})
+  for (std::string_view wrong :
+       {"__WizardPane", "_WizardControl", "{0E00D156-3520-49F4-A0E3-AD8C8F830813}", ""})
     expectError([&] { host::FindConnectionPoint(f.frame, wrong); }, errc::NoSuchMember);
   expectError([] { host::FindConnectionPoint(nullptr, "__WizardPane"); }, errc::ObjectRequired);
 }
@@ -64,8 +66,8 @@ TEST(ConnectionPoints, SinksAndTypedHandlersRunInConnectionOrderAndTheLastValueC
 
   w.frame->Put("CurrentPaneIndex", Variant::ofLong(3));
 
-  EXPECT_EQ(log, (std::vector<std::string>{"typed1 1->3", "sink 1(1,3,False)", "typed2 2",
-                                           "sink 2(2)"}));
+  EXPECT_EQ(
+      log, (std::vector<std::string>{"typed1 1->3", "sink 1(1,3,False)", "typed2 2", "sink 2(2)"}));
   EXPECT_EQ(w.frame->CurrentPaneIndex(), 2);
   EXPECT_EQ(w.form->extender("WizardPane2")->Visible(), host::True);
 }
@@ -73,8 +75,8 @@ TEST(ConnectionPoints, SinksAndTypedHandlersRunInConnectionOrderAndTheLastValueC
 TEST(ConnectionPoints, SinkCallsAreMethodCallsByDispid) {
   RunningWizard w;
   std::vector<InvokeKind> kinds;
-  ConnectionPoint(w.frame).Advise(std::make_shared<host::FunctionDispatch>(
-      [&](int32_t, InvokeKind kind, std::span<Variant>) {
+  ConnectionPoint(w.frame).Advise(
+      std::make_shared<host::FunctionDispatch>([&](int32_t, InvokeKind kind, std::span<Variant>) {
         kinds.push_back(kind);
         return Variant();
       }));

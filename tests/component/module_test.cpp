@@ -80,8 +80,9 @@ TEST_F(LoadedModule, RegistersAndUnregistersItsClassesAndTypeLibrary) {
 
 TEST_F(LoadedModule, RefusesBadClassObjectRequests) {
   void* out = &out;
-  EXPECT_EQ(getClassObject("{00000000-0000-0000-0000-000000000000}", TRAMVEL_IID_CLASS_OBJECT, &out),
-            TRAMVEL_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(
+      getClassObject("{00000000-0000-0000-0000-000000000000}", TRAMVEL_IID_CLASS_OBJECT, &out),
+      TRAMVEL_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(getClassObject(kPaneClsid, kPaneClsid, &out), TRAMVEL_E_NOINTERFACE);
   EXPECT_EQ(getClassObject("WizardPane", TRAMVEL_IID_CLASS_OBJECT, &out), TRAMVEL_E_INVALIDARG);

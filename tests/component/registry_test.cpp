@@ -93,9 +93,9 @@ TEST(ClassRegistry, LookupsAndRefusals) {
   EXPECT_EQ(reg.FindClass("demo.thing")->clsid, "{00000000-0000-0000-0000-000000000001}");
   EXPECT_EQ(reg.FindClass(""), nullptr);
 
-  for (const char* bad : {"", "{}", "{7592D32D-7844-443B-9CB5-1F4F3A04596}",
-                          "{7592D32D-7844-443B-9CB5-1F4F3A04596G}", "(7592D32D-7844-443B-9CB5-1F4F3A045968)",
-                          "{7592D32D+7844-443B-9CB5-1F4F3A045968}"})
+  for (const char* bad :
+       {"", "{}", "{7592D32D-7844-443B-9CB5-1F4F3A04596}", "{7592D32D-7844-443B-9CB5-1F4F3A04596G}",
+        "(7592D32D-7844-443B-9CB5-1F4F3A045968)", "{7592D32D+7844-443B-9CB5-1F4F3A045968}"})
     EXPECT_FALSE(host::isGuidText(bad)) << bad;
   EXPECT_TRUE(host::isGuidText("{7592d32d-7844-443b-9cb5-1f4f3a045968}"));
 }
@@ -109,7 +109,8 @@ TEST(ClassObjects, RefusedRequestsLeaveNothingBehind) {
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(server.GetClassObject(kPaneClsid, "{0E00D156-3520-49F4-A0E3-AD8C8F830813}", &out),
             status::NoInterface);
-  EXPECT_EQ(server.GetClassObject("Tramvel.WizardPane", iid.c_str(), &out), status::InvalidArgument);
+  EXPECT_EQ(server.GetClassObject("Tramvel.WizardPane", iid.c_str(), &out),
+            status::InvalidArgument);
   EXPECT_EQ(server.GetClassObject(nullptr, iid.c_str(), &out), status::InvalidArgument);
   EXPECT_EQ(server.GetClassObject(kPaneClsid, nullptr, &out), status::InvalidArgument);
   EXPECT_EQ(server.GetClassObject(kPaneClsid, iid.c_str(), nullptr), status::InvalidArgument);

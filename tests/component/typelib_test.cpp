@@ -75,9 +75,12 @@ TEST(TypeLibrary, ClassesWithTheirInterfaces) {
     const char* source;
   };
   const Row rows[] = {
-      {"ppWizardPane", "propertyPage", "Norbel WizardPane Property Page", 0, "_ppWizardPane", nullptr},
-      {"ppWizardControl", "propertyPage", "Norbel WizardControl Property Page", 0, "_ppWizardControl", nullptr},
-      {"WizardControl", "control", "Norbel Tramvel.WizardControl", 100, "_WizardControl", "__WizardControl"},
+      {"ppWizardPane", "propertyPage", "Norbel WizardPane Property Page", 0, "_ppWizardPane",
+       nullptr},
+      {"ppWizardControl", "propertyPage", "Norbel WizardControl Property Page", 0,
+       "_ppWizardControl", nullptr},
+      {"WizardControl", "control", "Norbel Tramvel.WizardControl", 100, "_WizardControl",
+       "__WizardControl"},
       {"WizardPane", "control", "Norbel Tramvel.WizardPane", 200, "_WizardPane", "__WizardPane"},
   };
   for (size_t i = 0; i < std::size(rows); ++i) {
@@ -131,18 +134,23 @@ TEST(TypeLibrary, EveryInterfaceHasDistinctNamesAndIdentifiers) {
     std::set<int32_t> ids;
     size_t n = 0;
     if (i.dispatch)
-      for (const host::Member& m : i.dispatch->members) names.insert(lower(m.name)), ids.insert(m.dispid), ++n;
+      for (const host::Member& m : i.dispatch->members)
+        names.insert(lower(m.name)), ids.insert(m.dispid), ++n;
     else
-      for (const host::EventInfo& e : i.events->events) names.insert(lower(e.name)), ids.insert(e.dispid), ++n;
+      for (const host::EventInfo& e : i.events->events)
+        names.insert(lower(e.name)), ids.insert(e.dispid), ++n;
     EXPECT_EQ(names.size(), n);
     EXPECT_EQ(ids.size(), n);
   }
 }
 
 TEST(TypeLibrary, DispidsAreWrittenAsTheirTablesWriteThem) {
-  const std::pair<int32_t, const char*> cases[] = {
-      {0x60030017, "0x60030017"}, {0x6803000f, "0x6803000f"}, {0x6803fe0b, "0x6803fe0b"},
-      {-552, "-552"},             {-502, "-502"},             {1, "0x00000001"}};
+  const std::pair<int32_t, const char*> cases[] = {{0x60030017, "0x60030017"},
+                                                   {0x6803000f, "0x6803000f"},
+                                                   {0x6803fe0b, "0x6803fe0b"},
+                                                   {-552, "-552"},
+                                                   {-502, "-502"},
+                                                   {1, "0x00000001"}};
   for (auto [id, text] : cases) EXPECT_EQ(host::dispidText(id), text);
 }
 
@@ -206,7 +214,8 @@ TEST(ToolboxBitmaps, SixteenByFifteenInSixteenColours) {
       }
   }
   EXPECT_TRUE(component::toolboxBitmap("ppWizardPane").empty());
-  EXPECT_NE(component::toolboxPixel("WizardPane", 5, 5), component::toolboxPixel("WizardControl", 5, 5));
+  EXPECT_NE(component::toolboxPixel("WizardPane", 5, 5),
+            component::toolboxPixel("WizardControl", 5, 5));
 }
 
 #ifdef TRAMVEL_CLI
