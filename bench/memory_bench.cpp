@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 #include "headless/headless.h"
@@ -12,19 +13,19 @@ namespace {
 size_t liveBytes = 0;
 }
 
+// A replaced global allocator: this hook is what the allocator itself is, so the compiler's
+// pairing checks do not apply.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t n) {
-  // Room for the size in front, so that delete can take it off again.
-  auto* p = static_cast<size_t*>(std::malloc(n + sizeof(std::max_align_t)));
+  void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
-  *p = n;
-  liveBytes += n;
-  return reinterpret_cast<char*>(p) + sizeof(std::max_align_t);
+  liveBytes += malloc_usable_size(p);
+  return p;
 }
 void operator delete(void* p) noexcept {
   if (!p) return;
-  auto* base = reinterpret_cast<size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
-  liveBytes -= *base;
-  std::free(base);
+  liveBytes -= malloc_usable_size(p);
+  std::free(p);
 }
 void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
