@@ -528,20 +528,23 @@ void PropertyBag::WriteProperty(std::string_view name, const Variant& value,
 // ---- ModalForm --------------------------------------------------------------------------------
 
 ModalForm::ModalForm(std::shared_ptr<Host> host, std::string name)
-    : host_(std::move(host)), name_(std::move(name)), widgets_(host_, name_) {
+    : host_(host), name_(std::move(name)), widgets_(host, name_) {
   widgets_.canFocus = [this] { return open_; };
 }
 
 void ModalForm::SetCaption(const std::string& v) {
-  if (host_->faults.any()) host_->faults.check(name_, "Caption", "set");
+  auto owner = host_.lock();
+  if (owner && owner->faults.any()) owner->faults.check(name_, "Caption", "set");
   caption_ = v;
 }
 
 void ModalForm::ShowModal() {
-  host_->modalHistory.push_back(shared_from_this());
+  auto owner = host_.lock();
+  if (!owner) host::raise(host::errc::ClientSiteNotAvailable);
+  owner->modalHistory.push_back(shared_from_this());
   if (onLoad_) onLoad_();
   open_ = true;
-  if (host_->modalHandler) host_->modalHandler(*this);
+  if (owner->modalHandler) owner->modalHandler(*this);
   // A headless display cannot wait for a user: whatever the handler left open closes now.
   open_ = false;
 }

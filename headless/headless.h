@@ -386,7 +386,8 @@ class ModalForm final : public host::ModalForm, public std::enable_shared_from_t
   bool dialogFrame = false;
 
  private:
-  std::shared_ptr<Host> host_;
+  // Weak: the host keeps every modal form it showed, so a strong reference would be a cycle.
+  std::weak_ptr<Host> host_;
   std::string name_;
   std::string caption_;
   float width_ = 0, height_ = 0;
