@@ -56,7 +56,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   return kOk;
 }
 
-const Registration reg{{"check", "Load a form and list the saved entries that loading skipped", &run}};
+const Registration reg{
+    {"check", "Load a form and list the saved entries that loading skipped", &run}};
 
 }  // namespace
 }  // namespace tramvel::cli

@@ -36,7 +36,8 @@ void draw(headless::Form& form, const host::ControlClass& cls, const std::string
   auto control = form.AddControl(cls, name);
   control->InitProperties();
   float perUnit = form.TwipsPerUnit();
-  form.PlaceControl(name, left, top, cls.info->designWidth / perUnit, cls.info->designHeight / perUnit);
+  form.PlaceControl(name, left, top, cls.info->designWidth / perUnit,
+                    cls.info->designHeight / perUnit);
   form.ResizeControl(name);
 }
 
@@ -75,7 +76,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   if (path.empty()) return usageError(err, "no form file given");
 
   std::error_code ec;
-  if (!force && std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
+  if (!force &&
+      std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
     err << "tramvel new: " << path << ": file exists; use --force to replace it\n";
     return kRefused;
   }
@@ -91,7 +93,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     float paneLeft = frameExt->Left() + frame.ClientLeft() / perUnit;
     float paneTop = frameExt->Top() + frame.ClientTop() / perUnit;
     // Room around the frame, as a designer leaves it.
-    form->SetFormSize(frameExt->Left() * 2 + frameExt->Width(), frameExt->Top() * 2 + frameExt->Height() + 180);
+    form->SetFormSize(frameExt->Left() * 2 + frameExt->Width(),
+                      frameExt->Top() * 2 + frameExt->Height() + 180);
     for (int i = 1; i <= panes; ++i)
       draw(*form, WizardPane::controlClass(), "WizardPane" + std::to_string(i), paneLeft, paneTop);
     formfile::writeForm(path, formfile::captureForm(*form));

@@ -138,8 +138,10 @@ Action parseClick(std::string_view arg) {
   if (!isName(w, true)) bad("'" + w + "' is not a widget name");
   return Action{std::string(arg), [ctl, w](Runner& r) {
                   auto widget = r.widget(ctl, w);
-                  if (Double) r.stage().dblClick(*widget);
-                  else r.stage().click(*widget);
+                  if (Double)
+                    r.stage().dblClick(*widget);
+                  else
+                    r.stage().click(*widget);
                 }};
 }
 
@@ -166,14 +168,15 @@ Action parseCall(std::string_view arg) {
   auto [ctl, method] = parseTarget(arg, "a method (CTL.METHOD)");
   return Action{std::string(arg), [ctl, method](Runner& r) {
                   auto object = r.control(ctl)->Object();
-                  if (!object) host::raise(host::errc::NoSuchMember, kSource, ctl + " has no methods");
+                  if (!object)
+                    host::raise(host::errc::NoSuchMember, kSource, ctl + " has no methods");
                   host::callMethod(*object, method);
                 }};
 }
 
 // "CTL.EVENT" before the first ':' and what follows it.
-std::pair<std::pair<std::string, std::string>, std::string_view> eventAndRest(std::string_view arg,
-                                                                             std::string_view kind) {
+std::pair<std::pair<std::string, std::string>, std::string_view> eventAndRest(
+    std::string_view arg, std::string_view kind) {
   auto parts = splitAt(arg, ':');
   if (!parts) bad(std::string(kind) + " needs CTL.EVENT:...");
   return {parseTarget(parts->first, "an event (CTL.EVENT)"), parts->second};
@@ -188,36 +191,38 @@ Action parseOn(std::string_view arg) {
     if (!kv || !isName(kv->first)) bad("'" + std::string(item) + "' is not ARG=VALUE");
     assignments.emplace_back(std::string(kv->first), parseValue(kv->second));
   }
-  return Action{std::string(arg), [ctl, ev, assignments](Runner& r) {
-                  const host::EventInfo& info = r.event(ctl, ev);
-                  std::vector<std::pair<size_t, Variant>> sets;
-                  for (const auto& [name, spec] : assignments) {
-                    size_t i = 0;
-                    while (i < info.params.size() && !host::sameName(info.params[i].name, name)) ++i;
-                    if (i == info.params.size() || !info.params[i].byRef)
-                      host::raise(host::errc::WrongArguments, kSource,
-                                  name + " is not a by-reference argument of " + std::string(info.name));
-                    sets.emplace_back(i, spec.resolve());
-                  }
-                  host::EventSource& source = r.events(ctl);
-                  std::string key = std::string(r.control(ctl)->Name()) + "." + std::string(info.name);
-                  if (auto old = r.handlers.find(key); old != r.handlers.end())
-                    old->second.first->disconnect(old->second.second);
-                  int32_t dispid = info.dispid;
-                  auto c = source.connect([dispid, sets](int32_t id, std::span<Variant> args) {
-                    if (id != dispid) return;
-                    for (const auto& [i, v] : sets)
-                      if (i < args.size()) args[i] = v;
-                  });
-                  r.handlers[key] = {&source, c};
-                }};
+  return Action{
+      std::string(arg), [ctl, ev, assignments](Runner& r) {
+        const host::EventInfo& info = r.event(ctl, ev);
+        std::vector<std::pair<size_t, Variant>> sets;
+        for (const auto& [name, spec] : assignments) {
+          size_t i = 0;
+          while (i < info.params.size() && !host::sameName(info.params[i].name, name)) ++i;
+          if (i == info.params.size() || !info.params[i].byRef)
+            host::raise(host::errc::WrongArguments, kSource,
+                        name + " is not a by-reference argument of " + std::string(info.name));
+          sets.emplace_back(i, spec.resolve());
+        }
+        host::EventSource& source = r.events(ctl);
+        std::string key = std::string(r.control(ctl)->Name()) + "." + std::string(info.name);
+        if (auto old = r.handlers.find(key); old != r.handlers.end())
+          old->second.first->disconnect(old->second.second);
+        int32_t dispid = info.dispid;
+        auto c = source.connect([dispid, sets](int32_t id, std::span<Variant> args) {
+          if (id != dispid) return;
+          for (const auto& [i, v] : sets)
+            if (i < args.size()) args[i] = v;
+        });
+        r.handlers[key] = {&source, c};
+      }};
 }
 
 Action parseOff(std::string_view arg) {
   auto [ctl, ev] = parseTarget(arg, "an event (CTL.EVENT)");
   return Action{std::string(arg), [ctl, ev](Runner& r) {
                   const host::EventInfo& info = r.event(ctl, ev);
-                  std::string key = std::string(r.control(ctl)->Name()) + "." + std::string(info.name);
+                  std::string key =
+                      std::string(r.control(ctl)->Name()) + "." + std::string(info.name);
                   if (auto it = r.handlers.find(key); it != r.handlers.end()) {
                     it->second.first->disconnect(it->second.second);
                     r.handlers.erase(it);
@@ -292,10 +297,11 @@ Action parseDump(std::string_view) {
                   std::vector<std::shared_ptr<host::Extender>> controls(span.begin(), span.end());
                   for (const auto& e : controls) {
                     std::string name(e->Name());
-                    r.print(name + " visible=" + formatBoolean(e->Visible()) + " left=" +
-                            num(e->Left()) + " top=" + num(e->Top()) + " width=" + num(e->Width()) +
-                            " height=" + num(e->Height()));
-                    for (const auto& w : stage.widgets(name)) r.print(describeWidget(stage, name, *w));
+                    r.print(name + " visible=" + formatBoolean(e->Visible()) +
+                            " left=" + num(e->Left()) + " top=" + num(e->Top()) +
+                            " width=" + num(e->Width()) + " height=" + num(e->Height()));
+                    for (const auto& w : stage.widgets(name))
+                      r.print(describeWidget(stage, name, *w));
                   }
                 }};
 }
@@ -314,13 +320,20 @@ Action parseSave(std::string_view arg) {
 }
 
 constexpr ActionKind kCore[] = {
-    {"next", false, &parseNext},         {"back", false, &parseBack},
-    {"cancel", false, &parseCancel},     {"click", true, &parseClick<false>},
-    {"dblclick", true, &parseClick<true>}, {"set", true, &parseSet},
-    {"get", true, &parseGet},            {"call", true, &parseCall},
-    {"on", true, &parseOn},              {"off", true, &parseOff},
-    {"once", true, &parseOnce},          {"resize", true, &parseResize},
-    {"show", true, &parseShow},          {"dump", false, &parseDump},
+    {"next", false, &parseNext},
+    {"back", false, &parseBack},
+    {"cancel", false, &parseCancel},
+    {"click", true, &parseClick<false>},
+    {"dblclick", true, &parseClick<true>},
+    {"set", true, &parseSet},
+    {"get", true, &parseGet},
+    {"call", true, &parseCall},
+    {"on", true, &parseOn},
+    {"off", true, &parseOff},
+    {"once", true, &parseOnce},
+    {"resize", true, &parseResize},
+    {"show", true, &parseShow},
+    {"dump", false, &parseDump},
     {"save", true, &parseSave},
 };
 static_assert(std::size(kCore) == 15, "fifteen core actions");
@@ -332,7 +345,8 @@ std::span<const ActionKind> coreActionKinds() { return kCore; }
 void registerActionKinds(std::span<const ActionKind> more) {
   for (const ActionKind& k : more) {
     for (const ActionKind& have : kinds())
-      if (have.name == k.name) throw std::logic_error("play action kind registered twice: " + std::string(k.name));
+      if (have.name == k.name)
+        throw std::logic_error("play action kind registered twice: " + std::string(k.name));
     kinds().push_back(k);
   }
 }
@@ -378,18 +392,21 @@ ValueSpec parseValue(std::string_view t) {
   }
   if (!t.empty() && t.front() == '"') {
     auto s = unquote(t);
-    if (!s) bad("'" + std::string(t) + "' is not a string in double quotes (escape \" and \\ with \\)");
+    if (!s)
+      bad("'" + std::string(t) + "' is not a string in double quotes (escape \" and \\ with \\)");
     return {Variant::ofString(*s), {}};
   }
   if (auto n = number(t)) return {*n, {}};
-  bad("'" + std::string(t) + "' is not a value (True, False, a number, 0x colour, \"text\", Nothing, "
+  bad("'" + std::string(t) +
+      "' is not a value (True, False, a number, 0x colour, \"text\", Nothing, "
       "empty, picture:PATH)");
 }
 
 Variant ValueSpec::resolve() const {
   if (emptyPicture) return Variant::ofObject(host::Picture::empty());
   if (picturePath)
-    return Variant::ofObject(formfile::loadPictureFile(formfile::systemFiles(), *picturePath, std::nullopt));
+    return Variant::ofObject(
+        formfile::loadPictureFile(formfile::systemFiles(), *picturePath, std::nullopt));
   return value;
 }
 
@@ -421,7 +438,8 @@ void Runner::run(const Action& action) {
   } catch (const host::Error& e) {
     print(formatError(e));
   } catch (const std::exception& e) {
-    print(formatError(host::Error(host::errc::InvalidProcedureCall, std::string(kSource), e.what())));
+    print(
+        formatError(host::Error(host::errc::InvalidProcedureCall, std::string(kSource), e.what())));
   }
 }
 

@@ -21,14 +21,19 @@ std::string quote(std::string_view text) {
 
 std::string formatValue(const host::Variant& v) {
   switch (v.kind()) {
-    case host::VariantKind::Empty: return "Empty";
-    case host::VariantKind::Nothing: return "Nothing";
-    case host::VariantKind::Boolean: return formatBoolean(v.rawBoolean());
+    case host::VariantKind::Empty:
+      return "Empty";
+    case host::VariantKind::Nothing:
+      return "Nothing";
+    case host::VariantKind::Boolean:
+      return formatBoolean(v.rawBoolean());
     case host::VariantKind::Integer:
     case host::VariantKind::Long:
     case host::VariantKind::Single:
-    case host::VariantKind::Double: return v.toString();
-    case host::VariantKind::String: return quote(v.toString());
+    case host::VariantKind::Double:
+      return v.toString();
+    case host::VariantKind::String:
+      return quote(v.toString());
     case host::VariantKind::Colour: {
       char buf[16];
       std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(v.toColour()));
@@ -55,8 +60,10 @@ std::string formatEvent(std::string_view control, const host::ClassInfo& cls, in
   out += '(';
   for (size_t i = 0; i < args.size(); ++i) {
     if (i) out += ", ";
-    if (info && i < info->params.size()) out += info->params[i].name;
-    else out += "Arg" + std::to_string(i + 1);
+    if (info && i < info->params.size())
+      out += info->params[i].name;
+    else
+      out += "Arg" + std::to_string(i + 1);
     out += '=';
     out += formatValue(args[i]);
   }

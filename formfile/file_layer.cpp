@@ -69,7 +69,8 @@ class SystemFiles final : public FileLayer {
     if (!S_ISREG(st.st_mode))
       throw FileError(FileError::Kind::Open, "cannot open: not a regular file");
     if (static_cast<uint64_t>(st.st_size) > limit)
-      throw FileError(FileError::Kind::TooLarge, "file is larger than " + std::to_string(limit >> 20) + " MiB");
+      throw FileError(FileError::Kind::TooLarge,
+                      "file is larger than " + std::to_string(limit >> 20) + " MiB");
     std::string out;
     out.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
@@ -77,7 +78,8 @@ class SystemFiles final : public FileLayer {
       if (got == out.size()) {
         // The file may have grown since fstat.
         if (out.size() > limit)
-          throw FileError(FileError::Kind::TooLarge, "file is larger than " + std::to_string(limit >> 20) + " MiB");
+          throw FileError(FileError::Kind::TooLarge,
+                          "file is larger than " + std::to_string(limit >> 20) + " MiB");
         out.resize(out.size() + 4096);
       }
       ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
@@ -88,7 +90,8 @@ class SystemFiles final : public FileLayer {
     }
     out.resize(got);
     if (out.size() > limit)
-      throw FileError(FileError::Kind::TooLarge, "file is larger than " + std::to_string(limit >> 20) + " MiB");
+      throw FileError(FileError::Kind::TooLarge,
+                      "file is larger than " + std::to_string(limit >> 20) + " MiB");
     return out;
   }
 
@@ -102,7 +105,8 @@ class SystemFiles final : public FileLayer {
       fs::path candidate = dir / ("." + base + "." + suffix + ".tmp");
       int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0 && errno == EEXIST) continue;
-      if (fd < 0) throw FileError(FileError::Kind::Open, "cannot create a file beside it: " + reason(errno));
+      if (fd < 0)
+        throw FileError(FileError::Kind::Open, "cannot create a file beside it: " + reason(errno));
       struct stat st {};
       if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
       created = candidate;

@@ -51,6 +51,7 @@ FileLayer& systemFiles();
 /// Writes content to target so that target holds either its old content or all of the new:
 /// a temporary file beside it, written, flushed and synced, then renamed over it. On failure
 /// the temporary file is removed and the FileError says why.
-void saveAtomically(FileLayer& files, const std::filesystem::path& target, std::string_view content);
+void saveAtomically(FileLayer& files, const std::filesystem::path& target,
+                    std::string_view content);
 
 }  // namespace tramvel::formfile

@@ -73,7 +73,8 @@ class Checker {
   }
 
   // Twips, as a number that a float holds.
-  std::optional<float> twips(const Json& obj, std::string_view key, const std::string& where) const {
+  std::optional<float> twips(const Json& obj, std::string_view key,
+                             const std::string& where) const {
     const Json* v = member(obj, key);
     if (!v) return std::nullopt;
     if (!v->is_number()) refuse(*v, where + ": \"" + std::string(key) + "\" must be a number");
@@ -88,7 +89,8 @@ class Checker {
   const fs::path& path_;
 };
 
-const host::ControlClass* findClass(std::span<const host::ControlClass> classes, std::string_view progId) {
+const host::ControlClass* findClass(std::span<const host::ControlClass> classes,
+                                    std::string_view progId) {
   for (const auto& c : classes)
     if (c.info && c.info->progId == progId) return &c;
   return nullptr;
@@ -114,7 +116,8 @@ FormDocument readForm(const fs::path& path, std::span<const host::ControlClass> 
 FormDocument parseForm(std::string_view text, const fs::path& path,
                        std::span<const host::ControlClass> classes, FileLayer& files) {
   if (text.size() > kMaxFormBytes)
-    throw FormError(path, Position{}, "file is larger than " + std::to_string(kMaxFormBytes >> 20) + " MiB");
+    throw FormError(path, Position{},
+                    "file is larger than " + std::to_string(kMaxFormBytes >> 20) + " MiB");
   ParsedJson doc;
   try {
     doc = parseJson(text, kMaxDepth);
@@ -138,7 +141,8 @@ FormDocument parseForm(std::string_view text, const fs::path& path,
   const Json& form = check.required(root, "form", "the document");
   if (!form.is_object()) check.refuse(form, "\"form\" must be an object");
   out.name = check.text(form, "name", "the form", true);
-  if (!isIdentifier(out.name)) check.refuse(form["name"], "the form's name \"" + out.name + "\" is not a name");
+  if (!isIdentifier(out.name))
+    check.refuse(form["name"], "the form's name \"" + out.name + "\" is not a name");
   out.caption = check.text(form, "caption", "the form", false);
   out.width = check.twips(form, "width", "the form").value_or(0);
   out.height = check.twips(form, "height", "the form").value_or(0);
@@ -168,7 +172,8 @@ FormDocument parseForm(std::string_view text, const fs::path& path,
     entry.width = check.twips(c, "width", where).value_or(found->info->designWidth);
     entry.height = check.twips(c, "height", where).value_or(found->info->designHeight);
     const Json* props = check.member(c, "properties");
-    if (props && !props->is_object()) check.refuse(*props, where + ": \"properties\" must be an object");
+    if (props && !props->is_object())
+      check.refuse(*props, where + ": \"properties\" must be an object");
     settings.push_back(props);
     out.controls.push_back(std::move(entry));
   }
@@ -187,15 +192,15 @@ FormDocument parseForm(std::string_view text, const fs::path& path,
 std::string formatForm(const FormDocument& form) {
   Json controls = Json::array();
   for (const ControlEntry& c : form.controls) {
-    Json entry{{"class", c.cls.info->progId}, {"name", c.name}, {"left", twipsJson(c.left)},
-               {"top", twipsJson(c.top)}, {"width", twipsJson(c.width)},
-               {"height", twipsJson(c.height)}};
+    Json entry{{"class", c.cls.info->progId}, {"name", c.name},
+               {"left", twipsJson(c.left)},   {"top", twipsJson(c.top)},
+               {"width", twipsJson(c.width)}, {"height", twipsJson(c.height)}};
     if (c.properties) {
       Json props = Json::object();
       for (const auto& e : c.properties->entries) {
         if (e.value.unusable)
-          throw SaveError(c.name + "." + e.name + " holds no usable value: " +
-                          e.value.unusable->description());
+          throw SaveError(c.name + "." + e.name +
+                          " holds no usable value: " + e.value.unusable->description());
         try {
           props[e.name] = encodeValue(e.value.value);
         } catch (const UnsavableValue& u) {
@@ -208,8 +213,11 @@ std::string formatForm(const FormDocument& form) {
   }
   Json doc{{"format", kFormat},
            {"version", kVersion},
-           {"form", {{"name", form.name}, {"caption", form.caption},
-                     {"width", twipsJson(form.width)}, {"height", twipsJson(form.height)}}},
+           {"form",
+            {{"name", form.name},
+             {"caption", form.caption},
+             {"width", twipsJson(form.width)},
+             {"height", twipsJson(form.height)}}},
            {"controls", std::move(controls)}};
   try {
     return doc.dump(2) + "\n";

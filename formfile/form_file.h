@@ -26,7 +26,8 @@ inline constexpr int kMaxDepth = 64;
 /// the fault has no place in the text (the file cannot be opened).
 class FormError : public std::runtime_error {
  public:
-  FormError(const std::filesystem::path& path, std::optional<Position> at, const std::string& message);
+  FormError(const std::filesystem::path& path, std::optional<Position> at,
+            const std::string& message);
   const std::filesystem::path& path() const noexcept { return path_; }
   std::optional<Position> at() const noexcept { return at_; }
   const std::string& message() const noexcept { return message_; }
@@ -62,11 +63,13 @@ struct FormDocument {
 
 /// Reads a form file; classes are the control classes it may use, by ProgID. Picture files
 /// are found relative to the form file's folder. Throws FormError.
-FormDocument readForm(const std::filesystem::path& path, std::span<const host::ControlClass> classes,
+FormDocument readForm(const std::filesystem::path& path,
+                      std::span<const host::ControlClass> classes,
                       FileLayer& files = systemFiles());
 /// The same for text already read; path names the file in messages and gives the folder.
 FormDocument parseForm(std::string_view text, const std::filesystem::path& path,
-                       std::span<const host::ControlClass> classes, FileLayer& files = systemFiles());
+                       std::span<const host::ControlClass> classes,
+                       FileLayer& files = systemFiles());
 
 /// The file's text: controls in order, entries in the order they were written. Throws
 /// SaveError for a value that a form file cannot hold.

@@ -70,12 +70,18 @@ class Reader {
     if (atEnd()) fail("unexpected end of file");
     starts_.push_back(positionOf(pos_));
     switch (peek()) {
-      case '{': return object(depth + 1);
-      case '[': return array(depth + 1);
-      case '"': return Json(string());
-      case 't': return literal("true", Json(true));
-      case 'f': return literal("false", Json(false));
-      case 'n': return literal("null", Json(nullptr));
+      case '{':
+        return object(depth + 1);
+      case '[':
+        return array(depth + 1);
+      case '"':
+        return Json(string());
+      case 't':
+        return literal("true", Json(true));
+      case 'f':
+        return literal("false", Json(false));
+      case 'n':
+        return literal("null", Json(nullptr));
       default:
         if (peek() == '-' || (peek() >= '0' && peek() <= '9')) return number();
         fail(describeHere());
@@ -89,8 +95,7 @@ class Reader {
   }
 
   void enter(int depth) {
-    if (depth > maxDepth_)
-      fail("nesting deeper than " + std::to_string(maxDepth_) + " levels");
+    if (depth > maxDepth_) fail("nesting deeper than " + std::to_string(maxDepth_) + " levels");
   }
 
   Json object(int depth) {
@@ -180,10 +185,14 @@ class Reader {
     for (int i = 0; i < 4; ++i) {
       char c = text_[pos_];
       v <<= 4;
-      if (c >= '0' && c <= '9') v |= uint32_t(c - '0');
-      else if (c >= 'a' && c <= 'f') v |= uint32_t(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') v |= uint32_t(c - 'A' + 10);
-      else fail("invalid \\u escape");
+      if (c >= '0' && c <= '9')
+        v |= uint32_t(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        v |= uint32_t(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        v |= uint32_t(c - 'A' + 10);
+      else
+        fail("invalid \\u escape");
       ++pos_;
     }
     return v;
@@ -194,10 +203,14 @@ class Reader {
     auto b0 = static_cast<unsigned char>(text_[pos_]);
     int extra;
     uint32_t cp, min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) extra = 1, cp = b0 & 0x1F, min = 0x80;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) extra = 2, cp = b0 & 0x0F, min = 0x800;
-    else if (b0 >= 0xF0 && b0 <= 0xF4) extra = 3, cp = b0 & 0x07, min = 0x10000;
-    else fail("invalid UTF-8");
+    if (b0 >= 0xC2 && b0 <= 0xDF)
+      extra = 1, cp = b0 & 0x1F, min = 0x80;
+    else if (b0 >= 0xE0 && b0 <= 0xEF)
+      extra = 2, cp = b0 & 0x0F, min = 0x800;
+    else if (b0 >= 0xF0 && b0 <= 0xF4)
+      extra = 3, cp = b0 & 0x07, min = 0x10000;
+    else
+      fail("invalid UTF-8");
     if (pos_ + static_cast<size_t>(extra) >= text_.size()) fail("invalid UTF-8");
     for (int i = 1; i <= extra; ++i) {
       auto b = static_cast<unsigned char>(text_[pos_ + static_cast<size_t>(i)]);
@@ -242,19 +255,36 @@ class Reader {
       char e = peek();
       ++pos_;
       switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           uint32_t cp = hex4();
           if (cp >= 0xDC00 && cp <= 0xDFFF) failAt(escapeAt, "unpaired surrogate in \\u escape");
           if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (text_.substr(pos_, 2) != "\\u") failAt(escapeAt, "unpaired surrogate in \\u escape");
+            if (text_.substr(pos_, 2) != "\\u")
+              failAt(escapeAt, "unpaired surrogate in \\u escape");
             pos_ += 2;
             uint32_t low = hex4();
             if (low < 0xDC00 || low > 0xDFFF) failAt(escapeAt, "unpaired surrogate in \\u escape");
@@ -263,7 +293,8 @@ class Reader {
           appendUtf8(out, cp);
           break;
         }
-        default: failAt(escapeAt, "invalid escape in a string");
+        default:
+          failAt(escapeAt, "invalid escape in a string");
       }
     }
   }

@@ -24,8 +24,7 @@ struct Position {
 /// Malformed JSON, with where it was found.
 class JsonError : public std::runtime_error {
  public:
-  JsonError(Position at, const std::string& message)
-      : std::runtime_error(message), at_(at) {}
+  JsonError(Position at, const std::string& message) : std::runtime_error(message), at_(at) {}
   Position at() const noexcept { return at_; }
 
  private:

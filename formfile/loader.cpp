@@ -25,7 +25,8 @@ void readSettings(host::UserControl& control, const std::string& name, PropertyB
   size_t first = skipped.size();
   {
     // The controls label each step of their load with the entry it reads.
-    ObserverScope scope([&](std::string_view procedure, std::string_view step, const host::Error& e) {
+    ObserverScope scope([&](std::string_view procedure, std::string_view step,
+                            const host::Error& e) {
       if (procedure != "ReadProperties" || step.empty() || !bag.find(step)) return;
       bool known = std::any_of(skipped.begin() + static_cast<std::ptrdiff_t>(first), skipped.end(),
                                [&](const SkippedEntry& s) { return s.entry == step; });
@@ -37,8 +38,10 @@ void readSettings(host::UserControl& control, const std::string& name, PropertyB
   for (const auto& e : bag.entries) {
     auto it = std::find_if(skipped.begin() + static_cast<std::ptrdiff_t>(first), skipped.end(),
                            [&](const SkippedEntry& s) { return s.entry == e.name; });
-    if (it != skipped.end()) ordered.push_back(std::move(*it));
-    else if (!e.read) ordered.push_back(SkippedEntry{name, e.name, std::nullopt});
+    if (it != skipped.end())
+      ordered.push_back(std::move(*it));
+    else if (!e.read)
+      ordered.push_back(SkippedEntry{name, e.name, std::nullopt});
   }
   skipped.resize(first);
   std::move(ordered.begin(), ordered.end(), std::back_inserter(skipped));
@@ -53,8 +56,10 @@ std::vector<SkippedEntry> loadForm(FormDocument& doc, host::FormHost& form) {
   form.SetFormSize(doc.width / perUnit, doc.height / perUnit);
   for (ControlEntry& c : doc.controls) {
     auto control = form.AddControl(c.cls, c.name);
-    if (c.properties) readSettings(*control, c.name, *c.properties, skipped);
-    else control->InitProperties();
+    if (c.properties)
+      readSettings(*control, c.name, *c.properties, skipped);
+    else
+      control->InitProperties();
     form.PlaceControl(c.name, c.left / perUnit, c.top / perUnit, c.width / perUnit,
                       c.height / perUnit);
   }
@@ -69,7 +74,8 @@ FormDocument captureForm(host::FormHost& form) {
   doc.width = form.FormWidth() * perUnit;
   doc.height = form.FormHeight() * perUnit;
   // A snapshot: the form's order as it stands when saving starts.
-  std::vector<std::shared_ptr<host::Extender>> controls(form.Controls().begin(), form.Controls().end());
+  std::vector<std::shared_ptr<host::Extender>> controls(form.Controls().begin(),
+                                                        form.Controls().end());
   for (const auto& ext : controls) {
     auto control = ext->Object();
     if (!control) continue;

@@ -83,7 +83,8 @@ std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
                                            std::optional<PictureFormat> declared) {
   auto header = host::readPictureHeader(bytes);
   if (!header) {
-    if (declared) invalidPicture("the data is not a " + std::string(host::formatName(*declared)) + " image");
+    if (declared)
+      invalidPicture("the data is not a " + std::string(host::formatName(*declared)) + " image");
     invalidPicture("the data is not a png, bmp, gif, jpeg or ico image");
   }
   if (declared && header->format != *declared)
@@ -97,7 +98,8 @@ std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
 
 fs::path containedPath(const fs::path& folder, std::string_view relative) {
   auto refuse = [&](const std::string& why) {
-    host::raise(errc::PathFileAccess, kSource, "Picture file \"" + std::string(relative) + "\" " + why);
+    host::raise(errc::PathFileAccess, kSource,
+                "Picture file \"" + std::string(relative) + "\" " + why);
   };
   if (relative.empty()) refuse("has no name");
   if (relative.find('\0') != std::string_view::npos) refuse("has a NUL character in its name");
@@ -109,9 +111,13 @@ fs::path containedPath(const fs::path& folder, std::string_view relative) {
 
   std::error_code ec;
   fs::path base = fs::canonical(folder.empty() ? fs::path(".") : folder, ec);
-  if (ec) host::raise(errc::FileNotFound, kSource, "The form's folder cannot be resolved: " + ec.message());
+  if (ec)
+    host::raise(errc::FileNotFound, kSource,
+                "The form's folder cannot be resolved: " + ec.message());
   fs::path target = fs::canonical(base / normal, ec);
-  if (ec) host::raise(errc::FileNotFound, kSource, "Picture file \"" + std::string(relative) + "\" not found");
+  if (ec)
+    host::raise(errc::FileNotFound, kSource,
+                "Picture file \"" + std::string(relative) + "\" not found");
   // Symbolic links are resolved now, so a link pointing out of the folder is caught here.
   auto [b, t] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
   if (b != base.end() || t == target.end()) refuse("lies outside the form's folder");

@@ -22,8 +22,9 @@ class PropertyBag final : public host::PropertyBag {
 
   /// The saved value, the default when there is none, or a failure (error 380) without a
   /// default. An unusable entry fails with the error that says why.
-  host::Variant ReadProperty(std::string_view name,
-                             const std::optional<host::Variant>& defaultValue = std::nullopt) override;
+  host::Variant ReadProperty(
+      std::string_view name,
+      const std::optional<host::Variant>& defaultValue = std::nullopt) override;
   /// Keeps every entry, also one equal to its default; writing a name again replaces it.
   void WriteProperty(std::string_view name, const host::Variant& value,
                      const std::optional<host::Variant>& defaultValue = std::nullopt) override;

@@ -67,7 +67,8 @@ SavedValue picture(const Json& p, const PictureContext& ctx) {
   }
   try {
     if (p.contains("data")) {
-      if (!format) return unusable(errc::InvalidPicture, "Invalid picture: embedded data needs a format");
+      if (!format)
+        return unusable(errc::InvalidPicture, "Invalid picture: embedded data needs a format");
       const Json& d = p["data"];
       auto bytes = d.is_string() ? decodeBase64(d.get_ref<const std::string&>()) : std::nullopt;
       if (!bytes) return unusable(errc::InvalidPicture, "Invalid picture: the data is not base64");
@@ -85,7 +86,8 @@ SavedValue picture(const Json& p, const PictureContext& ctx) {
 SavedValue font(const Json& f) {
   if (!f.is_object() || !onlyKeys(f, {"name", "size", "bold", "italic", "underline",
                                       "strikethrough", "weight", "charset"}))
-    return mismatch("a font has name, size, bold, italic, underline, strikethrough, weight, charset");
+    return mismatch(
+        "a font has name, size, bold, italic, underline, strikethrough, weight, charset");
   auto font = std::make_shared<host::Font>();
   if (f.contains("name")) {
     if (!f["name"].is_string()) return mismatch("a font's name is a string");
@@ -96,8 +98,10 @@ SavedValue font(const Json& f) {
     if (!s.is_number()) return mismatch("a font's size is a number");
     font->size = s.get<double>();
   }
-  for (auto [key, field] : {std::pair{"bold", &font->bold}, {"italic", &font->italic},
-                            {"underline", &font->underline}, {"strikethrough", &font->strikethrough}}) {
+  for (auto [key, field] : {std::pair{"bold", &font->bold},
+                            {"italic", &font->italic},
+                            {"underline", &font->underline},
+                            {"strikethrough", &font->strikethrough}}) {
     if (!f.contains(key)) continue;
     if (!f[key].is_boolean()) return mismatch(std::string("a font's ") + key + " is true or false");
     *field = f[key].get<bool>();
@@ -116,12 +120,16 @@ SavedValue font(const Json& f) {
 
 SavedValue decodeValue(const Json& j, const PictureContext& ctx) {
   switch (j.type()) {
-    case Json::value_t::null: return {Variant::nothing(), std::nullopt};
-    case Json::value_t::boolean: return {Variant::ofBool(j.get<bool>()), std::nullopt};
-    case Json::value_t::string: return {Variant::ofString(j.get<std::string>()), std::nullopt};
+    case Json::value_t::null:
+      return {Variant::nothing(), std::nullopt};
+    case Json::value_t::boolean:
+      return {Variant::ofBool(j.get<bool>()), std::nullopt};
+    case Json::value_t::string:
+      return {Variant::ofString(j.get<std::string>()), std::nullopt};
     case Json::value_t::number_integer: {
       int64_t v = j.get<int64_t>();
-      if (v >= INT32_MIN && v <= INT32_MAX) return {Variant::ofLong(static_cast<int32_t>(v)), std::nullopt};
+      if (v >= INT32_MIN && v <= INT32_MAX)
+        return {Variant::ofLong(static_cast<int32_t>(v)), std::nullopt};
       return {Variant::ofDouble(static_cast<double>(v)), std::nullopt};
     }
     case Json::value_t::number_unsigned: {
@@ -130,32 +138,40 @@ SavedValue decodeValue(const Json& j, const PictureContext& ctx) {
       if (v <= UINT32_MAX) return {Variant::ofColour(static_cast<uint32_t>(v)), std::nullopt};
       return {Variant::ofDouble(static_cast<double>(v)), std::nullopt};
     }
-    case Json::value_t::number_float: return {Variant::ofDouble(j.get<double>()), std::nullopt};
+    case Json::value_t::number_float:
+      return {Variant::ofDouble(j.get<double>()), std::nullopt};
     case Json::value_t::object:
       if (j.size() == 1 && j.contains("picture")) return picture(j["picture"], ctx);
       if (j.size() == 1 && j.contains("font")) return font(j["font"]);
       if (j.contains("variant")) return tagged(j);
       return mismatch("an object that is not a picture, a font or a tagged value");
-    case Json::value_t::array: return mismatch("a list");
+    case Json::value_t::array:
+      return mismatch("a list");
     case Json::value_t::binary:
-    case Json::value_t::discarded: break;
+    case Json::value_t::discarded:
+      break;
   }
   return mismatch("unknown JSON value");
 }
 
 Json encodeValue(const Variant& v) {
   switch (v.kind()) {
-    case host::VariantKind::Empty: return Json{{"variant", "Empty"}};
-    case host::VariantKind::Nothing: return Json(nullptr);
+    case host::VariantKind::Empty:
+      return Json{{"variant", "Empty"}};
+    case host::VariantKind::Nothing:
+      return Json(nullptr);
     case host::VariantKind::Boolean: {
       host::Boolean b = v.rawBoolean();
       if (b == host::True) return Json(true);
       if (b == host::False) return Json(false);
       return Json{{"variant", "Boolean"}, {"value", b}};
     }
-    case host::VariantKind::Integer: return Json(v.toInteger());
-    case host::VariantKind::Long: return Json(v.toLong());
-    case host::VariantKind::Colour: return Json(v.toColour());
+    case host::VariantKind::Integer:
+      return Json(v.toInteger());
+    case host::VariantKind::Long:
+      return Json(v.toLong());
+    case host::VariantKind::Colour:
+      return Json(v.toColour());
     case host::VariantKind::Single: {
       float f = v.toSingle();
       if (!std::isfinite(f)) throw UnsavableValue("a Single that is not a finite number");
@@ -166,19 +182,25 @@ Json encodeValue(const Variant& v) {
       if (!std::isfinite(d)) throw UnsavableValue("a Double that is not a finite number");
       return Json(d);
     }
-    case host::VariantKind::String: return Json(v.toString());
+    case host::VariantKind::String:
+      return Json(v.toString());
     case host::VariantKind::Object: {
       auto obj = v.toObject();
       if (auto p = std::dynamic_pointer_cast<host::Picture>(obj)) {
         if (p->isEmpty()) return Json{{"picture", nullptr}};
-        if (p->format() == host::PictureFormat::None) throw UnsavableValue("a picture without a format");
+        if (p->format() == host::PictureFormat::None)
+          throw UnsavableValue("a picture without a format");
         return Json{{"picture", Json{{"format", host::formatName(p->format())},
                                      {"data", encodeBase64(p->data())}}}};
       }
       if (auto f = std::dynamic_pointer_cast<host::Font>(obj)) {
-        return Json{{"font", Json{{"name", f->name}, {"size", f->size}, {"bold", f->bold},
-                                  {"italic", f->italic}, {"underline", f->underline},
-                                  {"strikethrough", f->strikethrough}, {"weight", f->weight},
+        return Json{{"font", Json{{"name", f->name},
+                                  {"size", f->size},
+                                  {"bold", f->bold},
+                                  {"italic", f->italic},
+                                  {"underline", f->underline},
+                                  {"strikethrough", f->strikethrough},
+                                  {"weight", f->weight},
                                   {"charset", f->charset}}}};
       }
       throw UnsavableValue("an object of class " + std::string(obj->TypeName()));

@@ -62,7 +62,7 @@ std::optional<PictureHeader> jpeg(Bytes d) {
     if (marker == 0xFF) continue;  // fill byte
     ++at;
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // no frame before the scan
+    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;           // no frame before the scan
     if (at + 2 > d.size()) return std::nullopt;
     uint32_t length = be16(d, at);
     if (length < 2 || at + length > d.size()) return std::nullopt;
@@ -117,12 +117,18 @@ PictureFormat sniffPictureFormat(std::span<const uint8_t> d) noexcept {
 
 std::optional<PictureHeader> readPictureHeader(std::span<const uint8_t> d) noexcept {
   switch (sniffPictureFormat(d)) {
-    case PictureFormat::Png: return png(d);
-    case PictureFormat::Bmp: return bmp(d);
-    case PictureFormat::Gif: return gif(d);
-    case PictureFormat::Jpeg: return jpeg(d);
-    case PictureFormat::Ico: return ico(d);
-    case PictureFormat::None: break;
+    case PictureFormat::Png:
+      return png(d);
+    case PictureFormat::Bmp:
+      return bmp(d);
+    case PictureFormat::Gif:
+      return gif(d);
+    case PictureFormat::Jpeg:
+      return jpeg(d);
+    case PictureFormat::Ico:
+      return ico(d);
+    case PictureFormat::None:
+      break;
   }
   return std::nullopt;
 }

@@ -106,7 +106,8 @@ TEST_F(Cli, NewThenCheckThenPlay) {
   EXPECT_EQ(checked.status, 0) << checked.err;
   EXPECT_EQ(checked.out, "");
 
-  Result played = tramvel({"play", "w.form.json", "next", "get:WizardControl1.CurrentPaneIndex", "dump"});
+  Result played =
+      tramvel({"play", "w.form.json", "next", "get:WizardControl1.CurrentPaneIndex", "dump"});
   EXPECT_EQ(played.status, 0) << played.err;
   EXPECT_EQ(played.err, "");
   EXPECT_EQ(played.lines(),
@@ -117,7 +118,8 @@ TEST_F(Cli, NewThenCheckThenPlay) {
                 "WizardControl1.AfterPaneChange(NewPane=2)",
                 "WizardControl1.CurrentPaneIndex = 2",
                 "WizardControl1 visible=True left=120 top=120 width=6540 height=4485",
-                "WizardControl1.Image1 visible=True stretch=True left=165 top=165 width=1800 height=3420 picture=Nothing",
+                "WizardControl1.Image1 visible=True stretch=True left=165 top=165 width=1800 "
+                "height=3420 picture=Nothing",
                 "WizardControl1.Label1 visible=False left=2235 top=165 width=4110 height=3420",
                 "WizardControl1.Line1[0] visible=True",
                 "WizardControl1.Line1[1] visible=True",
@@ -144,11 +146,11 @@ TEST_F(Cli, NewDrawsPanesOverThePaneAreaAndNumbersThem) {
                       "get:WizardPane1.BackButtonEnabled", "get:WizardPane2.BackButtonPaneIndex"});
   EXPECT_EQ(r.status, 0) << r.err;
   // At design time nothing moves when the form opens.
-  EXPECT_EQ(r.lines(), (std::vector<std::string>{
-                           "WizardPane5.PaneIndex = 5", "WizardPane5.Left = 2355",
-                           "WizardPane5.Top = 285", "WizardPane5.Caption = \"WizardPane5\"",
-                           "WizardPane1.BackButtonEnabled = False",
-                           "WizardPane2.BackButtonPaneIndex = 1"}));
+  EXPECT_EQ(r.lines(),
+            (std::vector<std::string>{
+                "WizardPane5.PaneIndex = 5", "WizardPane5.Left = 2355", "WizardPane5.Top = 285",
+                "WizardPane5.Caption = \"WizardPane5\"", "WizardPane1.BackButtonEnabled = False",
+                "WizardPane2.BackButtonPaneIndex = 1"}));
   ASSERT_EQ(tramvel({"new", "none.form.json", "--panes=0"}).status, 0);
   EXPECT_EQ(tramvel({"check", "none.form.json"}).status, 0);
 }
@@ -166,7 +168,10 @@ TEST_F(Cli, NewDoesNotReplaceAFileUnlessForced) {
 TEST_F(Cli, NewSaysWhyItCannotSave) {
   Result r = tramvel({"new", "missing/w.form.json"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("tramvel new: cannot save missing/w.form.json: cannot create a file beside it: ", 0), 0u)
+  EXPECT_EQ(
+      r.err.rfind("tramvel new: cannot save missing/w.form.json: cannot create a file beside it: ",
+                  0),
+      0u)
       << r.err;
 }
 
@@ -209,7 +214,8 @@ TEST_F(Cli, UsageErrorsExitWithTwoAndRunNothing) {
     EXPECT_NE(r.err, "") << cmd;
   }
   Result r = tramvel({"play", "missing.form.json", "set:WizardControl1.Style=Maybe"});
-  EXPECT_EQ(r.err.rfind("tramvel play: cannot parse action 'set:WizardControl1.Style=Maybe': ", 0), 0u)
+  EXPECT_EQ(r.err.rfind("tramvel play: cannot parse action 'set:WizardControl1.Style=Maybe': ", 0),
+            0u)
       << r.err;
 }
 
@@ -225,19 +231,16 @@ TEST_F(Cli, FilesThatAreNotFormsAreRefusedWithOne) {
   }
   Result missing = tramvel({"play", "missing.form.json"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "tramvel play: missing.form.json: cannot open: No such file or directory\n");
+  EXPECT_EQ(missing.err,
+            "tramvel play: missing.form.json: cannot open: No such file or directory\n");
 }
 
 TEST_F(Cli, HandlersChangeArgumentsAndNestedMovesPrintFirst) {
   newForm();
-  Result r = tramvel({"play", "w.form.json",
-                      "on:WizardControl1.BeforePaneChange:NewPane=3",
-                      "next",
+  Result r = tramvel({"play", "w.form.json", "on:WizardControl1.BeforePaneChange:NewPane=3", "next",
                       "off:WizardControl1.BeforePaneChange",
                       "once:WizardControl1.AfterPaneChange:set:WizardControl1.CurrentPaneIndex=2",
-                      "back",
-                      "on:WizardPane2.Validate:Cancel=True",
-                      "next",
+                      "back", "on:WizardPane2.Validate:Cancel=True", "next",
                       "on:WizardControl1.BeforePaneChange:OldPane=9"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.lines(),
@@ -261,11 +264,11 @@ TEST_F(Cli, HandlersChangeArgumentsAndNestedMovesPrintFirst) {
 
 TEST_F(Cli, FailedActionsPrintTheirErrorAndPlayGoesOn) {
   newForm();
-  Result r = tramvel({"play", "w.form.json", "set:WizardPane2.PaneIndex=1", "get:WizardPane9.Caption",
-                      "click:WizardControl1.cmdHelp", "get:WizardControl1.NoSuch",
-                      "set:WizardControl1.ClientLeft=1", "set:WizardControl1.Style=\"x\"",
-                      "on:WizardControl1.Explode:Cancel=True", "set:WizardControl1.Image=picture:nope.png",
-                      "get:WizardPane2.PaneIndex"});
+  Result r = tramvel({"play", "w.form.json", "set:WizardPane2.PaneIndex=1",
+                      "get:WizardPane9.Caption", "click:WizardControl1.cmdHelp",
+                      "get:WizardControl1.NoSuch", "set:WizardControl1.ClientLeft=1",
+                      "set:WizardControl1.Style=\"x\"", "on:WizardControl1.Explode:Cancel=True",
+                      "set:WizardControl1.Image=picture:nope.png", "get:WizardPane2.PaneIndex"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.lines(), opening({
                            "error 380 (WizardPane): PaneIndex must be unique",
@@ -316,16 +319,20 @@ TEST_F(Cli, ValuesPrintInTheirOwnForms) {
 
 TEST_F(Cli, SaveWritesAFormThatLoadsAgain) {
   newForm();
-  Result r = tramvel({"play", "w.form.json", "set:WizardPane2.Caption=\"Options\"", "save:saved.form.json"});
+  Result r = tramvel(
+      {"play", "w.form.json", "set:WizardPane2.Caption=\"Options\"", "save:saved.form.json"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(tramvel({"check", "saved.form.json"}).out, "");
   Result again = tramvel({"play", "saved.form.json", "get:WizardPane2.Caption"});
   EXPECT_EQ(again.lines().back(), "WizardPane2.Caption = \"Options\"");
-  Result failed = tramvel({"play", "w.form.json", "save:missing/x.form.json", "get:WizardPane1.PaneIndex"});
+  Result failed =
+      tramvel({"play", "w.form.json", "save:missing/x.form.json", "get:WizardPane1.PaneIndex"});
   EXPECT_EQ(failed.status, 0);
   auto lines = failed.lines();
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[3].rfind("error 75 (formfile): missing/x.form.json: cannot create a file beside it", 0), 0u)
+  EXPECT_EQ(
+      lines[3].rfind("error 75 (formfile): missing/x.form.json: cannot create a file beside it", 0),
+      0u)
       << lines[3];
 }
 
@@ -342,7 +349,8 @@ TEST_F(Cli, CheckListsWhatLoadingSkipped) {
   EXPECT_EQ(r.lines(), (std::vector<std::string>{
                            "WizardControl1.Style: error 13 (Tramvel): Type mismatch",
                            "WizardControl1.Colour: not a saved setting of WizardControl",
-                           "WizardPane2.Image: error 75 (formfile): Picture file \"../x.png\" lies outside the form's folder",
+                           "WizardPane2.Image: error 75 (formfile): Picture file \"../x.png\" lies "
+                           "outside the form's folder",
                        }));
 }
 

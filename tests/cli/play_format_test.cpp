@@ -37,7 +37,8 @@ TEST(PlayFormat, EachKindHasItsForm) {
 }
 
 TEST(PlayFormat, ValuesParseBackToWhatPrints) {
-  for (const char* text : {"True", "False", "-7", "2.5", "0x8000000F", "\"a\\\"b\\\\c\"", "Nothing"})
+  for (const char* text :
+       {"True", "False", "-7", "2.5", "0x8000000F", "\"a\\\"b\\\\c\"", "Nothing"})
     EXPECT_EQ(formatValue(parseValue(text).resolve()), text);
   EXPECT_EQ(parseValue("3000000000").value.kind(), host::VariantKind::Double);
   EXPECT_TRUE(parseValue("empty").resolve().toPicture()->isEmpty());
@@ -48,7 +49,9 @@ TEST(PlayFormat, ValuesParseBackToWhatPrints) {
 
 TEST(PlayActions, NewKindsComeFromTheirOwnTable) {
   static const ActionKind extra[] = {
-      {"apply", false, [](std::string_view) { return Action{"apply", [](Runner& r) { r.print("applied"); }}; }}};
+      {"apply", false, [](std::string_view) {
+         return Action{"apply", [](Runner& r) { r.print("applied"); }};
+       }}};
   EXPECT_THROW(parseAction("apply"), ParseError);
   registerActionKinds(extra);
   EXPECT_EQ(parseAction("apply").text, "apply");

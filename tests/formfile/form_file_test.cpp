@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <unistd.h>
+#include <fstream>
 
 #include "formfile/form_file.h"
 #include "formfile/pictures.h"
@@ -22,7 +22,8 @@ const host::ControlClass kClasses[] = {WizardControl::controlClass(), WizardPane
 std::string form(const std::string& controls) {
   return R"({"format": "tramvel-form", "version": 1,
 "form": {"name": "frmTest", "caption": "Test", "width": 6780, "height": 4905},
-"controls": [)" + controls + "]}";
+"controls": [)" +
+         controls + "]}";
 }
 
 // A temporary folder, removed with everything in it.
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "2:12: unknown version 2; this build reads version 1"},
         Refusal{"fraction_version", "{\"format\": \"tramvel-form\", \"version\": 1.0}",
                 "1:39: unknown version 1.0; this build reads version 1"},
-        Refusal{"no_controls", "{\"format\": \"tramvel-form\", \"version\": 1, \"form\": {\"name\": \"f\"}}",
+        Refusal{"no_controls",
+                "{\"format\": \"tramvel-form\", \"version\": 1, \"form\": {\"name\": \"f\"}}",
                 "1:1: the document has no \"controls\""},
         Refusal{"unknown_class", form("{\"class\": \"Other.Thing\", \"name\": \"X1\"}"),
                 "3:24: unknown control class \"Other.Thing\""},
@@ -94,10 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                 form("{\"class\": \"Tramvel.WizardPane\", \"name\": \"P\", \"properties\": "
                      "{\"Caption\": \"a\", \"Caption\": \"b\"}}"),
                 "3:90: not JSON: duplicate key \"Caption\""},
-        Refusal{"too_deep",
-                form("{\"class\": \"Tramvel.WizardPane\", \"name\": \"P\", \"properties\": {\"X\": " +
-                     std::string(61, '[') + std::string(61, ']') + "}}"),
-                "3:139: not JSON: nesting deeper than 64 levels"}),
+        Refusal{
+            "too_deep",
+            form("{\"class\": \"Tramvel.WizardPane\", \"name\": \"P\", \"properties\": {\"X\": " +
+                 std::string(61, '[') + std::string(61, ']') + "}}"),
+            "3:139: not JSON: nesting deeper than 64 levels"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormFile, RefusesAFileOverTheSizeLimitWithoutReadingIt) {
@@ -119,8 +122,8 @@ TEST(FormFile, SaysWhyAFileCannotBeOpened) {
     FAIL();
   } catch (const FormError& e) {
     EXPECT_FALSE(e.at());
-    EXPECT_EQ(std::string(e.what()),
-              (dir.path / "missing.form.json").string() + ": cannot open: No such file or directory");
+    EXPECT_EQ(std::string(e.what()), (dir.path / "missing.form.json").string() +
+                                         ": cannot open: No such file or directory");
   }
   try {
     readForm(dir.path, kClasses);
@@ -131,10 +134,10 @@ TEST(FormFile, SaysWhyAFileCannotBeOpened) {
 }
 
 TEST(FormFile, ReadsControlsInOrderWithTheirEntriesInOrder) {
-  FormDocument doc = parseForm(
-      form(R"({"class": "Tramvel.WizardControl", "name": "W", "left": 120, "top": 120.5},
+  FormDocument doc =
+      parseForm(form(R"({"class": "Tramvel.WizardControl", "name": "W", "left": 120, "top": 120.5},
               {"class": "Tramvel.WizardPane", "name": "P", "properties": {"Z": 1, "A": "x"}})"),
-      "t.form.json", kClasses);
+                "t.form.json", kClasses);
   EXPECT_EQ(doc.name, "frmTest");
   EXPECT_EQ(doc.caption, "Test");
   ASSERT_EQ(doc.controls.size(), 2u);
@@ -162,7 +165,8 @@ class PictureFiles : public ::testing::Test {
   }
   SavedValue load(const std::string& file) {
     std::string text = form(R"({"class": "Tramvel.WizardPane", "name": "P", "properties":
-        {"Image": {"picture": {"file": ")" + file + R"("}}}})");
+        {"Image": {"picture": {"file": ")" +
+                            file + R"("}}}})");
     FormDocument doc = parseForm(text, dir.path / "form/t.form.json", kClasses);
     return doc.controls[0].properties->entries[0].value;
   }
@@ -182,14 +186,13 @@ TEST_F(PictureFiles, OutsideTheFolderAreUnusable) {
     std::string file;
     int32_t number;
   };
-  for (const Case& c : {Case{"../outside.png", errc::PathFileAccess},
-                        Case{"images/../../outside.png", errc::PathFileAccess},
-                        Case{(dir.path / "outside.png").string(), errc::PathFileAccess},
-                        Case{"escape.png", errc::PathFileAccess},
-                        Case{"up/outside.png", errc::PathFileAccess},
-                        Case{"", errc::PathFileAccess},
-                        Case{"images/missing.png", errc::FileNotFound},
-                        Case{"images", errc::FileNotFound}}) {
+  for (const Case& c :
+       {Case{"../outside.png", errc::PathFileAccess},
+        Case{"images/../../outside.png", errc::PathFileAccess},
+        Case{(dir.path / "outside.png").string(), errc::PathFileAccess},
+        Case{"escape.png", errc::PathFileAccess}, Case{"up/outside.png", errc::PathFileAccess},
+        Case{"", errc::PathFileAccess}, Case{"images/missing.png", errc::FileNotFound},
+        Case{"images", errc::FileNotFound}}) {
     SavedValue v = load(c.file);
     ASSERT_TRUE(v.unusable) << c.file;
     EXPECT_EQ(v.unusable->number(), c.number) << c.file << ": " << v.unusable->description();

@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonReader, KeepsKeyOrderAndNumberKinds) {
-  ParsedJson doc = parseJson(R"({"z": 1, "a": -2, "m": 3.0, "big": 4294967295, "s": "\u00e9\ud83d\ude00"})");
+  ParsedJson doc =
+      parseJson(R"({"z": 1, "a": -2, "m": 3.0, "big": 4294967295, "s": "\u00e9\ud83d\ude00"})");
   const Json& j = *doc.root;
   std::vector<std::string> keys;
   for (const auto& [k, v] : j.items()) keys.push_back(k);

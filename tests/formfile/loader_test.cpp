@@ -26,8 +26,8 @@ class Spy final : public host::UserControl {
   using UserControl::UserControl;
   static const host::ClassInfo& info() {
     static const host::InterfaceInfo iface{"_Spy", "", "", {}};
-    static const host::ClassInfo cls{"Spy", "Test.Spy", "", host::ClassKind::Control, "", 0,
-                                     &iface, nullptr, 100, 50};
+    static const host::ClassInfo cls{
+        "Spy", "Test.Spy", "", host::ClassKind::Control, "", 0, &iface, nullptr, 100, 50};
     return cls;
   }
   const host::ClassInfo& Class() const override { return info(); }
@@ -35,20 +35,24 @@ class Spy final : public host::UserControl {
   void ReadProperties(host::PropertyBag& bag) override {
     note("ReadProperties " + bag.ReadProperty("Tag").toString());
   }
-  void WriteProperties(host::PropertyBag& bag) override { bag.WriteProperty("Tag", Variant::ofString("t")); }
+  void WriteProperties(host::PropertyBag& bag) override {
+    bag.WriteProperty("Tag", Variant::ofString("t"));
+  }
   void Resize() override { note("Resize"); }
   void Show() override { note("Show"); }
 
  private:
   void note(const std::string& what) {
     auto ext = site().Extender();
-    calls.push_back(std::string(ext->Name()) + " " + what + " at " + host::formatNumber(ext->Left()));
+    calls.push_back(std::string(ext->Name()) + " " + what + " at " +
+                    host::formatNumber(ext->Left()));
   }
 };
 
-const host::ControlClass kSpy{&Spy::info(), [](std::shared_ptr<host::Site> s) -> std::shared_ptr<host::UserControl> {
-                                return std::make_shared<Spy>(std::move(s));
-                              }};
+const host::ControlClass kSpy{
+    &Spy::info(), [](std::shared_ptr<host::Site> s) -> std::shared_ptr<host::UserControl> {
+      return std::make_shared<Spy>(std::move(s));
+    }};
 
 std::string spyForm() {
   return R"({"format": "tramvel-form", "version": 1, "form": {"name": "F", "caption": "Spied"},
@@ -64,7 +68,8 @@ TEST(Loader, SettingsComeBeforePlacesAndNothingIsResizedUntilTheFormOpens) {
   auto host = headless::Host::create();
   auto form = host->createForm(doc.name, true, 15);
   EXPECT_TRUE(loadForm(doc, *form).empty());
-  EXPECT_EQ(calls, (std::vector<std::string>{"A ReadProperties saved at 0", "B InitProperties at 0"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"A ReadProperties saved at 0", "B InitProperties at 0"}));
   EXPECT_EQ(form->Caption(), "Spied");
   // Twips in the file, container units on a form of 15 twips a unit.
   EXPECT_EQ(form->extender("B")->Left(), 4.0f);
@@ -113,11 +118,16 @@ TEST_P(RoundTrip, SaveLoadSaveKeepsEveryEntryOfBothControls) {
     form->resize(name);
     return c;
   };
-  auto frame = std::static_pointer_cast<WizardControl>(add(WizardControl::controlClass(), "WizardControl1", 120, 120));
-  auto p1 = std::static_pointer_cast<WizardPane>(add(WizardPane::controlClass(), "WizardPane1", 2355, 285));
-  auto p2 = std::static_pointer_cast<WizardPane>(add(WizardPane::controlClass(), "WizardPane2", 285, 285));
+  auto frame = std::static_pointer_cast<WizardControl>(
+      add(WizardControl::controlClass(), "WizardControl1", 120, 120));
+  auto p1 = std::static_pointer_cast<WizardPane>(
+      add(WizardPane::controlClass(), "WizardPane1", 2355, 285));
+  auto p2 = std::static_pointer_cast<WizardPane>(
+      add(WizardPane::controlClass(), "WizardPane2", 285, 285));
   // Settings away from their defaults, of every kind a bag holds.
-  frame->SetBackButtonCaption("< Zur\xC3\xBC" "ck \"quoted\"");
+  frame->SetBackButtonCaption(
+      "< Zur\xC3\xBC"
+      "ck \"quoted\"");
   frame->SetImage(makePicture(testing::png(7, 9), host::PictureFormat::Png));
   frame->SetBackColor(0x00FF8000);
   frame->SetNextButtonPaneIndex(-5);
@@ -140,7 +150,8 @@ TEST_P(RoundTrip, SaveLoadSaveKeepsEveryEntryOfBothControls) {
   auto form2 = host2->createForm(read.name, userMode);
   auto skipped = loadForm(read, *form2);
   for (const auto& s : skipped)
-    ADD_FAILURE() << s.control << "." << s.entry << ": " << (s.error ? s.error->what() : "not read");
+    ADD_FAILURE() << s.control << "." << s.entry << ": "
+                  << (s.error ? s.error->what() : "not read");
   FormDocument second = captureForm(*form2);
 
   EXPECT_EQ(second.name, "frmTrip");
@@ -165,7 +176,8 @@ TEST(Loader, ReportsEachPresentEntryThatLoadingSkippedInFileOrder) {
       {"class": "Tramvel.WizardControl", "name": "W", "properties": {
          "BackColor": "red", "CurrentPaneIndex": 2, "Unknown": 1, "NextButtonPaneIndex": 1e10}},
       {"class": "Tramvel.WizardPane", "name": "P", "properties": {
-         "Caption": "fine", "Image": {"picture": {"format": "png", "data": ")" + png + R"("}},
+         "Caption": "fine", "Image": {"picture": {"format": "png", "data": ")" +
+                     png + R"("}},
          "Style": 40000, "PaneIndex": 3}}]})";
   FormDocument doc = parseForm(text, "s.form.json", kClasses);
   auto host = headless::Host::create();
@@ -186,7 +198,8 @@ TEST(Loader, ReportsEachPresentEntryThatLoadingSkippedInFileOrder) {
   for (size_t i = 0; i < skipped.size(); ++i) {
     EXPECT_EQ(skipped[i].control, expected[i].control);
     EXPECT_EQ(skipped[i].entry, expected[i].entry);
-    EXPECT_EQ(skipped[i].error ? skipped[i].error->number() : 0, expected[i].number) << skipped[i].entry;
+    EXPECT_EQ(skipped[i].error ? skipped[i].error->number() : 0, expected[i].number)
+        << skipped[i].entry;
   }
   // The rest loaded; a skipped entry leaves its target as it was.
   auto& frame = static_cast<WizardControl&>(*form->control("W"));
@@ -201,7 +214,8 @@ TEST(Loader, ReportsEachPresentEntryThatLoadingSkippedInFileOrder) {
 
 TEST(Loader, LeavesTheCallersGuardObserverInPlace) {
   int seen = 0;
-  auto previous = host::setGuardObserver([&](std::string_view, std::string_view, const host::Error&) { ++seen; });
+  auto previous = host::setGuardObserver(
+      [&](std::string_view, std::string_view, const host::Error&) { ++seen; });
   FormDocument doc = parseForm(R"({"format": "tramvel-form", "version": 1, "form": {"name": "F"},
       "controls": [{"class": "Tramvel.WizardPane", "name": "P", "properties": {"Style": "x"}}]})",
                                "o.form.json", kClasses);

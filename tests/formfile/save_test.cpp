@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <fstream>
+#include <sstream>
 
 #include "formfile/file_layer.h"
 #include "formfile/form_file.h"
@@ -23,7 +23,9 @@ class FaultyFiles final : public FileLayer {
  public:
   explicit FaultyFiles(Step failAt) : failAt_(failAt) {}
 
-  std::string read(const fs::path& p, size_t limit) override { return systemFiles().read(p, limit); }
+  std::string read(const fs::path& p, size_t limit) override {
+    return systemFiles().read(p, limit);
+  }
 
   std::unique_ptr<OutputFile> createBeside(const fs::path& target, fs::path& created) override {
     if (failAt_ == Step::Create) throw FileError(FileError::Kind::Open, "cannot create: injected");
@@ -32,7 +34,8 @@ class FaultyFiles final : public FileLayer {
     return std::make_unique<Output>(std::move(real), failAt_);
   }
   void rename(const fs::path& from, const fs::path& to) override {
-    if (failAt_ == Step::Rename) throw FileError(FileError::Kind::Rename, "rename failed: injected");
+    if (failAt_ == Step::Rename)
+      throw FileError(FileError::Kind::Rename, "rename failed: injected");
     systemFiles().rename(from, to);
   }
   void remove(const fs::path& p) noexcept override { systemFiles().remove(p); }
@@ -42,7 +45,8 @@ class FaultyFiles final : public FileLayer {
  private:
   class Output final : public OutputFile {
    public:
-    Output(std::unique_ptr<OutputFile> real, Step failAt) : real_(std::move(real)), failAt_(failAt) {}
+    Output(std::unique_ptr<OutputFile> real, Step failAt)
+        : real_(std::move(real)), failAt_(failAt) {}
     void write(std::string_view bytes) override {
       if (failAt_ == Step::Write) {
         // Half of it reaches the disk before the failure.
@@ -85,12 +89,14 @@ class AtomicSave : public ::testing::TestWithParam<Step> {
     return s.str();
   }
   size_t filesInDir() const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
   }
   FormDocument doc() const {
     FormDocument d;
     d.name = "frmSaved";
-    d.controls.push_back(ControlEntry{WizardControl::controlClass(), "W1", 120, 120, 6540, 4485, {}});
+    d.controls.push_back(
+        ControlEntry{WizardControl::controlClass(), "W1", 120, 120, 6540, 4485, {}});
     return d;
   }
 

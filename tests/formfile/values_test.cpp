@@ -38,21 +38,17 @@ TEST_P(ValueMapping, ReadsAsTheKindAndWritesBackTheSame) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ValueMapping,
     ::testing::Values(
-        Mapping{R"("text")", Variant::ofString("text")},
-        Mapping{R"("")", Variant::ofString("")},
+        Mapping{R"("text")", Variant::ofString("text")}, Mapping{R"("")", Variant::ofString("")},
         Mapping{"true", Variant::ofBoolean(host::True)},
         Mapping{"false", Variant::ofBoolean(host::False)},
         Mapping{R"({"variant":"Boolean","value":5})", Variant::ofBoolean(5)},
-        Mapping{R"({"variant":"Empty"})", Variant()},
-        Mapping{"null", Variant::nothing()},
-        Mapping{"0", Variant::ofLong(0)},
-        Mapping{"-2147483648", Variant::ofLong(INT32_MIN)},
+        Mapping{R"({"variant":"Empty"})", Variant()}, Mapping{"null", Variant::nothing()},
+        Mapping{"0", Variant::ofLong(0)}, Mapping{"-2147483648", Variant::ofLong(INT32_MIN)},
         Mapping{"2147483647", Variant::ofLong(INT32_MAX)},
         Mapping{"2147483648", Variant::ofColour(0x80000000u)},
         Mapping{"2147483663", Variant::ofColour(0x8000000Fu)},
         Mapping{"4294967295", Variant::ofColour(0xFFFFFFFFu)},
-        Mapping{"2.5", Variant::ofDouble(2.5)},
-        Mapping{"3.0", Variant::ofDouble(3.0)},
+        Mapping{"2.5", Variant::ofDouble(2.5)}, Mapping{"3.0", Variant::ofDouble(3.0)},
         Mapping{R"({"variant":"Single","value":0.5})", Variant::ofSingle(0.5f)}));
 
 TEST(ValueMapping, IntegersOutsideEveryIntegerKindAreDoubles) {
@@ -151,8 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         Unusable{"picture_not_png", embedded("png", testing::gif(2, 2)), errc::InvalidPicture},
         Unusable{"picture_garbage", embedded("bmp", {1, 2, 3, 4}), errc::InvalidPicture},
         Unusable{"picture_too_wide", embedded("png", testing::png(16385, 1)), errc::InvalidPicture},
-        Unusable{"picture_too_high", embedded("jpeg", testing::jpeg(1, 16385)), errc::InvalidPicture},
-        Unusable{"picture_unknown_format", embedded("tiff", testing::png(1, 1)), errc::InvalidPicture},
+        Unusable{"picture_too_high", embedded("jpeg", testing::jpeg(1, 16385)),
+                 errc::InvalidPicture},
+        Unusable{"picture_unknown_format", embedded("tiff", testing::png(1, 1)),
+                 errc::InvalidPicture},
         Unusable{"picture_without_format", R"({"picture":{"data":""}})", errc::InvalidPicture},
         Unusable{"picture_data_and_file", R"({"picture":{"data":"","file":"a.png"}})",
                  host::errc::TypeMismatch}),
@@ -178,8 +176,8 @@ TEST(Base64, DecodesWhatItEncodes) {
     EXPECT_EQ(*back, b);
   }
   EXPECT_EQ(encodeBase64(testing::Bytes{'M', 'a'}), "TWE=");
-  EXPECT_TRUE(decodeBase64("TWE"));          // unpadded
-  EXPECT_FALSE(decodeBase64("TWF="));        // stray bits
+  EXPECT_TRUE(decodeBase64("TWE"));    // unpadded
+  EXPECT_FALSE(decodeBase64("TWF="));  // stray bits
   EXPECT_FALSE(decodeBase64("T"));
   EXPECT_FALSE(decodeBase64("TW E="));
 }
