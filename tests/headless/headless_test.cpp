@@ -144,5 +144,18 @@ TEST(HeadlessModal, AFormClosedByEscapeReturns) {
   EXPECT_EQ(host->modalHistory.size(), 1u);
 }
 
+TEST(HeadlessModal, AShownFormDoesNotKeepItsHostAlive) {
+  std::weak_ptr<Host> watch;
+  {
+    auto host = Host::create();
+    watch = host;
+    auto form = host->createForm("frm", true);
+    auto probe = form->add(kProbe, "P");
+    probe->site().CreateForm("frmBox")->ShowModal();
+    EXPECT_EQ(host->modalHistory.size(), 1u);
+  }
+  EXPECT_TRUE(watch.expired());
+}
+
 }  // namespace
 }  // namespace tramvel::headless

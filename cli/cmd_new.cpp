@@ -1,0 +1,115 @@
+// tramvel new: a form drawn from scratch, as a designer draws a frame and its panes.
+
+#include <charconv>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "cli/command.h"
+#include "cli/play_headless.h"
+#include "formfile/loader.h"
+#include "frame/wizard_control.h"
+#include "headless/headless.h"
+#include "pane/wizard_pane.h"
+
+namespace tramvel::cli {
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "usage: tramvel new FORM [--panes N] [--force]\n"
+    "\n"
+    "Writes a new form file FORM with WizardControl1 and N panes (3 when not given), drawn as\n"
+    "the form designer draws them. An existing file is not replaced unless --force is given.\n";
+
+constexpr float kFrameLeft = 120, kFrameTop = 120;
+constexpr int kMaxPanes = 9999;
+
+int usageError(std::ostream& err, const std::string& why) {
+  err << "tramvel new: " << why << "\n" << kHelp;
+  return kUsage;
+}
+
+// Each control as the designer makes it: created, given its defaults, placed, then resized.
+void draw(headless::Form& form, const host::ControlClass& cls, const std::string& name, float left,
+          float top) {
+  auto control = form.AddControl(cls, name);
+  control->InitProperties();
+  float perUnit = form.TwipsPerUnit();
+  form.PlaceControl(name, left, top, cls.info->designWidth / perUnit,
+                    cls.info->designHeight / perUnit);
+  form.ResizeControl(name);
+}
+
+int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  std::string path;
+  int panes = 3;
+  bool force = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    if (a == "--help" || a == "-h") {
+      out << kHelp;
+      return kOk;
+    }
+    if (a == "--force") {
+      force = true;
+    } else if (a == "--panes" || a.substr(0, 8) == "--panes=") {
+      std::string_view n;
+      if (a == "--panes") {
+        if (++i == args.size()) return usageError(err, "--panes needs a number");
+        n = args[i];
+      } else {
+        n = a.substr(8);
+      }
+      auto r = std::from_chars(n.data(), n.data() + n.size(), panes);
+      if (r.ec != std::errc() || r.ptr != n.data() + n.size() || panes < 0 || panes > kMaxPanes)
+        return usageError(err, "--panes needs a number from 0 to " + std::to_string(kMaxPanes) +
+                                   ", not '" + std::string(n) + "'");
+    } else if (a.size() > 1 && a[0] == '-') {
+      return usageError(err, "unknown option '" + std::string(a) + "'");
+    } else if (path.empty()) {
+      path = std::string(a);
+    } else {
+      return usageError(err, "one form at a time ('" + std::string(a) + "')");
+    }
+  }
+  if (path.empty()) return usageError(err, "no form file given");
+
+  std::error_code ec;
+  if (!force &&
+      std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
+    err << "tramvel new: " << path << ": file exists; use --force to replace it\n";
+    return kRefused;
+  }
+
+  try {
+    auto host = headless::Host::create();
+    auto form = host->createForm("Form1", /*userMode=*/false);
+    form->SetCaption("Form1");
+    draw(*form, WizardControl::controlClass(), "WizardControl1", kFrameLeft, kFrameTop);
+    auto& frame = static_cast<WizardControl&>(*form->control("WizardControl1"));
+    float perUnit = form->TwipsPerUnit();
+    auto frameExt = form->extender("WizardControl1");
+    float paneLeft = frameExt->Left() + frame.ClientLeft() / perUnit;
+    float paneTop = frameExt->Top() + frame.ClientTop() / perUnit;
+    // Room around the frame, as a designer leaves it.
+    form->SetFormSize(frameExt->Left() * 2 + frameExt->Width(),
+                      frameExt->Top() * 2 + frameExt->Height() + 180);
+    for (int i = 1; i <= panes; ++i)
+      draw(*form, WizardPane::controlClass(), "WizardPane" + std::to_string(i), paneLeft, paneTop);
+    formfile::writeForm(path, formfile::captureForm(*form));
+  } catch (const formfile::SaveError& e) {
+    err << "tramvel new: cannot save " << e.what() << "\n";
+    return kRefused;
+  } catch (const host::Error& e) {
+    err << "tramvel new: " << path << ": error " << e.number() << " (" << e.source()
+        << "): " << e.description() << "\n";
+    return kRefused;
+  }
+  return kOk;
+}
+
+const Registration reg{{"new", "Write a new form with a wizard frame and its panes", &run}};
+
+}  // namespace
+}  // namespace tramvel::cli

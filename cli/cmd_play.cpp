@@ -1,0 +1,100 @@
+// tramvel play: runs a form on the headless host and prints every event and result.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+#include "cli/play_actions.h"
+#include "cli/play_format.h"
+#include "cli/play_headless.h"
+
+namespace tramvel::cli {
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "usage: tramvel play FORM [--design] [--notices] ACTION...\n"
+    "\n"
+    "Opens FORM on the headless host as a running form opens (--design: as the designer opens\n"
+    "it), runs the actions in order and prints one line for each event, change notice (with\n"
+    "--notices), result and failed action.\n"
+    "\n"
+    "actions:\n"
+    "  next, back, cancel             click cmdNext, cmdBack, cmdCancel of the first frame\n"
+    "  click:CTL.WIDGET               click a child widget (dblclick: double-click it)\n"
+    "  set:CTL.PROP=VALUE             assign a property\n"
+    "  get:CTL.PROP                   print a property\n"
+    "  call:CTL.METHOD                call a method\n"
+    "  on:CTL.EVENT:ARG=VALUE[,...]   from now on, set by-reference arguments of the event\n"
+    "  off:CTL.EVENT                  remove that handler\n"
+    "  once:CTL.EVENT:ACTION          run ACTION inside the next raising of the event\n"
+    "  resize:CTL, show:CTL           the host's notifications\n"
+    "  dump                           print the visible state of every control and widget\n"
+    "  save:PATH                      save the form\n"
+    "\n"
+    "values: True, False, 42, 2.5, 0x8000000F, \"text\", Nothing, empty, picture:PATH\n"
+    "\n"
+    "Exit status 0 when the form opened and every action ran, 1 when the form could not be\n"
+    "opened, 2 when an action cannot be parsed (then nothing runs).\n";
+
+int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  std::string path;
+  bool design = false, notices = false;
+  std::vector<play::Action> actions;
+  for (std::string_view a : args) {
+    if (a == "--help" || a == "-h") {
+      out << kHelp;
+      return kOk;
+    }
+    if (a == "--design") {
+      design = true;
+    } else if (a == "--notices") {
+      notices = true;
+    } else if (a.size() > 1 && a.substr(0, 2) == "--") {
+      err << "tramvel play: unknown option '" << a << "'\n" << kHelp;
+      return kUsage;
+    } else if (path.empty()) {
+      path = std::string(a);
+    } else {
+      try {
+        actions.push_back(play::parseAction(a));
+      } catch (const play::ParseError& e) {
+        err << "tramvel play: cannot parse action '" << a << "': " << e.what() << "\n";
+        return kUsage;
+      }
+    }
+  }
+  if (path.empty()) {
+    err << "tramvel play: no form file given\n" << kHelp;
+    return kUsage;
+  }
+
+  std::unique_ptr<play::HeadlessStage> stage;
+  std::unique_ptr<play::Runner> runner;
+  play::LoadedForm loaded;
+  try {
+    loaded = play::loadHeadless(path, !design, [&](headless::Form& form) {
+      stage = std::make_unique<play::HeadlessStage>(form.shared_from_this());
+      runner = std::make_unique<play::Runner>(*stage, out, notices);
+    });
+  } catch (const formfile::FormError& e) {
+    err << "tramvel play: " << e.what() << "\n";
+    return kRefused;
+  } catch (const host::Error& e) {
+    runner.reset();
+    err << "tramvel play: " << path << ": cannot load: " << play::formatError(e) << "\n";
+    return kRefused;
+  }
+  // A failure in the host's notifications is reported like a failed action; the form is open.
+  runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
+  runner->runAll(actions);
+  runner.reset();
+  stage.reset();
+  return kOk;
+}
+
+const Registration reg{{"play", "Run a form on the headless host and print its events", &run}};
+
+}  // namespace
+}  // namespace tramvel::cli

@@ -1,0 +1,77 @@
+#include "cli/play_format.h"
+
+#include <cstdio>
+
+namespace tramvel::play {
+
+std::string formatBoolean(host::Boolean b) {
+  if (b == host::True) return "True";
+  if (b == host::False) return "False";
+  return std::to_string(b);
+}
+
+std::string quote(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + '"';
+}
+
+std::string formatValue(const host::Variant& v) {
+  switch (v.kind()) {
+    case host::VariantKind::Empty:
+      return "Empty";
+    case host::VariantKind::Nothing:
+      return "Nothing";
+    case host::VariantKind::Boolean:
+      return formatBoolean(v.rawBoolean());
+    case host::VariantKind::Integer:
+    case host::VariantKind::Long:
+    case host::VariantKind::Single:
+    case host::VariantKind::Double:
+      return v.toString();
+    case host::VariantKind::String:
+      return quote(v.toString());
+    case host::VariantKind::Colour: {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(v.toColour()));
+      return buf;
+    }
+    case host::VariantKind::Object: {
+      auto obj = v.toObject();
+      if (auto p = std::dynamic_pointer_cast<host::Picture>(obj))
+        return "Picture(" + std::to_string(p->Handle()) + ")";
+      if (auto f = std::dynamic_pointer_cast<host::Font>(obj))
+        return "Font(" + quote(f->name) + ", " + host::formatNumber(f->size) + ")";
+      return "Object(" + std::string(obj->TypeName()) + ")";
+    }
+  }
+  return "?";
+}
+
+std::string formatEvent(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
+                        std::span<const host::Variant> args) {
+  const host::EventInfo* info = cls.events ? host::findEvent(*cls.events, dispid) : nullptr;
+  std::string out(control);
+  out += '.';
+  out += info ? std::string(info->name) : "Event" + std::to_string(dispid);
+  out += '(';
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i) out += ", ";
+    if (info && i < info->params.size())
+      out += info->params[i].name;
+    else
+      out += "Arg" + std::to_string(i + 1);
+    out += '=';
+    out += formatValue(args[i]);
+  }
+  return out + ')';
+}
+
+std::string formatError(const host::Error& e) {
+  return "error " + std::to_string(e.number()) + " (" + e.source() + "): " + e.description();
+}
+
+}  // namespace tramvel::play

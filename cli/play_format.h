@@ -1,0 +1,26 @@
+#pragma once
+/// How play prints values, events and errors.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/automation.h"
+#include "host/error.h"
+#include "host/variant.h"
+
+namespace tramvel::play {
+
+/// "True", "2", "2.5", "\"text\"", "0x8000000F", "Picture(3)", "Nothing", "Font(\"Arial\", 9)".
+std::string formatValue(const host::Variant& v);
+/// A Boolean as True, False, or its number when it is neither.
+std::string formatBoolean(host::Boolean b);
+/// Text in double quotes, with '"' and '\' escaped.
+std::string quote(std::string_view text);
+/// "WizardControl1.BeforePaneChange(OldPane=1, NewPane=2, Cancel=False)".
+std::string formatEvent(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
+                        std::span<const host::Variant> args);
+/// "error 380 (WizardPane): PaneIndex must be unique".
+std::string formatError(const host::Error& e);
+
+}  // namespace tramvel::play

@@ -1,0 +1,244 @@
+#include "formfile/form_file.h"
+
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+#include "formfile/pictures.h"
+#include "formfile/values.h"
+
+namespace tramvel::formfile {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kFormat = "tramvel-form";
+constexpr int64_t kVersion = 1;
+
+std::string describe(const fs::path& path, std::optional<Position> at, const std::string& message) {
+  std::string out = path.string();
+  if (at) out += ":" + std::to_string(at->line) + ":" + std::to_string(at->column);
+  return out + ": " + message;
+}
+
+// A JSON value as a message quotes it, cut short.
+std::string brief(const Json& v) {
+  std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (s.size() > 60) s = s.substr(0, 57) + "...";
+  return s;
+}
+
+// Whole twips are written as integers.
+Json twipsJson(float v) {
+  if (std::nearbyint(v) == v && std::fabs(v) < 1e15f) return Json(static_cast<int64_t>(v));
+  return Json(static_cast<double>(v));
+}
+
+bool isIdentifier(std::string_view s) {
+  if (s.empty() || s.size() > 255) return false;
+  auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (!alpha(s[0])) return false;
+  for (char c : s)
+    if (!alpha(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+  return true;
+}
+
+// Checks the document's shape and gives each fault its place in the text.
+class Checker {
+ public:
+  Checker(const ParsedJson& doc, const fs::path& path) : doc_(doc), path_(path) {}
+
+  [[noreturn]] void refuse(const Json& at, const std::string& message) const {
+    throw FormError(path_, doc_.at(at), message);
+  }
+
+  const Json* member(const Json& obj, std::string_view key) const {
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+  }
+
+  const Json& required(const Json& obj, std::string_view key, const std::string& where) const {
+    const Json* v = member(obj, key);
+    if (!v) refuse(obj, where + " has no \"" + std::string(key) + "\"");
+    return *v;
+  }
+
+  std::string text(const Json& obj, std::string_view key, const std::string& where,
+                   bool mandatory) const {
+    const Json* v = mandatory ? &required(obj, key, where) : member(obj, key);
+    if (!v) return {};
+    if (!v->is_string()) refuse(*v, where + ": \"" + std::string(key) + "\" must be a string");
+    return v->get<std::string>();
+  }
+
+  // Twips, as a number that a float holds.
+  std::optional<float> twips(const Json& obj, std::string_view key,
+                             const std::string& where) const {
+    const Json* v = member(obj, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number()) refuse(*v, where + ": \"" + std::string(key) + "\" must be a number");
+    double d = v->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+      refuse(*v, where + ": \"" + std::string(key) + "\" is out of range");
+    return static_cast<float>(d);
+  }
+
+ private:
+  const ParsedJson& doc_;
+  const fs::path& path_;
+};
+
+const host::ControlClass* findClass(std::span<const host::ControlClass> classes,
+                                    std::string_view progId) {
+  for (const auto& c : classes)
+    if (c.info && c.info->progId == progId) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
+FormError::FormError(const fs::path& path, std::optional<Position> at, const std::string& message)
+    : std::runtime_error(describe(path, at, message)), path_(path), at_(at), message_(message) {}
+
+FormDocument readForm(const fs::path& path, std::span<const host::ControlClass> classes,
+                      FileLayer& files) {
+  std::string text;
+  try {
+    text = files.read(path, kMaxFormBytes);
+  } catch (const FileError& e) {
+    if (e.kind() == FileError::Kind::TooLarge) throw FormError(path, Position{}, e.what());
+    throw FormError(path, std::nullopt, e.what());
+  }
+  return parseForm(text, path, classes, files);
+}
+
+FormDocument parseForm(std::string_view text, const fs::path& path,
+                       std::span<const host::ControlClass> classes, FileLayer& files) {
+  if (text.size() > kMaxFormBytes)
+    throw FormError(path, Position{},
+                    "file is larger than " + std::to_string(kMaxFormBytes >> 20) + " MiB");
+  ParsedJson doc;
+  try {
+    doc = parseJson(text, kMaxDepth);
+  } catch (const JsonError& e) {
+    throw FormError(path, e.at(), std::string("not JSON: ") + e.what());
+  }
+  const Json& root = *doc.root;
+  Checker check(doc, path);
+  if (!root.is_object()) check.refuse(root, "not a form: the document is not a JSON object");
+
+  const Json& format = check.required(root, "format", "not a form: the document");
+  if (!format.is_string() || format.get<std::string>() != kFormat)
+    check.refuse(format, "not a form: \"format\" is " + brief(format) + ", not \"" +
+                             std::string(kFormat) + "\"");
+  const Json& version = check.required(root, "version", "the document");
+  if (!version.is_number_integer() || version.get<int64_t>() != kVersion)
+    check.refuse(version, "unknown version " + brief(version) + "; this build reads version " +
+                              std::to_string(kVersion));
+
+  FormDocument out;
+  const Json& form = check.required(root, "form", "the document");
+  if (!form.is_object()) check.refuse(form, "\"form\" must be an object");
+  out.name = check.text(form, "name", "the form", true);
+  if (!isIdentifier(out.name))
+    check.refuse(form["name"], "the form's name \"" + out.name + "\" is not a name");
+  out.caption = check.text(form, "caption", "the form", false);
+  out.width = check.twips(form, "width", "the form").value_or(0);
+  out.height = check.twips(form, "height", "the form").value_or(0);
+
+  const Json& controls = check.required(root, "controls", "the document");
+  if (!controls.is_array()) check.refuse(controls, "\"controls\" must be a list");
+
+  // The whole file is checked before any picture is read.
+  std::unordered_set<std::string> names;
+  std::vector<const Json*> settings;
+  for (const Json& c : controls) {
+    if (!c.is_object()) check.refuse(c, "a control must be an object");
+    ControlEntry entry;
+    const Json& cls = check.required(c, "class", "a control");
+    if (!cls.is_string()) check.refuse(cls, "a control's \"class\" must be a string");
+    const host::ControlClass* found = findClass(classes, cls.get_ref<const std::string&>());
+    if (!found) check.refuse(cls, "unknown control class " + brief(cls));
+    entry.cls = *found;
+    entry.name = check.text(c, "name", "a control", true);
+    if (!isIdentifier(entry.name))
+      check.refuse(c["name"], "the control name \"" + entry.name + "\" is not a name");
+    if (!names.insert(entry.name).second)
+      check.refuse(c["name"], "a second control named " + entry.name);
+    std::string where = "control " + entry.name;
+    entry.left = check.twips(c, "left", where).value_or(0);
+    entry.top = check.twips(c, "top", where).value_or(0);
+    entry.width = check.twips(c, "width", where).value_or(found->info->designWidth);
+    entry.height = check.twips(c, "height", where).value_or(found->info->designHeight);
+    const Json* props = check.member(c, "properties");
+    if (props && !props->is_object())
+      check.refuse(*props, where + ": \"properties\" must be an object");
+    settings.push_back(props);
+    out.controls.push_back(std::move(entry));
+  }
+
+  PictureContext pictures{files, path.parent_path()};
+  for (size_t i = 0; i < out.controls.size(); ++i) {
+    if (!settings[i]) continue;
+    PropertyBag& bag = out.controls[i].properties.emplace();
+    bag.entries.reserve(settings[i]->size());
+    for (const auto& [key, value] : settings[i]->items())
+      bag.entries.push_back(PropertyBag::Entry{key, decodeValue(value, pictures), false});
+  }
+  return out;
+}
+
+std::string formatForm(const FormDocument& form) {
+  Json controls = Json::array();
+  for (const ControlEntry& c : form.controls) {
+    Json entry{{"class", c.cls.info->progId}, {"name", c.name},
+               {"left", twipsJson(c.left)},   {"top", twipsJson(c.top)},
+               {"width", twipsJson(c.width)}, {"height", twipsJson(c.height)}};
+    if (c.properties) {
+      Json props = Json::object();
+      for (const auto& e : c.properties->entries) {
+        if (e.value.unusable)
+          throw SaveError(c.name + "." + e.name +
+                          " holds no usable value: " + e.value.unusable->description());
+        try {
+          props[e.name] = encodeValue(e.value.value);
+        } catch (const UnsavableValue& u) {
+          throw SaveError(c.name + "." + e.name + " cannot be saved: " + u.what());
+        }
+      }
+      entry["properties"] = std::move(props);
+    }
+    controls.push_back(std::move(entry));
+  }
+  Json doc{{"format", kFormat},
+           {"version", kVersion},
+           {"form",
+            {{"name", form.name},
+             {"caption", form.caption},
+             {"width", twipsJson(form.width)},
+             {"height", twipsJson(form.height)}}},
+           {"controls", std::move(controls)}};
+  try {
+    return doc.dump(2) + "\n";
+  } catch (const Json::exception& e) {
+    // Text that is not UTF-8 has no JSON form.
+    throw SaveError(std::string("a text value cannot be saved: ") + e.what());
+  }
+}
+
+void writeForm(const fs::path& path, const FormDocument& form, FileLayer& files) {
+  std::string text;
+  try {
+    text = formatForm(form);
+  } catch (const SaveError& e) {
+    throw SaveError(path.string() + ": " + e.what());
+  }
+  try {
+    saveAtomically(files, path, text);
+  } catch (const FileError& e) {
+    throw SaveError(path.string() + ": " + e.what());
+  }
+}
+
+}  // namespace tramvel::formfile

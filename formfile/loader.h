@@ -1,0 +1,34 @@
+#pragma once
+/// Form files and a host's forms: loading a document into a FormHost, and capturing a
+/// FormHost's controls for saving.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formfile/form_file.h"
+#include "host/error.h"
+#include "host/form_host.h"
+
+namespace tramvel::formfile {
+
+/// A saved entry that loading did not take: with the error of the step that skipped it, or
+/// without one when the control never read it.
+struct SkippedEntry {
+  std::string control;
+  std::string entry;
+  std::optional<host::Error> error;
+};
+
+/// Fills an empty form: its caption and size, then each control in the file's order, created
+/// by class, given its saved settings (ReadProperties, or InitProperties when it has none),
+/// then its place and size without a resize notification. The caller opens the form. Gives
+/// back every entry present in the file that loading skipped, in order. A failure to create a
+/// control passes its host::Error on.
+std::vector<SkippedEntry> loadForm(FormDocument& doc, host::FormHost& form);
+
+/// The form's controls in order, each with what its WriteProperties wrote into a fresh bag.
+/// Controls that are not of a control class (known to the form only by name) are left out.
+FormDocument captureForm(host::FormHost& form);
+
+}  // namespace tramvel::formfile

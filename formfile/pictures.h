@@ -1,0 +1,49 @@
+#pragma once
+/// Pictures of form files: base64 text, checked image bytes, and picture files that must stay
+/// inside the form's folder.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formfile/file_layer.h"
+#include "host/objects.h"
+
+namespace tramvel::formfile {
+
+/// Error numbers of unusable pictures, raised with source "formfile".
+namespace errc {
+inline constexpr int32_t FileNotFound = 53;
+inline constexpr int32_t PathFileAccess = 75;
+inline constexpr int32_t InvalidPicture = 481;
+}  // namespace errc
+
+/// The largest picture file read, the same as the largest form file.
+inline constexpr size_t kMaxFileBytes = size_t{64} << 20;
+
+std::string encodeBase64(std::span<const uint8_t> bytes);
+/// The bytes of padded or unpadded standard base64; nullopt for anything else.
+std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text);
+
+/// "png", "bmp", "gif", "jpeg" (or "jpg"), "ico".
+std::optional<host::PictureFormat> parseFormatName(std::string_view name);
+
+/// A new picture of the bytes. Error 481 when they are not an image of the declared format
+/// (any of the five when none is declared), or the header gives a side past 16384 pixels.
+std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
+                                           std::optional<host::PictureFormat> declared);
+
+/// The file that a relative path names inside folder. Error 75 for an absolute path or one
+/// that leads out of the folder, by ".." or through a symbolic link; error 53 when missing.
+std::filesystem::path containedPath(const std::filesystem::path& folder, std::string_view relative);
+
+/// Reads and checks a picture file: error 53 when it cannot be read, 481 as makePicture.
+std::shared_ptr<host::Picture> loadPictureFile(FileLayer& files, const std::filesystem::path& path,
+                                               std::optional<host::PictureFormat> declared);
+
+}  // namespace tramvel::formfile

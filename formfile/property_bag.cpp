@@ -1,0 +1,38 @@
+#include "formfile/property_bag.h"
+
+namespace tramvel::formfile {
+
+const PropertyBag::Entry* PropertyBag::find(std::string_view name) const {
+  for (const Entry& e : entries)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+void PropertyBag::add(std::string name, SavedValue value) {
+  for (Entry& e : entries)
+    if (e.name == name) {
+      e.value = std::move(value);
+      return;
+    }
+  entries.push_back(Entry{std::move(name), std::move(value), false});
+}
+
+host::Variant PropertyBag::ReadProperty(std::string_view name,
+                                        const std::optional<host::Variant>& defaultValue) {
+  for (Entry& e : entries) {
+    if (e.name != name) continue;
+    e.read = true;
+    if (e.value.unusable) throw *e.value.unusable;
+    return e.value.value;
+  }
+  if (defaultValue) return *defaultValue;
+  host::raise(host::errc::InvalidPropertyValue, "PropertyBag",
+              "No saved value for " + std::string(name));
+}
+
+void PropertyBag::WriteProperty(std::string_view name, const host::Variant& value,
+                                const std::optional<host::Variant>&) {
+  add(std::string(name), SavedValue{value, std::nullopt});
+}
+
+}  // namespace tramvel::formfile

@@ -1,0 +1,37 @@
+#pragma once
+/// The property bag of a form file's control: every entry kept in the order written, and a
+/// record of which entries the control read.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formfile/values.h"
+#include "host/container.h"
+
+namespace tramvel::formfile {
+
+class PropertyBag final : public host::PropertyBag {
+ public:
+  struct Entry {
+    std::string name;
+    SavedValue value;
+    bool read = false;
+  };
+
+  /// The saved value, the default when there is none, or a failure (error 380) without a
+  /// default. An unusable entry fails with the error that says why.
+  host::Variant ReadProperty(
+      std::string_view name,
+      const std::optional<host::Variant>& defaultValue = std::nullopt) override;
+  /// Keeps every entry, also one equal to its default; writing a name again replaces it.
+  void WriteProperty(std::string_view name, const host::Variant& value,
+                     const std::optional<host::Variant>& defaultValue = std::nullopt) override;
+
+  const Entry* find(std::string_view name) const;
+  void add(std::string name, SavedValue value);
+  std::vector<Entry> entries;
+};
+
+}  // namespace tramvel::formfile

@@ -1,0 +1,42 @@
+#pragma once
+/// Saved values in JSON: plain wherever plain JSON says it, tagged where it cannot.
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#include "formfile/file_layer.h"
+#include "formfile/json_reader.h"
+#include "host/error.h"
+#include "host/variant.h"
+
+namespace tramvel::formfile {
+
+/// A saved value as the bag hands it out, or why it cannot be used.
+struct SavedValue {
+  host::Variant value;
+  std::optional<host::Error> unusable;
+};
+
+/// Where picture files are found: relative to the form's folder.
+struct PictureContext {
+  FileLayer& files;
+  std::filesystem::path folder;
+};
+
+/// The Variant for a JSON value. Pictures are read and checked here; a value that no Variant
+/// can hold comes back unusable, with the error that reading the entry raises.
+SavedValue decodeValue(const Json& json, const PictureContext& pictures);
+
+/// A value that a form file cannot hold (a non-finite number, an object other than a picture
+/// or a font).
+class UnsavableValue : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The JSON for a Variant. Pictures are always embedded, so that a saved form is complete
+/// wherever it is saved.
+Json encodeValue(const host::Variant& value);
+
+}  // namespace tramvel::formfile

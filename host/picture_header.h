@@ -1,0 +1,30 @@
+#pragma once
+/// Image headers: the format, width and height of encoded image bytes, read from the header
+/// alone, before anything is decoded. Safe on any input.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "host/objects.h"
+
+namespace tramvel::host {
+
+/// The largest width or height, in pixels, that a host accepts for a picture.
+inline constexpr int32_t kMaxPictureSide = 16384;
+
+struct PictureHeader {
+  PictureFormat format;
+  int32_t widthPx;
+  int32_t heightPx;
+};
+
+/// The format that the leading signature bytes announce; None when none matches.
+PictureFormat sniffPictureFormat(std::span<const uint8_t> data) noexcept;
+
+/// Format and size from a well-formed header; nullopt when the bytes are not a PNG, BMP,
+/// GIF, JPEG or ICO image or the header is cut short or inconsistent. The size is not
+/// checked against kMaxPictureSide here.
+std::optional<PictureHeader> readPictureHeader(std::span<const uint8_t> data) noexcept;
+
+}  // namespace tramvel::host

@@ -1,0 +1,382 @@
+// The tramvel command as users' scripts run it: new, check and play, their exact output
+// lines and exit statuses.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+  std::vector<std::string> lines() const {
+    std::vector<std::string> v;
+    std::istringstream s(out);
+    for (std::string l; std::getline(s, l);) v.push_back(l);
+    return v;
+  }
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "tramvel-cli-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the built binary in the test's folder, with stdout and stderr kept apart.
+  Result tramvel(std::vector<std::string> args) {
+    args.insert(args.begin(), TRAMVEL_BIN);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    fs::path out = dir / ".stdout", err = dir / ".stderr";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string cwd = fs::current_path();
+    fs::current_path(dir);
+    pid_t pid;
+    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    fs::current_path(cwd);
+    posix_spawn_file_actions_destroy(&fa);
+    Result r;
+    if (rc != 0) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = slurp(out);
+    r.err = slurp(err);
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+
+  // A new form of three panes.
+  void newForm(const std::string& name = "w.form.json") {
+    Result r = tramvel({"new", name});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+
+  fs::path dir;
+};
+
+const std::vector<std::string> kOpening = {
+    "WizardControl1.BeforePaneChange(OldPane=1, NewPane=1, Cancel=False)",
+    "WizardPane1.Reposition()",
+    "WizardControl1.AfterPaneChange(NewPane=1)",
+};
+
+std::vector<std::string> opening(std::vector<std::string> more) {
+  std::vector<std::string> all = kOpening;
+  all.insert(all.end(), more.begin(), more.end());
+  return all;
+}
+
+TEST_F(Cli, NewThenCheckThenPlay) {
+  Result made = tramvel({"new", "w.form.json"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.out, "");
+  Result checked = tramvel({"check", "w.form.json"});
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_EQ(checked.out, "");
+
+  Result played =
+      tramvel({"play", "w.form.json", "next", "get:WizardControl1.CurrentPaneIndex", "dump"});
+  EXPECT_EQ(played.status, 0) << played.err;
+  EXPECT_EQ(played.err, "");
+  EXPECT_EQ(played.lines(),
+            opening({
+                "WizardPane1.Validate(Cancel=False)",
+                "WizardControl1.BeforePaneChange(OldPane=1, NewPane=2, Cancel=False)",
+                "WizardPane2.Reposition()",
+                "WizardControl1.AfterPaneChange(NewPane=2)",
+                "WizardControl1.CurrentPaneIndex = 2",
+                "WizardControl1 visible=True left=120 top=120 width=6540 height=4485",
+                "WizardControl1.Image1 visible=True stretch=True left=165 top=165 width=1800 "
+                "height=3420 picture=Nothing",
+                "WizardControl1.Label1 visible=False left=2235 top=165 width=4110 height=3420",
+                "WizardControl1.Line1[0] visible=True",
+                "WizardControl1.Line1[1] visible=True",
+                "WizardControl1.lineBorder[0] visible=False",
+                "WizardControl1.lineBorder[1] visible=False",
+                "WizardControl1.lineBorder[2] visible=False",
+                "WizardControl1.lineBorder[3] visible=False",
+                "WizardControl1.cmdBack caption=\"< &Back\" enabled=True visible=True focus=False",
+                "WizardControl1.cmdNext caption=\"&Next >\" enabled=True visible=True focus=True",
+                "WizardControl1.cmdCancel caption=\"Cancel\" enabled=True visible=True focus=False",
+                "WizardPane1 visible=False left=2355 top=285 width=4110 height=3420",
+                "WizardPane1.Label1 visible=True left=0 top=0 width=4108 height=3418",
+                "WizardPane2 visible=True left=2355 top=285 width=4110 height=3420",
+                "WizardPane2.Label1 visible=True left=0 top=0 width=4108 height=3418",
+                "WizardPane3 visible=False left=2355 top=285 width=4110 height=3420",
+                "WizardPane3.Label1 visible=True left=0 top=0 width=4108 height=3418",
+            }));
+}
+
+TEST_F(Cli, NewDrawsPanesOverThePaneAreaAndNumbersThem) {
+  ASSERT_EQ(tramvel({"new", "five.form.json", "--panes", "5"}).status, 0);
+  Result r = tramvel({"play", "five.form.json", "--design", "get:WizardPane5.PaneIndex",
+                      "get:WizardPane5.Left", "get:WizardPane5.Top", "get:WizardPane5.Caption",
+                      "get:WizardPane1.BackButtonEnabled", "get:WizardPane2.BackButtonPaneIndex"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // At design time nothing moves when the form opens.
+  EXPECT_EQ(r.lines(),
+            (std::vector<std::string>{
+                "WizardPane5.PaneIndex = 5", "WizardPane5.Left = 2355", "WizardPane5.Top = 285",
+                "WizardPane5.Caption = \"WizardPane5\"", "WizardPane1.BackButtonEnabled = False",
+                "WizardPane2.BackButtonPaneIndex = 1"}));
+  ASSERT_EQ(tramvel({"new", "none.form.json", "--panes=0"}).status, 0);
+  EXPECT_EQ(tramvel({"check", "none.form.json"}).status, 0);
+}
+
+TEST_F(Cli, NewDoesNotReplaceAFileUnlessForced) {
+  std::ofstream(dir / "w.form.json") << "keep me";
+  Result r = tramvel({"new", "w.form.json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tramvel new: w.form.json: file exists; use --force to replace it\n");
+  EXPECT_EQ(slurp(dir / "w.form.json"), "keep me");
+  EXPECT_EQ(tramvel({"new", "--force", "w.form.json", "--panes", "1"}).status, 0);
+  EXPECT_EQ(tramvel({"check", "w.form.json"}).status, 0);
+}
+
+TEST_F(Cli, NewSaysWhyItCannotSave) {
+  Result r = tramvel({"new", "missing/w.form.json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(
+      r.err.rfind("tramvel new: cannot save missing/w.form.json: cannot create a file beside it: ",
+                  0),
+      0u)
+      << r.err;
+}
+
+TEST_F(Cli, UsageErrorsExitWithTwoAndRunNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"new"},
+      {"new", "a.form.json", "--panes"},
+      {"new", "a.form.json", "--panes", "-1"},
+      {"new", "a.form.json", "--panes", "3x"},
+      {"new", "a.form.json", "--bogus"},
+      {"new", "a.form.json", "b.form.json"},
+      {"check"},
+      {"check", "a.form.json", "b.form.json"},
+      {"play"},
+      {"play", "missing.form.json", "--bogus"},
+      {"play", "missing.form.json", "next", "bogus"},
+      {"play", "missing.form.json", "next:x"},
+      {"play", "missing.form.json", "dump:"},
+      {"play", "missing.form.json", "set"},
+      {"play", "missing.form.json", "set:WizardControl1.Style"},
+      {"play", "missing.form.json", "set:WizardControl1.Style=Maybe"},
+      {"play", "missing.form.json", "set:WizardControl1.Caption=\"open"},
+      {"play", "missing.form.json", "set:WizardControl1.Caption=\"bad \\n escape\""},
+      {"play", "missing.form.json", "set:WizardControl1.BackColor=0x123456789"},
+      {"play", "missing.form.json", "set:WizardControl1.Style=1.5.2"},
+      {"play", "missing.form.json", "get:WizardControl1"},
+      {"play", "missing.form.json", "get:.Style"},
+      {"play", "missing.form.json", "click:WizardControl1"},
+      {"play", "missing.form.json", "on:WizardControl1.BeforePaneChange"},
+      {"play", "missing.form.json", "on:WizardControl1.BeforePaneChange:Cancel"},
+      {"play", "missing.form.json", "once:WizardControl1.AfterPaneChange:bogus"},
+      {"play", "missing.form.json", "save:"},
+  };
+  for (const auto& args : cases) {
+    Result r = tramvel(args);
+    std::string cmd;
+    for (const auto& a : args) cmd += a + " ";
+    EXPECT_EQ(r.status, 2) << cmd << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << cmd;
+    EXPECT_NE(r.err, "") << cmd;
+  }
+  Result r = tramvel({"play", "missing.form.json", "set:WizardControl1.Style=Maybe"});
+  EXPECT_EQ(r.err.rfind("tramvel play: cannot parse action 'set:WizardControl1.Style=Maybe': ", 0),
+            0u)
+      << r.err;
+}
+
+TEST_F(Cli, FilesThatAreNotFormsAreRefusedWithOne) {
+  std::ofstream(dir / "bad.form.json") << "{\"format\": \"tramvel-form\",\n \"version\": 7}";
+  for (const char* cmd : {"check", "play"}) {
+    Result r = tramvel({cmd, "bad.form.json", "next"});
+    if (std::string(cmd) == "check") r = tramvel({cmd, "bad.form.json"});
+    EXPECT_EQ(r.status, 1) << cmd;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("tramvel ") + cmd +
+                         ": bad.form.json:2:13: unknown version 7; this build reads version 1\n");
+  }
+  Result missing = tramvel({"play", "missing.form.json"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err,
+            "tramvel play: missing.form.json: cannot open: No such file or directory\n");
+}
+
+TEST_F(Cli, HandlersChangeArgumentsAndNestedMovesPrintFirst) {
+  newForm();
+  Result r = tramvel({"play", "w.form.json", "on:WizardControl1.BeforePaneChange:NewPane=3", "next",
+                      "off:WizardControl1.BeforePaneChange",
+                      "once:WizardControl1.AfterPaneChange:set:WizardControl1.CurrentPaneIndex=2",
+                      "back", "on:WizardPane2.Validate:Cancel=True", "next",
+                      "on:WizardControl1.BeforePaneChange:OldPane=9"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines(),
+            opening({
+                "WizardPane1.Validate(Cancel=False)",
+                "WizardControl1.BeforePaneChange(OldPane=1, NewPane=3, Cancel=False)",
+                "WizardPane3.Reposition()",
+                "WizardControl1.AfterPaneChange(NewPane=3)",
+                "WizardControl1.BeforePaneChange(OldPane=3, NewPane=2, Cancel=False)",
+                "WizardPane2.Reposition()",
+                // The move made inside AfterPaneChange completes before it, from the pane
+                // that is not yet stored as current.
+                "WizardControl1.BeforePaneChange(OldPane=3, NewPane=2, Cancel=False)",
+                "WizardPane2.Reposition()",
+                "WizardControl1.AfterPaneChange(NewPane=2)",
+                "WizardControl1.AfterPaneChange(NewPane=2)",
+                "WizardPane2.Validate(Cancel=True)",
+                "error 450 (play): OldPane is not a by-reference argument of BeforePaneChange",
+            }));
+}
+
+TEST_F(Cli, FailedActionsPrintTheirErrorAndPlayGoesOn) {
+  newForm();
+  Result r = tramvel({"play", "w.form.json", "set:WizardPane2.PaneIndex=1",
+                      "get:WizardPane9.Caption", "click:WizardControl1.cmdHelp",
+                      "get:WizardControl1.NoSuch", "set:WizardControl1.ClientLeft=1",
+                      "set:WizardControl1.Style=\"x\"", "on:WizardControl1.Explode:Cancel=True",
+                      "set:WizardControl1.Image=picture:nope.png", "get:WizardPane2.PaneIndex"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines(), opening({
+                           "error 380 (WizardPane): PaneIndex must be unique",
+                           "error 424 (play): No control named WizardPane9",
+                           "error 424 (play): WizardControl1 has no widget named cmdHelp",
+                           "error 438 (Tramvel): Object doesn't support this property or method",
+                           "error 383 (Tramvel): Property is read-only",
+                           "error 13 (Tramvel): Type mismatch",
+                           "error 438 (play): WizardControl1 has no event named Explode",
+                           "error 53 (formfile): nope.png: cannot open: No such file or directory",
+                           "WizardPane2.PaneIndex = 2",
+                       }));
+}
+
+TEST_F(Cli, ValuesPrintInTheirOwnForms) {
+  newForm();
+  std::ofstream(dir / "pic.gif", std::ios::binary)
+      << std::string("GIF89a\x02\x00\x03\x00\x00\x00\x00", 13);
+  Result r = tramvel({"play", "w.form.json", "--notices",
+                      "set:WizardControl1.NextButtonCaption=\"say \\\"hi\\\" \\\\ bye\"",
+                      "get:WizardControl1.NextButtonCaption", "get:WizardControl1.BackColor",
+                      "get:WizardControl1.ShowGroove", "get:WizardControl1.ClientLeft",
+                      "get:WizardControl1.Font", "get:WizardControl1.Picture",
+                      "set:WizardControl1.Image=picture:pic.gif", "get:WizardControl1.Image",
+                      "set:WizardControl1.Image=empty", "get:WizardControl1.Image"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  auto lines = r.lines();
+  std::vector<std::string> expected = {
+      "WizardControl1.BeforePaneChange(OldPane=1, NewPane=1, Cancel=False)",
+      "WizardPane1.Reposition()",
+      "WizardControl1.AfterPaneChange(NewPane=1)",
+      "WizardControl1 notifies \"CurrentPaneIndex\"",
+      "WizardControl1 notifies \"NextButtonCaption\"",
+      "WizardControl1.NextButtonCaption = \"say \\\"hi\\\" \\\\ bye\"",
+      "WizardControl1.BackColor = 0x8000000F",
+      "WizardControl1.ShowGroove = True",
+      "WizardControl1.ClientLeft = 2235",
+      "WizardControl1.Font = Font(\"MS Sans Serif\", 8.25)",
+      "WizardControl1.Picture = Nothing",
+  };
+  ASSERT_EQ(lines.size(), expected.size() + 4) << r.out;
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]);
+  EXPECT_EQ(lines[expected.size()], "WizardControl1 notifies \"Image\"");
+  EXPECT_EQ(lines[expected.size() + 1].rfind("WizardControl1.Image = Picture(", 0), 0u);
+  EXPECT_NE(lines[expected.size() + 1], "WizardControl1.Image = Picture(0)");
+  EXPECT_EQ(lines.back(), "WizardControl1.Image = Picture(0)");
+}
+
+TEST_F(Cli, SaveWritesAFormThatLoadsAgain) {
+  newForm();
+  Result r = tramvel(
+      {"play", "w.form.json", "set:WizardPane2.Caption=\"Options\"", "save:saved.form.json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(tramvel({"check", "saved.form.json"}).out, "");
+  Result again = tramvel({"play", "saved.form.json", "get:WizardPane2.Caption"});
+  EXPECT_EQ(again.lines().back(), "WizardPane2.Caption = \"Options\"");
+  Result failed =
+      tramvel({"play", "w.form.json", "save:missing/x.form.json", "get:WizardPane1.PaneIndex"});
+  EXPECT_EQ(failed.status, 0);
+  auto lines = failed.lines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(
+      lines[3].rfind("error 75 (formfile): missing/x.form.json: cannot create a file beside it", 0),
+      0u)
+      << lines[3];
+}
+
+TEST_F(Cli, CheckListsWhatLoadingSkipped) {
+  newForm();
+  auto doc = nlohmann::ordered_json::parse(slurp(dir / "w.form.json"));
+  auto& frame = doc["controls"][0]["properties"];
+  frame["Style"] = "wide";
+  frame["Colour"] = 1;
+  doc["controls"][2]["properties"]["Image"] = {{"picture", {{"file", "../x.png"}}}};
+  std::ofstream(dir / "w.form.json") << doc.dump(2);
+  Result r = tramvel({"check", "w.form.json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{
+                           "WizardControl1.Style: error 13 (Tramvel): Type mismatch",
+                           "WizardControl1.Colour: not a saved setting of WizardControl",
+                           "WizardPane2.Image: error 75 (formfile): Picture file \"../x.png\" lies "
+                           "outside the form's folder",
+                       }));
+}
+
+TEST_F(Cli, TheSampleWizardRunsToFinish) {
+  fs::path sample = fs::path(TRAMVEL_EXAMPLES) / "setup.form.json";
+  Result checked = tramvel({"check", sample.string()});
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_EQ(checked.out, "");
+  Result r = tramvel({"play", sample.string(), "next", "get:WizardControl1.Style", "next", "next",
+                      "get:WizardControl1.IsFinishPane", "next", "cancel"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  auto lines = r.lines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[lines.size() - 4], "WizardControl1.IsFinishPane = True");
+  EXPECT_EQ(lines[lines.size() - 3], "WizardPane4.Validate(Cancel=False)");
+  EXPECT_EQ(lines[lines.size() - 2], "WizardControl1.FinishClick()");
+  EXPECT_EQ(lines.back(), "WizardControl1.CancelClick()");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "WizardControl1.Style = 1"), lines.end());
+}
+
+TEST_F(Cli, EachCommandHasHelp) {
+  for (const char* cmd : {"new", "check", "play"}) {
+    Result r = tramvel({cmd, "--help"});
+    EXPECT_EQ(r.status, 0) << cmd;
+    EXPECT_EQ(r.out.rfind(std::string("usage: tramvel ") + cmd, 0), 0u) << r.out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// Loading form files into a host's form and saving them back: the order of the host's calls,
+// round trips entry by entry, and the entries that loading skipped.
+
+#include <gtest/gtest.h>
+
+#include "formfile/loader.h"
+#include "formfile/pictures.h"
+#include "frame/wizard_control.h"
+#include "headless/headless.h"
+#include "host/guard.h"
+#include "pane/wizard_pane.h"
+#include "support/test_images.h"
+
+namespace tramvel::formfile {
+namespace {
+
+using host::Variant;
+
+const host::ControlClass kClasses[] = {WizardControl::controlClass(), WizardPane::controlClass()};
+
+// A control that writes down each host call it gets, with its place at that moment.
+std::vector<std::string> calls;
+
+class Spy final : public host::UserControl {
+ public:
+  using UserControl::UserControl;
+  static const host::ClassInfo& info() {
+    static const host::InterfaceInfo iface{"_Spy", "", "", {}};
+    static const host::ClassInfo cls{
+        "Spy", "Test.Spy", "", host::ClassKind::Control, "", 0, &iface, nullptr, 100, 50};
+    return cls;
+  }
+  const host::ClassInfo& Class() const override { return info(); }
+  void InitProperties() override { note("InitProperties"); }
+  void ReadProperties(host::PropertyBag& bag) override {
+    note("ReadProperties " + bag.ReadProperty("Tag").toString());
+  }
+  void WriteProperties(host::PropertyBag& bag) override {
+    bag.WriteProperty("Tag", Variant::ofString("t"));
+  }
+  void Resize() override { note("Resize"); }
+  void Show() override { note("Show"); }
+
+ private:
+  void note(const std::string& what) {
+    auto ext = site().Extender();
+    calls.push_back(std::string(ext->Name()) + " " + what + " at " +
+                    host::formatNumber(ext->Left()));
+  }
+};
+
+const host::ControlClass kSpy{
+    &Spy::info(), [](std::shared_ptr<host::Site> s) -> std::shared_ptr<host::UserControl> {
+      return std::make_shared<Spy>(std::move(s));
+    }};
+
+std::string spyForm() {
+  return R"({"format": "tramvel-form", "version": 1, "form": {"name": "F", "caption": "Spied"},
+    "controls": [
+      {"class": "Test.Spy", "name": "A", "left": 30, "top": 0, "properties": {"Tag": "saved"}},
+      {"class": "Test.Spy", "name": "B", "left": 60, "top": 0}]})";
+}
+
+TEST(Loader, SettingsComeBeforePlacesAndNothingIsResizedUntilTheFormOpens) {
+  calls.clear();
+  const host::ControlClass classes[] = {kSpy};
+  FormDocument doc = parseForm(spyForm(), "spy.form.json", classes);
+  auto host = headless::Host::create();
+  auto form = host->createForm(doc.name, true, 15);
+  EXPECT_TRUE(loadForm(doc, *form).empty());
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"A ReadProperties saved at 0", "B InitProperties at 0"}));
+  EXPECT_EQ(form->Caption(), "Spied");
+  // Twips in the file, container units on a form of 15 twips a unit.
+  EXPECT_EQ(form->extender("B")->Left(), 4.0f);
+  EXPECT_EQ(form->extender("A")->Width(), 100.0f / 15);
+
+  calls.clear();
+  form->Open();
+  EXPECT_EQ(calls, (std::vector<std::string>{"A Resize at 2", "B Resize at 4", "A Show at 2",
+                                             "B Show at 4"}));
+  FormDocument back = captureForm(*form);
+  ASSERT_EQ(back.controls.size(), 2u);
+  EXPECT_EQ(back.controls[1].left, 60.0f);
+  EXPECT_EQ(back.controls[0].width, 100.0f);
+}
+
+// ---- Round trips ----------------------------------------------------------------------------
+
+std::string entryText(const PropertyBag::Entry& e) {
+  Json j = encodeValue(e.value.value);
+  // Pictures are compared by their bytes; handles differ between loads by design.
+  return e.name + "=" + j.dump();
+}
+
+std::vector<std::string> entries(const FormDocument& doc) {
+  std::vector<std::string> out;
+  for (const auto& c : doc.controls) {
+    out.push_back(c.name + " @ " + host::formatNumber(c.left) + "," + host::formatNumber(c.top) +
+                  " " + host::formatNumber(c.width) + "x" + host::formatNumber(c.height));
+    for (const auto& e : c.properties->entries) out.push_back(c.name + "." + entryText(e));
+  }
+  return out;
+}
+
+class RoundTrip : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RoundTrip, SaveLoadSaveKeepsEveryEntryOfBothControls) {
+  bool userMode = GetParam();
+  auto host = headless::Host::create();
+  auto form = host->createForm("frmTrip", false);
+  form->SetCaption("Trip");
+  form->SetFormSize(6780, 4905);
+  auto add = [&](const host::ControlClass& cls, const std::string& name, float left, float top) {
+    auto c = form->add(cls, name);
+    c->InitProperties();
+    form->place(name, left, top, cls.info->designWidth, cls.info->designHeight);
+    form->resize(name);
+    return c;
+  };
+  auto frame = std::static_pointer_cast<WizardControl>(
+      add(WizardControl::controlClass(), "WizardControl1", 120, 120));
+  auto p1 = std::static_pointer_cast<WizardPane>(
+      add(WizardPane::controlClass(), "WizardPane1", 2355, 285));
+  auto p2 = std::static_pointer_cast<WizardPane>(
+      add(WizardPane::controlClass(), "WizardPane2", 285, 285));
+  // Settings away from their defaults, of every kind a bag holds.
+  frame->SetBackButtonCaption(
+      "< Zur\xC3\xBC"
+      "ck \"quoted\"");
+  frame->SetImage(makePicture(testing::png(7, 9), host::PictureFormat::Png));
+  frame->SetBackColor(0x00FF8000);
+  frame->SetNextButtonPaneIndex(-5);
+  frame->SetStretch(host::False);
+  auto font = host::Font::make("Tahoma", 9.75);
+  font->italic = true;
+  frame->SetFont(font);
+  p1->SetCaption("Welcome");
+  p1->SetImage(makePicture(testing::bmp(3, 2), host::PictureFormat::Bmp));
+  p1->SetIsFinishPane(host::True);
+  p2->SetStyle(1);
+  p2->SetPaneIndex(7);
+  p2->SetForeColor(0x80000008);
+  p2->SetImage(host::Picture::empty());
+
+  FormDocument first = captureForm(*form);
+  std::string text = formatForm(first);
+  FormDocument read = parseForm(text, "trip.form.json", kClasses);
+  auto host2 = headless::Host::create();
+  auto form2 = host2->createForm(read.name, userMode);
+  auto skipped = loadForm(read, *form2);
+  for (const auto& s : skipped)
+    ADD_FAILURE() << s.control << "." << s.entry << ": "
+                  << (s.error ? s.error->what() : "not read");
+  FormDocument second = captureForm(*form2);
+
+  EXPECT_EQ(second.name, "frmTrip");
+  EXPECT_EQ(second.caption, "Trip");
+  auto a = entries(first), b = entries(second);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]);
+  EXPECT_EQ(first.controls[0].properties->entries.size(), 25u);
+  EXPECT_EQ(first.controls[1].properties->entries.size(), 21u);
+  EXPECT_EQ(formatForm(second), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(DesignAndRunTime, RoundTrip, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "RunTime" : "DesignTime"; });
+
+// ---- What loading skipped ---------------------------------------------------------------------
+
+TEST(Loader, ReportsEachPresentEntryThatLoadingSkippedInFileOrder) {
+  std::string png = encodeBase64(testing::png(20000, 1));
+  std::string text = R"({"format": "tramvel-form", "version": 1, "form": {"name": "F"},
+    "controls": [
+      {"class": "Tramvel.WizardControl", "name": "W", "properties": {
+         "BackColor": "red", "CurrentPaneIndex": 2, "Unknown": 1, "NextButtonPaneIndex": 1e10}},
+      {"class": "Tramvel.WizardPane", "name": "P", "properties": {
+         "Caption": "fine", "Image": {"picture": {"format": "png", "data": ")" +
+                     png + R"("}},
+         "Style": 40000, "PaneIndex": 3}}]})";
+  FormDocument doc = parseForm(text, "s.form.json", kClasses);
+  auto host = headless::Host::create();
+  auto form = host->createForm("F", true);
+  auto skipped = loadForm(doc, *form);
+
+  struct Expected {
+    const char* control;
+    const char* entry;
+    int32_t number;  // 0: never read
+  };
+  const Expected expected[] = {{"W", "BackColor", host::errc::TypeMismatch},
+                               {"W", "Unknown", 0},
+                               {"W", "NextButtonPaneIndex", host::errc::Overflow},
+                               {"P", "Image", errc::InvalidPicture},
+                               {"P", "Style", host::errc::Overflow}};
+  ASSERT_EQ(skipped.size(), std::size(expected));
+  for (size_t i = 0; i < skipped.size(); ++i) {
+    EXPECT_EQ(skipped[i].control, expected[i].control);
+    EXPECT_EQ(skipped[i].entry, expected[i].entry);
+    EXPECT_EQ(skipped[i].error ? skipped[i].error->number() : 0, expected[i].number)
+        << skipped[i].entry;
+  }
+  // The rest loaded; a skipped entry leaves its target as it was.
+  auto& frame = static_cast<WizardControl&>(*form->control("W"));
+  auto& pane = static_cast<WizardPane&>(*form->control("P"));
+  EXPECT_EQ(frame.CurrentPaneIndex(), 2);
+  EXPECT_EQ(frame.NextButtonPaneIndex(), 0);
+  EXPECT_EQ(pane.Caption(), "fine");
+  EXPECT_EQ(pane.PaneIndex(), 3);
+  EXPECT_EQ(pane.Style(), 0);
+  EXPECT_TRUE(!pane.Image() || pane.Image()->isEmpty());
+}
+
+TEST(Loader, LeavesTheCallersGuardObserverInPlace) {
+  int seen = 0;
+  auto previous = host::setGuardObserver(
+      [&](std::string_view, std::string_view, const host::Error&) { ++seen; });
+  FormDocument doc = parseForm(R"({"format": "tramvel-form", "version": 1, "form": {"name": "F"},
+      "controls": [{"class": "Tramvel.WizardPane", "name": "P", "properties": {"Style": "x"}}]})",
+                               "o.form.json", kClasses);
+  auto host = headless::Host::create();
+  auto form = host->createForm("F", true);
+  EXPECT_EQ(loadForm(doc, *form).size(), 1u);
+  host::Guard g("test");
+  g.step([] { host::raise(5); });
+  EXPECT_EQ(seen, 1);
+  host::setGuardObserver(std::move(previous));
+}
+
+}  // namespace
+}  // namespace tramvel::formfile

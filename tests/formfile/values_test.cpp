@@ -1,0 +1,186 @@
+// Saved values: JSON to Variant kinds, Variant to JSON, and values no Variant can hold.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "formfile/pictures.h"
+#include "formfile/values.h"
+#include "support/test_images.h"
+
+namespace tramvel::formfile {
+namespace {
+
+using host::Variant;
+using host::VariantKind;
+
+SavedValue decode(const std::string& text) {
+  PictureContext ctx{systemFiles(), "."};
+  return decodeValue(*parseJson(text).root, ctx);
+}
+
+struct Mapping {
+  const char* json;
+  Variant expected;
+};
+
+class ValueMapping : public ::testing::TestWithParam<Mapping> {};
+
+TEST_P(ValueMapping, ReadsAsTheKindAndWritesBackTheSame) {
+  const Mapping& m = GetParam();
+  SavedValue got = decode(m.json);
+  ASSERT_FALSE(got.unusable) << got.unusable->description();
+  EXPECT_EQ(got.value.kind(), m.expected.kind()) << m.json;
+  EXPECT_TRUE(got.value == m.expected) << m.json;
+  EXPECT_EQ(encodeValue(got.value).dump(), m.json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ValueMapping,
+    ::testing::Values(
+        Mapping{R"("text")", Variant::ofString("text")}, Mapping{R"("")", Variant::ofString("")},
+        Mapping{"true", Variant::ofBoolean(host::True)},
+        Mapping{"false", Variant::ofBoolean(host::False)},
+        Mapping{R"({"variant":"Boolean","value":5})", Variant::ofBoolean(5)},
+        Mapping{R"({"variant":"Empty"})", Variant()}, Mapping{"null", Variant::nothing()},
+        Mapping{"0", Variant::ofLong(0)}, Mapping{"-2147483648", Variant::ofLong(INT32_MIN)},
+        Mapping{"2147483647", Variant::ofLong(INT32_MAX)},
+        Mapping{"2147483648", Variant::ofColour(0x80000000u)},
+        Mapping{"2147483663", Variant::ofColour(0x8000000Fu)},
+        Mapping{"4294967295", Variant::ofColour(0xFFFFFFFFu)},
+        Mapping{"2.5", Variant::ofDouble(2.5)}, Mapping{"3.0", Variant::ofDouble(3.0)},
+        Mapping{R"({"variant":"Single","value":0.5})", Variant::ofSingle(0.5f)}));
+
+TEST(ValueMapping, IntegersOutsideEveryIntegerKindAreDoubles) {
+  for (const char* text : {"4294967296", "-2147483649", "18446744073709551616"}) {
+    SavedValue v = decode(text);
+    EXPECT_EQ(v.value.kind(), VariantKind::Double) << text;
+    // A 32-bit target refuses it, so the guarded load skips the entry.
+    try {
+      (void)v.value.toLong();
+      ADD_FAILURE() << text;
+    } catch (const host::Error& e) {
+      EXPECT_EQ(e.number(), host::errc::Overflow);
+    }
+  }
+}
+
+TEST(ValueMapping, SixteenBitValuesAreWrittenPlain) {
+  EXPECT_EQ(encodeValue(Variant::ofInteger(-7)).dump(), "-7");
+  EXPECT_EQ(decode("-7").value, Variant::ofLong(-7));
+}
+
+TEST(ValueMapping, FontsKeepEveryField) {
+  auto f = host::Font::make("Tahoma", 9.75);
+  f->bold = true;
+  f->strikethrough = true;
+  f->weight = 700;
+  f->charset = 238;
+  Json j = encodeValue(Variant::ofObject(f));
+  SavedValue back = decode(j.dump());
+  ASSERT_FALSE(back.unusable);
+  auto g = back.value.toFont();
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->name, "Tahoma");
+  EXPECT_EQ(g->size, 9.75);
+  EXPECT_TRUE(g->bold);
+  EXPECT_FALSE(g->italic);
+  EXPECT_TRUE(g->strikethrough);
+  EXPECT_EQ(g->weight, 700);
+  EXPECT_EQ(g->charset, 238);
+  // Fields left out take the host's defaults.
+  auto d = decode(R"({"font":{"name":"Arial"}})").value.toFont();
+  EXPECT_EQ(d->size, host::Font().size);
+}
+
+TEST(ValueMapping, PicturesAreEmbeddedAndTheEmptyPictureIsNull) {
+  auto bytes = testing::png(3, 4);
+  auto p = makePicture(bytes, host::PictureFormat::Png);
+  Json j = encodeValue(Variant::ofObject(p));
+  EXPECT_EQ(j["picture"]["format"], "png");
+  SavedValue back = decode(j.dump());
+  ASSERT_FALSE(back.unusable);
+  auto q = back.value.toPicture();
+  EXPECT_EQ(q->data(), bytes);
+  EXPECT_EQ(q->widthPx(), 3);
+  EXPECT_NE(q->Handle(), p->Handle());
+
+  EXPECT_EQ(encodeValue(Variant::ofObject(host::Picture::empty())).dump(), R"({"picture":null})");
+  SavedValue empty = decode(R"({"picture":null})");
+  ASSERT_TRUE(empty.value.isObject());
+  EXPECT_TRUE(empty.value.toPicture()->isEmpty());
+  EXPECT_TRUE(decode("null").value.isNothing());
+}
+
+struct Unusable {
+  const char* name;
+  std::string json;
+  int32_t number;
+};
+
+class UnusableValue : public ::testing::TestWithParam<Unusable> {};
+
+TEST_P(UnusableValue, IsKeptWithTheErrorThatReadingRaises) {
+  SavedValue v = decode(GetParam().json);
+  ASSERT_TRUE(v.unusable) << GetParam().json;
+  EXPECT_EQ(v.unusable->number(), GetParam().number);
+  EXPECT_EQ(v.unusable->source(), "formfile");
+}
+
+std::string embedded(const std::string& format, const testing::Bytes& b) {
+  return R"({"picture":{"format":")" + format + R"(","data":")" + encodeBase64(b) + "\"}}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnusableValue,
+    ::testing::Values(
+        Unusable{"list", "[1]", host::errc::TypeMismatch},
+        Unusable{"unknown_object", R"({"x":1})", host::errc::TypeMismatch},
+        Unusable{"unknown_tag", R"({"variant":"Currency","value":1})", host::errc::TypeMismatch},
+        Unusable{"boolean_out_of_range", R"({"variant":"Boolean","value":70000})",
+                 host::errc::TypeMismatch},
+        Unusable{"empty_with_value", R"({"variant":"Empty","value":1})", host::errc::TypeMismatch},
+        Unusable{"font_bad_field", R"({"font":{"bold":"yes"}})", host::errc::TypeMismatch},
+        Unusable{"font_unknown_field", R"({"font":{"colour":1}})", host::errc::TypeMismatch},
+        Unusable{"picture_not_base64", R"({"picture":{"format":"png","data":"@@@@"}})",
+                 errc::InvalidPicture},
+        Unusable{"picture_not_png", embedded("png", testing::gif(2, 2)), errc::InvalidPicture},
+        Unusable{"picture_garbage", embedded("bmp", {1, 2, 3, 4}), errc::InvalidPicture},
+        Unusable{"picture_too_wide", embedded("png", testing::png(16385, 1)), errc::InvalidPicture},
+        Unusable{"picture_too_high", embedded("jpeg", testing::jpeg(1, 16385)),
+                 errc::InvalidPicture},
+        Unusable{"picture_unknown_format", embedded("tiff", testing::png(1, 1)),
+                 errc::InvalidPicture},
+        Unusable{"picture_without_format", R"({"picture":{"data":""}})", errc::InvalidPicture},
+        Unusable{"picture_data_and_file", R"({"picture":{"data":"","file":"a.png"}})",
+                 host::errc::TypeMismatch}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ValueMapping, LargestPictureSideIsAccepted) {
+  SavedValue v = decode(embedded("gif", testing::gif(16384, 16384)));
+  ASSERT_FALSE(v.unusable);
+  EXPECT_EQ(v.value.toPicture()->format(), host::PictureFormat::Gif);
+}
+
+TEST(ValueMapping, ValuesWithoutAFormFileFormAreRefusedOnSave) {
+  EXPECT_THROW(encodeValue(Variant::ofDouble(std::nan(""))), UnsavableValue);
+  EXPECT_THROW(encodeValue(Variant::ofSingle(INFINITY)), UnsavableValue);
+}
+
+TEST(Base64, DecodesWhatItEncodes) {
+  for (size_t n = 0; n < 8; ++n) {
+    testing::Bytes b;
+    for (size_t i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(0xF0 + i));
+    auto back = decodeBase64(encodeBase64(b));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, b);
+  }
+  EXPECT_EQ(encodeBase64(testing::Bytes{'M', 'a'}), "TWE=");
+  EXPECT_TRUE(decodeBase64("TWE"));    // unpadded
+  EXPECT_FALSE(decodeBase64("TWF="));  // stray bits
+  EXPECT_FALSE(decodeBase64("T"));
+  EXPECT_FALSE(decodeBase64("TW E="));
+}
+
+}  // namespace
+}  // namespace tramvel::formfile
