@@ -69,6 +69,7 @@ int32_t WizardControl::ResolvePaneIndex(int32_t paneIndex) {
 
 void WizardControl::SetCurrentPaneIndex(int32_t newPane) {
   host::NestingGuard nesting;  // endless re-entry fails here, before the move does anything
+  auto self = shared_from_this();  // a handler may remove the frame from its form
   Guard g("navigation");
 
   // 1. At design time only the number is recorded.
@@ -175,6 +176,7 @@ void WizardControl::SetCurrentPaneIndex(int32_t newPane) {
 void WizardControl::cmdBackClick() { SetCurrentPaneIndex(m_BackButtonPaneIndex); }
 
 void WizardControl::cmdNextClick() {
+  auto self = shared_from_this();
   Guard g("cmdNext_Click");
   Boolean cancel = host::False;
   if (g.passes([&] { return host::isTrue(UseWizardPanes()); })) {
@@ -200,6 +202,7 @@ void WizardControl::cmdCancelClick() { RaiseEvent(kCancelClick, {}); }
 
 void WizardControl::Show() {
   if (host::isTrue(m_HasBeenShown)) return;
+  auto self = shared_from_this();
   if (host::isTrue(site().AmbientUserMode())) {
     int32_t target = host::isTrue(UseWizardPanes()) ? ResolvePaneIndex(m_CurrentPaneIndex)
                                                     : m_CurrentPaneIndex;

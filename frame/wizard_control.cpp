@@ -96,9 +96,18 @@ host::Connection WizardControl::OnBeforePaneChange(BeforePaneChangeHandler h) {
     if (id != kBeforePaneChange || a.size() != 3) return;
     int32_t newPane = a[1].toLong();
     Boolean cancel = a[2].toBoolean();
-    h(a[0].toLong(), newPane, cancel);
-    a[1] = Variant::ofLong(newPane);
-    a[2] = Variant::ofBoolean(cancel);
+    // What the handler left stands, also when it fails.
+    auto writeBack = [&] {
+      a[1] = Variant::ofLong(newPane);
+      a[2] = Variant::ofBoolean(cancel);
+    };
+    try {
+      h(a[0].toLong(), newPane, cancel);
+    } catch (...) {
+      writeBack();
+      throw;
+    }
+    writeBack();
   });
 }
 

@@ -68,7 +68,7 @@ std::span<const std::shared_ptr<host::Extender>> Form::Controls() {
 std::shared_ptr<host::UserControl> Form::add(const host::ControlClass& cls, std::string name) {
   if (extender(name))
     host::raise(host::errc::InvalidProcedureCall, "headless", "A control named " + name + " exists");
-  auto ext = std::make_shared<Extender>(weak_from_this(), name, std::string(cls.info->name));
+  auto ext = std::make_shared<Extender>(weak_from_this(), host_, name, std::string(cls.info->name));
   auto site = std::make_shared<Site>(shared_from_this(), name, cls.info);
   site->extender_ = ext;
   ext->site_ = site;
@@ -85,7 +85,7 @@ std::shared_ptr<host::UserControl> Form::add(const host::ControlClass& cls, std:
 }
 
 void Form::addForeign(std::string name, std::string typeName) {
-  auto ext = std::make_shared<Extender>(weak_from_this(), std::move(name), std::move(typeName));
+  auto ext = std::make_shared<Extender>(weak_from_this(), host_, std::move(name), std::move(typeName));
   ext->zorder = static_cast<int64_t>(controls_.size());
   controls_.push_back(ext);
 }
@@ -396,17 +396,20 @@ void Surface::Refresh() {
 
 // ---- Extender ---------------------------------------------------------------------------------
 
-Extender::Extender(std::weak_ptr<Form> form, std::string name, std::string typeName)
-    : form_(std::move(form)), name_(std::move(name)), typeName_(std::move(typeName)) {}
+Extender::Extender(std::weak_ptr<Form> form, std::shared_ptr<Host> host, std::string name,
+                   std::string typeName)
+    : form_(std::move(form)),
+      host_(std::move(host)),
+      name_(std::move(name)),
+      typeName_(std::move(typeName)) {}
 
 void Extender::check(std::string_view prop, std::string_view op) const {
-  auto f = form_.lock();
-  if (f && f->faults().any()) f->faults().check(name_, "Extender", prop, op);
+  if (host_->faults.any()) host_->faults.check(name_, "Extender", prop, op);
 }
 
 std::string_view Extender::TypeName() const {
-  auto f = form_.lock();
-  if (f && f->faults().any()) f->faults().check(name_, "TypeName");
+  ++host_->typeNameReads;
+  if (host_->faults.any()) host_->faults.check(name_, "TypeName");
   return typeName_;
 }
 
@@ -469,8 +472,7 @@ std::shared_ptr<host::Form> Extender::Parent() const {
 }
 
 Variant Extender::GetProperty(std::string_view name) {
-  auto f = form_.lock();
-  if (f && f->faults().any()) f->faults().check(name_, "get", name);
+  if (host_->faults.any()) host_->faults.check(name_, "get", name);
   if (host::sameName(name, "Name")) return Variant::ofString(name_);
   if (host::sameName(name, "Left")) return Variant::ofSingle(Left());
   if (host::sameName(name, "Top")) return Variant::ofSingle(Top());
@@ -482,8 +484,7 @@ Variant Extender::GetProperty(std::string_view name) {
 }
 
 void Extender::PutProperty(std::string_view name, const Variant& value) {
-  auto f = form_.lock();
-  if (f && f->faults().any()) f->faults().check(name_, "put", name);
+  if (host_->faults.any()) host_->faults.check(name_, "put", name);
   if (host::sameName(name, "Left")) return SetLeft(value.toSingle());
   if (host::sameName(name, "Top")) return SetTop(value.toSingle());
   if (host::sameName(name, "Visible")) return SetVisible(value.toBoolean());
@@ -533,15 +534,18 @@ ModalForm::ModalForm(std::shared_ptr<Host> host, std::string name)
 }
 
 void ModalForm::SetCaption(const std::string& v) {
-  if (host_->faults.any()) host_->faults.check(name_, "Caption", "set");
+  auto h = host_.lock();
+  if (h && h->faults.any()) h->faults.check(name_, "Caption", "set");
   caption_ = v;
 }
 
 void ModalForm::ShowModal() {
-  host_->modalHistory.push_back(shared_from_this());
+  auto h = host_.lock();
+  if (!h) host::raise(host::errc::ClientSiteNotAvailable);
+  h->modalHistory.push_back(shared_from_this());
   if (onLoad_) onLoad_();
   open_ = true;
-  if (host_->modalHandler) host_->modalHandler(*this);
+  if (h->modalHandler) h->modalHandler(*this);
   // A headless display cannot wait for a user: whatever the handler left open closes now.
   open_ = false;
 }

@@ -78,6 +78,9 @@ class Host : public std::enable_shared_from_this<Host> {
 
   std::shared_ptr<Form> createForm(std::string name, bool userMode, float twipsPerUnit = 1);
 
+  /// How many times a control's type name was read: the controls visited by the walks.
+  uint64_t typeNameReads = 0;
+
  protected:
   Host() = default;
 };
@@ -305,7 +308,8 @@ class Site final : public host::Site {
 /// The container-side object of a control: place and size in container units.
 class Extender final : public host::Extender {
  public:
-  Extender(std::weak_ptr<Form> form, std::string name, std::string typeName);
+  Extender(std::weak_ptr<Form> form, std::shared_ptr<Host> host, std::string name,
+           std::string typeName);
   std::string_view Name() const override { return name_; }
   std::string_view TypeName() const override;
   float Left() const override;
@@ -331,6 +335,8 @@ class Extender final : public host::Extender {
   friend class Form;
   void check(std::string_view prop, std::string_view op = {}) const;
   std::weak_ptr<Form> form_;
+  // Held directly: the walks over a form read every control, and must not lock the form each time.
+  std::shared_ptr<Host> host_;
   std::string name_;
   std::string typeName_;
   host::Boolean visible_ = host::True;
@@ -386,7 +392,7 @@ class ModalForm final : public host::ModalForm, public std::enable_shared_from_t
   bool dialogFrame = false;
 
  private:
-  std::shared_ptr<Host> host_;
+  std::weak_ptr<Host> host_;  // the host keeps a history of its modal forms
   std::string name_;
   std::string caption_;
   float width_ = 0, height_ = 0;

@@ -82,11 +82,19 @@ host::Connection WizardPane::connectMouse(int32_t dispid, MouseHandler h) {
     if (id != dispid || a.size() != 4) return;
     int16_t b = a[0].toInteger(), s = a[1].toInteger();
     float x = a[2].toSingle(), y = a[3].toSingle();
-    h(b, s, x, y);
-    a[0] = Variant::ofInteger(b);
-    a[1] = Variant::ofInteger(s);
-    a[2] = Variant::ofSingle(x);
-    a[3] = Variant::ofSingle(y);
+    auto writeBack = [&] {
+      a[0] = Variant::ofInteger(b);
+      a[1] = Variant::ofInteger(s);
+      a[2] = Variant::ofSingle(x);
+      a[3] = Variant::ofSingle(y);
+    };
+    try {
+      h(b, s, x, y);
+    } catch (...) {
+      writeBack();
+      throw;
+    }
+    writeBack();
   });
 }
 
@@ -119,7 +127,12 @@ host::Connection WizardPane::OnValidate(std::function<void(Boolean&)> h) {
   return site().Events().connect([h = std::move(h)](int32_t id, std::span<Variant> a) {
     if (id != kValidate || a.size() != 1) return;
     Boolean cancel = a[0].toBoolean();
-    h(cancel);
+    try {
+      h(cancel);
+    } catch (...) {
+      a[0] = Variant::ofBoolean(cancel);
+      throw;
+    }
     a[0] = Variant::ofBoolean(cancel);
   });
 }

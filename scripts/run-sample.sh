@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and runs the sample wizard: in a window when there is a
+# display, otherwise headless, saving a screenshot of each step under out/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build -j "$(nproc)" --target tramvel
+tramvel=build/cli/tramvel
+form=examples/setup.form.json
+if [ -n "${DISPLAY:-}" ] && "$tramvel" run --help > /dev/null 2>&1; then
+  exec "$tramvel" run "$form"
+fi
+mkdir -p out
+if "$tramvel" render --help > /dev/null 2>&1; then
+  "$tramvel" render "$form" -o out/step1.png
+  "$tramvel" render "$form" -o out/step2.png next
+  "$tramvel" render "$form" -o out/step3.png next next
+  "$tramvel" render "$form" -o out/step4.png next next next
+  "$tramvel" render "$form" -o out/design.png --design
+  echo "Screenshots: out/step1.png ... out/step4.png, out/design.png"
+fi
+"$tramvel" play "$form" next next next next

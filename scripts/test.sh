@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds everything with warnings as errors, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAMVEL_WERROR=ON \
+      -DTRAMVEL_BUILD_BENCH=ON > /dev/null
+cmake --build build -j "$jobs"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build -j "$jobs" --output-on-failure

@@ -1,0 +1,148 @@
+// The headless host keeps what the controls set, notifies at once, and fails on purpose.
+
+#include <gtest/gtest.h>
+
+#include "headless/headless.h"
+#include "host/error.h"
+
+namespace tramvel::headless {
+namespace {
+
+// A control that records its notifications.
+class Probe final : public host::UserControl {
+ public:
+  using UserControl::UserControl;
+  static const host::ClassInfo& info() {
+    static const host::InterfaceInfo iface{"_Probe", "", "", {}};
+    static const host::EventInterfaceInfo events{"__Probe", "", {}};
+    static const host::ClassInfo cls{"Probe", "Test.Probe", "", host::ClassKind::Control, "", 0,
+                                     &iface, &events, 1000, 500};
+    return cls;
+  }
+  static std::shared_ptr<host::UserControl> make(std::shared_ptr<host::Site> s) {
+    return std::make_shared<Probe>(std::move(s));
+  }
+  const host::ClassInfo& Class() const override { return info(); }
+  void Resize() override {
+    ++resizes;
+    if (growOnResize) site().Surface().SetWidth(site().Surface().Width() + 1);
+  }
+  int resizes = 0;
+  bool growOnResize = false;
+};
+
+const host::ControlClass kProbe{&Probe::info(), &Probe::make};
+
+struct HeadlessForm : ::testing::Test {
+  std::shared_ptr<Host> host = Host::create();
+  std::shared_ptr<Form> form = host->createForm("frm", true, 15);
+  std::shared_ptr<Probe> probe =
+      std::static_pointer_cast<Probe>(form->add(kProbe, "Probe1"));
+};
+
+TEST_F(HeadlessForm, SettingTheSurfaceSizeResizesAtOnceButPlacingDoesNot) {
+  EXPECT_EQ(form->site("Probe1")->Surface().Width(), 1000);
+  form->place("Probe1", 10, 20, 100, 50);
+  EXPECT_EQ(probe->resizes, 0);
+  EXPECT_EQ(form->site("Probe1")->Surface().Width(), 1500);  // 100 pixels of 15 twips
+  form->site("Probe1")->Surface().SetWidth(3000);
+  EXPECT_EQ(probe->resizes, 1);
+  EXPECT_FLOAT_EQ(form->extender("Probe1")->Width(), 200);
+  form->site("Probe1")->Surface().SetWidth(3000);  // no change, no notification
+  EXPECT_EQ(probe->resizes, 1);
+}
+
+TEST_F(HeadlessForm, ScalesBetweenTwipsAndContainerUnits) {
+  auto& s = *form->site("Probe1");
+  EXPECT_FLOAT_EQ(s.ScaleX(10, host::ScaleMode::ContainerPosition, host::ScaleMode::Twips), 150);
+  EXPECT_FLOAT_EQ(s.ScaleY(150, host::ScaleMode::Twips, host::ScaleMode::ContainerPosition), 10);
+}
+
+TEST_F(HeadlessForm, ABorderTakesFifteenTwipsEachSide) {
+  auto& s = form->site("Probe1")->Surface();
+  s.SetBorderStyle(1);
+  EXPECT_FLOAT_EQ(s.ScaleWidth(), 1000 - 30);
+  EXPECT_THROW(s.SetBorderStyle(2), host::Error);
+}
+
+TEST_F(HeadlessForm, ArmedFaultsFailTheirOperationOnly) {
+  host->faults.arm("Probe1.Ambient.UserMode", 5, 1);
+  auto& s = *form->site("Probe1");
+  try {
+    (void)s.AmbientUserMode();
+    FAIL();
+  } catch (const host::Error& e) {
+    EXPECT_EQ(e.number(), 5);
+    EXPECT_EQ(e.source(), "headless");
+  }
+  EXPECT_EQ(s.AmbientUserMode(), host::True);  // armed for one failure
+  host->faults.arm("frm.Controls", 91);
+  EXPECT_THROW((void)form->Controls(), host::Error);
+}
+
+TEST_F(HeadlessForm, WidgetsKeepValuesAndRefuseArmedAssignments) {
+  auto& s = *form->site("Probe1");
+  auto button = s.CreateCommandButton("cmdOk");
+  button->SetCaption("&OK");
+  host->faults.arm("Probe1.cmdOk.Caption.set", 380);
+  EXPECT_THROW(button->SetCaption("x"), host::Error);
+  EXPECT_EQ(button->Caption(), "&OK");
+  EXPECT_THROW(s.CreateCommandButton("cmdOk"), host::Error);
+}
+
+TEST_F(HeadlessForm, FocusNeedsAVisibleFormAndAnEnabledVisibleButton) {
+  auto button = form->site("Probe1")->CreateCommandButton("cmdOk");
+  EXPECT_THROW(button->SetFocus(), host::Error);  // the form is not shown yet
+  form->visible = true;
+  button->SetFocus();
+  EXPECT_EQ(form->site("Probe1")->widgets().focused(), button.get());
+  button->SetEnabled(host::False);
+  EXPECT_THROW(button->SetFocus(), host::Error);
+}
+
+TEST_F(HeadlessForm, OpenSendsResizeToEveryControlThenShow) {
+  form->open();
+  EXPECT_TRUE(form->visible);
+  EXPECT_EQ(probe->resizes, 1);
+}
+
+TEST_F(HeadlessForm, RemovedControlsStayAliveWhileHeld) {
+  std::weak_ptr<host::UserControl> weak = probe;
+  EXPECT_TRUE(form->remove("Probe1"));
+  EXPECT_FALSE(weak.expired());
+  EXPECT_EQ(form->size(), 0u);
+  EXPECT_THROW((void)probe->site().Extender(), host::Error);
+  probe.reset();
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST(HeadlessBag, MissingEntriesGiveTheDefaultOrFail) {
+  PropertyBag bag;
+  bag.WriteProperty("A", host::Variant::ofLong(1), host::Variant::ofLong(1));
+  EXPECT_EQ(bag.ReadProperty("A", std::nullopt).toLong(), 1);  // kept, also when equal to its default
+  EXPECT_EQ(bag.ReadProperty("B", host::Variant::ofLong(9)).toLong(), 9);
+  EXPECT_THROW(bag.ReadProperty("B", std::nullopt), host::Error);
+  bag.failRead.insert("A");
+  EXPECT_THROW(bag.ReadProperty("A", std::nullopt), host::Error);
+}
+
+TEST(HeadlessModal, AFormClosedByEscapeReturns) {
+  auto host = Host::create();
+  bool closed = false;
+  host->modalHandler = [&](ModalForm& f) {
+    f.pressEscape();
+    closed = !f.isOpen();
+  };
+  auto form = host->createForm("frm", true);
+  auto probe = form->add(kProbe, "P");
+  auto box = probe->site().CreateForm("frmBox");
+  auto close = box->CreateCommandButton("cmdClose");
+  close->SetCancel(host::True);
+  close->OnClick([raw = box.get()] { raw->Unload(); });
+  box->ShowModal();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(host->modalHistory.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tramvel::headless
