@@ -17,3 +17,12 @@ void saveForm(Form&, const std::filesystem::path& file) {
 }
 
 }  // namespace tramvel::qt
+
+namespace tramvel::qt {
+
+int runActions(Form&, std::span<const std::string_view>, std::ostream&, std::ostream& err) {
+  err << "actions need the play runner, which this build lacks\n";
+  return 2;
+}
+
+}  // namespace tramvel::qt

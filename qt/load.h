@@ -19,3 +19,16 @@ std::shared_ptr<Form> loadForm(Host& host, const std::filesystem::path& file, bo
 void saveForm(Form& form, const std::filesystem::path& file);
 
 }  // namespace tramvel::qt
+
+#include <ostream>
+#include <span>
+#include <string_view>
+
+namespace tramvel::qt {
+
+/// Carries out `tramvel play` actions on an open form, printing what play prints. Returns the
+/// exit status play would: 0 when every action ran, 1 when one failed, 2 when one is malformed.
+int runActions(Form& form, std::span<const std::string_view> actions, std::ostream& out,
+               std::ostream& err);
+
+}  // namespace tramvel::qt
