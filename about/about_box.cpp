@@ -1,5 +1,6 @@
 #include "about/about_box.h"
 
+#include "about/icon.h"
 #include "host/guard.h"
 
 namespace tramvel {
@@ -17,8 +18,10 @@ struct Separator {
 };
 // Each groove: a dark line, and a light one a step below and to the right of its start.
 constexpr Separator kSeparators[] = {
-    {"Line1[2]", 1110, 780, 6674, kGrey, 1},  {"Line1[3]", 1125, 795, 6674, kWhite, 2},
-    {"Line1[1]", 1110, 3360, 6674, kGrey, 1}, {"Line1[0]", 1125, 3375, 6674, kWhite, 2},
+    {"Line1[2]", 1110, 780, 6674, kGrey, 1},
+    {"Line1[3]", 1125, 795, 6674, kWhite, 2},
+    {"Line1[1]", 1110, 3360, 6674, kGrey, 1},
+    {"Line1[0]", 1125, 3375, 6674, kWhite, 2},
 };
 }  // namespace
 
@@ -36,6 +39,7 @@ void showAboutBox(host::Site& site) {
   auto imgIcon = form->CreateImageBox("imgIcon");
   imgIcon->Move(105, 180, 960, 1920);
   imgIcon->SetStretch(host::False);
+  imgIcon->SetPicture(libraryIcon());
 
   auto lblTitle = form->CreateLabel("lblTitle");
   lblTitle->Move(1305, 150, 0, 0);
@@ -86,10 +90,17 @@ void showAboutBox(host::Site& site) {
     });
     g.step([&] { lblDisclaimer->SetCaption(site.App().LegalCopyright()); });
   });
+  // The handlers hold the box's parts and the site; let them go with the box, also when the
+  // display fails.
+  struct Release {
+    host::ModalForm& form;
+    host::CommandButton& close;
+    ~Release() {
+      form.OnLoad(nullptr);
+      close.OnClick(nullptr);
+    }
+  } release{*form, *cmdClose};
   form->ShowModal();
-  // The widgets' handlers hold the box's parts; let them go with the box.
-  form->OnLoad(nullptr);
-  cmdClose->OnClick(nullptr);
 }
 
 }  // namespace tramvel

@@ -6,6 +6,7 @@ std::string_view standardDescription(int32_t number) noexcept {
   switch (number) {
     case errc::InvalidProcedureCall: return "Invalid procedure call or argument";
     case errc::Overflow: return "Overflow";
+    case errc::SubscriptOutOfRange: return "Subscript out of range";
     case errc::TypeMismatch: return "Type mismatch";
     case errc::OutOfStackSpace: return "Out of stack space";
     case errc::ObjectVariableNotSet: return "Object variable or With block variable not set";

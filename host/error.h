@@ -12,6 +12,7 @@ namespace tramvel::host {
 namespace errc {
 inline constexpr int32_t InvalidProcedureCall = 5;
 inline constexpr int32_t Overflow = 6;
+inline constexpr int32_t SubscriptOutOfRange = 9;
 inline constexpr int32_t TypeMismatch = 13;
 inline constexpr int32_t OutOfStackSpace = 28;
 inline constexpr int32_t ObjectVariableNotSet = 91;

@@ -1,0 +1,276 @@
+// The headless property-page framework: page site, keyboard, and the designer's session.
+
+#include "headless/page.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "host/error.h"
+
+namespace tramvel::headless {
+
+using host::Widget;
+
+// ---- PageSite ---------------------------------------------------------------------------------
+
+PageSite::PageSite(std::shared_ptr<Host> host, std::string owner)
+    : host_(std::move(host)), owner_(std::move(owner)), widgets_(host_, owner_) {}
+
+std::shared_ptr<host::UserControl> PageSite::SelectedControls(int32_t index) {
+  if (host_->faults.any()) host_->faults.check(owner_, "SelectedControls");
+  if (index < 0 || static_cast<size_t>(index) >= selection.size())
+    host::raise(host::errc::SubscriptOutOfRange);
+  return selection[static_cast<size_t>(index)];
+}
+
+void PageSite::SetChanged(host::Boolean v) {
+  if (host_->faults.any()) host_->faults.check(owner_, "Changed", "set");
+  changed_ = host::toBool16(host::isTrue(v));
+}
+
+std::shared_ptr<host::CommandButton> PageSite::CreateCommandButton(std::string_view n) {
+  return widgets_.CreateCommandButton(n);
+}
+std::shared_ptr<host::ImageBox> PageSite::CreateImageBox(std::string_view n) {
+  return widgets_.CreateImageBox(n);
+}
+std::shared_ptr<host::Label> PageSite::CreateLabel(std::string_view n) {
+  return widgets_.CreateLabel(n);
+}
+std::shared_ptr<host::Line> PageSite::CreateLine(std::string_view n) {
+  return widgets_.CreateLine(n);
+}
+std::shared_ptr<host::TextBox> PageSite::CreateTextBox(std::string_view n) {
+  return widgets_.CreateTextBox(n);
+}
+std::shared_ptr<host::CheckBox> PageSite::CreateCheckBox(std::string_view n) {
+  return widgets_.CreateCheckBox(n);
+}
+std::shared_ptr<host::OptionButton> PageSite::CreateOptionButton(std::string_view n,
+                                                                 std::string_view g) {
+  return widgets_.CreateOptionButton(n, g);
+}
+
+std::vector<Widget*> PageSite::tabOrder() const {
+  std::vector<host::BoxWidget*> boxes;
+  for (const auto& w : widgets_.all())
+    if (auto* b = dynamic_cast<host::BoxWidget*>(w.get()); b && b->TabIndex() >= 0)
+      boxes.push_back(b);
+  std::stable_sort(boxes.begin(), boxes.end(),
+                   [](auto* a, auto* b) { return a->TabIndex() < b->TabIndex(); });
+  return {boxes.begin(), boxes.end()};
+}
+
+bool PageSite::canTakeFocus(Widget& w) {
+  if (!host::isTrue(w.Visible())) return false;
+  switch (w.Kind()) {
+    case host::WidgetKind::TextBox:
+    case host::WidgetKind::CheckBox:
+    case host::WidgetKind::OptionButton:
+      return true;
+    case host::WidgetKind::CommandButton:
+      return host::isTrue(static_cast<host::CommandButton&>(w).Enabled());
+    case host::WidgetKind::ImageBox:
+    case host::WidgetKind::Label:
+    case host::WidgetKind::Line:
+      break;
+  }
+  return false;
+}
+
+void PageSite::focus(Widget& w) {
+  if (auto* t = dynamic_cast<host::TextBox*>(&w)) return t->SetFocus();
+  if (auto* c = dynamic_cast<host::CheckBox*>(&w)) return c->SetFocus();
+  if (auto* o = dynamic_cast<host::OptionButton*>(&w)) return o->SetFocus();
+  if (auto* b = dynamic_cast<host::CommandButton*>(&w)) return b->SetFocus();
+  host::raise(host::errc::InvalidProcedureCall, "headless", "The widget cannot take the focus");
+}
+
+namespace {
+
+// Position of the focused widget in the tab order; -1 when none there has it.
+std::ptrdiff_t focusPosition(const std::vector<Widget*>& order, const Widget* focused) {
+  auto it = std::find(order.begin(), order.end(), focused);
+  return it == order.end() ? -1 : it - order.begin();
+}
+
+// The first widget after position pos (wrapping round) that satisfies pred, or null.
+template <class Pred>
+Widget* nextAfter(const std::vector<Widget*>& order, std::ptrdiff_t pos, Pred pred) {
+  const auto n = static_cast<std::ptrdiff_t>(order.size());
+  for (std::ptrdiff_t i = 1; i <= n; ++i) {
+    Widget* w = order[static_cast<size_t>(((pos + i) % n + n) % n)];
+    if (pred(*w)) return w;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> captionOf(Widget& w) {
+  if (auto* l = dynamic_cast<host::Label*>(&w)) return l->Caption();
+  if (auto* c = dynamic_cast<host::CheckBox*>(&w)) return c->Caption();
+  if (auto* o = dynamic_cast<host::OptionButton*>(&w)) return o->Caption();
+  if (auto* b = dynamic_cast<host::CommandButton*>(&w)) return b->Caption();
+  return std::nullopt;
+}
+
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// The character after a single '&', lower-cased; 0 for none.
+char accessKeyOf(std::string_view caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] != '&') return lower(caption[i + 1]);
+    ++i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void PageSite::tab() {
+  auto order = tabOrder();
+  if (Widget* w = nextAfter(order, focusPosition(order, focused()), canTakeFocus)) focus(*w);
+}
+
+bool PageSite::pressAccessKey(char key) {
+  auto order = tabOrder();
+  const char k = lower(key);
+  auto hasKey = [k](Widget& w) {
+    if (!host::isTrue(w.Visible())) return false;
+    auto caption = captionOf(w);
+    return caption && accessKeyOf(*caption) == k;
+  };
+  Widget* target = nextAfter(order, focusPosition(order, focused()), hasKey);
+  if (!target) return false;
+  if (target->Kind() == host::WidgetKind::Label) {
+    if (Widget* field = nextAfter(order, focusPosition(order, target), canTakeFocus)) focus(*field);
+    return true;
+  }
+  const bool shared =
+      std::count_if(order.begin(), order.end(), [&](Widget* w) { return hasKey(*w); }) > 1;
+  focus(*target);
+  if (!shared) click(*target);
+  return true;
+}
+
+// ---- PageSession ------------------------------------------------------------------------------
+
+template <class F>
+std::optional<host::Error> PageSession::notify(F&& f) {
+  try {
+    std::forward<F>(f)();
+    return std::nullopt;
+  } catch (const host::Error& e) {
+    return e;
+  }
+}
+
+PageSession::PageSession(std::shared_ptr<Host> host, const host::PageClass& cls,
+                         std::vector<std::shared_ptr<host::UserControl>> selection)
+    : site_(std::make_shared<PageSite>(std::move(host), std::string(cls.info->name))),
+      page_(cls.create(site_)) {
+  select(std::move(selection));
+}
+
+namespace {
+std::vector<std::shared_ptr<host::UserControl>> controlsNamed(Form& form,
+                                                              std::span<const std::string> names) {
+  std::vector<std::shared_ptr<host::UserControl>> out;
+  for (const std::string& name : names) {
+    auto control = form.control(name);
+    if (!control)
+      host::raise(host::errc::NoSuchMember, "headless",
+                  "The form " + std::string(form.Name()) + " has no control named " + name);
+    out.push_back(std::move(control));
+  }
+  return out;
+}
+}  // namespace
+
+PageSession::PageSession(Form& form, std::span<const std::string> controlNames,
+                         const host::PageClass& cls)
+    : PageSession(form.host().shared_from_this(), cls, controlsNamed(form, controlNames)) {}
+
+std::optional<host::Error> PageSession::select(
+    std::vector<std::shared_ptr<host::UserControl>> selection) {
+  site_->selection = std::move(selection);
+  fillFailure_ = notify([&] { page_->SelectionChanged(); });
+  return fillFailure_;
+}
+
+std::optional<host::Error> PageSession::apply() {
+  return notify([&] { page_->ApplyChanges(); });
+}
+
+std::optional<host::Error> PageSession::focus() {
+  site_->loseFocus();
+  return notify([&] { page_->GotFocus(); });
+}
+
+std::string PageSession::focusedField() const {
+  Widget* w = site_->focused();
+  return w ? std::string(w->Name()) : std::string();
+}
+
+namespace {
+bool isField(const Widget& w) {
+  return w.Kind() == host::WidgetKind::TextBox || w.Kind() == host::WidgetKind::CheckBox ||
+         w.Kind() == host::WidgetKind::OptionButton;
+}
+}  // namespace
+
+void PageSession::setField(std::string_view field, std::string_view value) {
+  auto w = site_->widgets().find(field);
+  if (!w || !isField(*w))
+    host::raise(host::errc::NoSuchMember, "headless",
+                std::string(name()) + " has no field named " + std::string(field));
+  auto refuse = [&](std::string_view expected) {
+    host::raise(host::errc::InvalidPropertyValue, "headless",
+                std::string(field) + " takes " + std::string(expected) + ", not \"" +
+                    std::string(value) + "\"");
+  };
+  if (auto* t = dynamic_cast<host::TextBox*>(w.get())) return t->SetText(std::string(value));
+  if (auto* c = dynamic_cast<host::CheckBox*>(w.get())) {
+    if (value != "0" && value != "1") refuse("0 or 1");
+    return c->SetValue(value == "1" ? 1 : 0);
+  }
+  if (!host::sameName(value, "True")) refuse("True (select another button to deselect it)");
+  static_cast<host::OptionButton&>(*w).SetValue(host::True);
+}
+
+std::string PageSession::quote(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::vector<FieldValue> PageSession::fields() const {
+  std::vector<FieldValue> out;
+  for (Widget* w : site_->tabOrder()) {
+    std::string value;
+    if (auto* t = dynamic_cast<host::TextBox*>(w))
+      value = quote(t->Text());
+    else if (auto* c = dynamic_cast<host::CheckBox*>(w))
+      value = std::to_string(c->Value());
+    else if (auto* o = dynamic_cast<host::OptionButton*>(w))
+      value = host::isTrue(o->Value()) ? "True" : "False";
+    else
+      continue;
+    out.push_back({std::string(w->Name()), std::move(value)});
+  }
+  return out;
+}
+
+std::vector<std::string> PageSession::lines() const {
+  std::vector<std::string> out;
+  const std::string prefix = std::string(name()) + ".";
+  for (const FieldValue& f : fields()) out.push_back(prefix + f.name + " = " + f.value);
+  out.push_back(prefix + "Changed = " + (changed() ? "True" : "False"));
+  return out;
+}
+
+}  // namespace tramvel::headless
