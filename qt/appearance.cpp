@@ -59,9 +59,10 @@ constexpr std::array<std::string_view, 6> kDialogFamilies{
     "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "Tahoma",
     "Segoe UI"};
 constexpr const char* kDialogFallback = "DejaVu Sans";
-// DejaVu Sans runs wider than the classic dialog face; a slightly smaller size keeps captions
-// inside the buttons drawn for it.
-constexpr double kDialogSizeFactor = 0.95;
+// The condensed cut comes closest to the classic face's widths,
+constexpr const char* kDialogFace = "DejaVu Sans Condensed";
+// and a slightly smaller size keeps them inside the boxes drawn for the classic face.
+constexpr double kDialogSizeFactor = 0.9;
 
 const char* formatHint(host::PictureFormat f) {
   switch (f) {
@@ -111,7 +112,7 @@ QFont toQFont(const host::Font& font) {
   for (std::string_view family : kDialogFamilies)
     if (sameFamily(family, font.name)) dialogFace = true;
   if (dialogFace) {
-    f.setFamily(kDialogFallback);
+    f.setFamilies({kDialogFace, kDialogFallback});
     size *= kDialogSizeFactor;
   } else {
     f.setFamilies({QString::fromStdString(font.name), kDialogFallback});

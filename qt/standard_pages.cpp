@@ -244,6 +244,5 @@ std::vector<PropertyPage*> standardPages(std::shared_ptr<host::UserControl> cont
   return pages;
 }
 
-GeneralPageFactory defaultGeneralPages() { return {}; }
 
 }  // namespace tramvel::qt

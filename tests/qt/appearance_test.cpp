@@ -47,7 +47,7 @@ TEST(Colours, PlainValuesAreBlueGreenRed) {
 
 TEST(Fonts, TheAmbientFontMapsToAnInstalledFaceThatFitsTheButtons) {
   QFont f = toQFont(*host::Font::make("MS Sans Serif", 8.25));
-  EXPECT_EQ(QFontInfo(f).family(), "DejaVu Sans");
+  EXPECT_TRUE(QFontInfo(f).family().startsWith("DejaVu Sans")) << QFontInfo(f).family().toStdString();
   QFontMetrics m(f);
   // cmdNext is 1125 x 345 twips: 75 x 23 pixels at 96 DPI.
   EXPECT_LT(m.horizontalAdvance("&Finish"), 75 - 8);

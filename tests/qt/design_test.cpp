@@ -61,14 +61,16 @@ TEST_F(Design, StandardPagesComeInTheirOrderAndApplyByName) {
   ASSERT_NE(dialog, nullptr);
   std::vector<std::string> names;
   for (auto* p : dialog->pages()) names.push_back(p->objectName().toStdString());
-  EXPECT_EQ(names, (std::vector<std::string>{"StandardColor", "StandardFont", "StandardPicture"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"ppWizardPane", "StandardColor", "StandardFont",
+                                             "StandardPicture"}));
+  EXPECT_EQ(dialog->tabs()->tabText(0), "General");
   EXPECT_FALSE(dialog->canApply());
 
   auto& pane = static_cast<WizardPane&>(*view->form().control("WizardPane2"));
-  auto* colour = dialog->pages()[0]->findChild<QLineEdit*>();
+  auto* colour = dialog->pages()[1]->findChild<QLineEdit*>();
   colour->selectAll();
   QTest::keyClicks(colour, "&H000000FF&");
-  auto* font = dialog->pages()[1];
+  auto* font = dialog->pages()[2];
   font->findChild<QCheckBox*>()->setChecked(true);  // Bold
   view->form().dirty = false;
   ASSERT_TRUE(dialog->canApply());
@@ -85,7 +87,7 @@ TEST_F(Design, ARefusedValueIsReportedAndKeepsTheOldOne) {
   dialog->onError = [this](const std::string& m) { errors.push_back(m); };
   auto& w = static_cast<WizardControl&>(*view->form().control("WizardControl1"));
   uint32_t before = w.BackColor();
-  auto* colour = dialog->pages()[0]->findChild<QLineEdit*>();
+  auto* colour = dialog->pages()[1]->findChild<QLineEdit*>();
   colour->selectAll();
   QTest::keyClicks(colour, "not a colour");
   EXPECT_FALSE(dialog->applyChanges());
@@ -93,6 +95,27 @@ TEST_F(Design, ARefusedValueIsReportedAndKeepsTheOldOne) {
   EXPECT_NE(errors[0].find("not a colour"), std::string::npos);
   EXPECT_EQ(w.BackColor(), before);
   EXPECT_TRUE(dialog->canApply());  // still to be applied
+}
+
+TEST_F(Design, TheGeneralPageEditsTheFrameThroughItsFields) {
+  view->select("WizardControl1");
+  auto dialog = view->properties();
+  ASSERT_FALSE(dialog->pages().empty());
+  qt::PropertyPage* general = dialog->pages()[0];
+  EXPECT_EQ(general->objectName(), "ppWizardControl");
+  dialog->show();
+  auto* field = general->findChild<QLineEdit*>("txtCurrentPaneIndex");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text(), "1");
+  dialog->grab().save(QStringLiteral(TRAMVEL_SCREENSHOT_DIR "/properties-general.png"));
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClicks(field, "2");
+  EXPECT_TRUE(dialog->canApply());
+  EXPECT_TRUE(dialog->applyChanges());
+  auto& w = static_cast<WizardControl&>(*view->form().control("WizardControl1"));
+  EXPECT_EQ(w.CurrentPaneIndex(), 2);
+  EXPECT_FALSE(dialog->canApply());
 }
 
 TEST_F(Design, SavingFailsLoudlyAndKeepsTheFormChanged) {
