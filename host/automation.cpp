@@ -1,6 +1,7 @@
 #include "host/automation.h"
 
 #include "host/control.h"
+#include "host/dispatch.h"
 
 namespace tramvel::host {
 
@@ -60,23 +61,20 @@ const Member& memberOf(UserControl& control, std::string_view name) {
 }
 }  // namespace
 
+// The by-name paths are the dispatch layer's, looked up once by name.
 Variant getProperty(UserControl& control, std::string_view name) {
-  const Member& m = memberOf(control, name);
-  if (m.kind != MemberKind::Property || !(m.access & kGet)) raise(errc::WrongArguments);
-  return m.get(control);
+  return invokeMember(control, memberOf(control, name), InvokeKind::PropertyGet, {});
 }
 
 void putProperty(UserControl& control, std::string_view name, const Variant& value) {
   const Member& m = memberOf(control, name);
-  if (m.kind != MemberKind::Property) raise(errc::WrongArguments);
-  if (!(m.access & (kLet | kSet))) raise(errc::PropertyReadOnly);
-  m.put(control, value);
+  Variant arg[1] = {value};
+  invokeMember(control, m, (m.access & kSet) ? InvokeKind::PropertySet : InvokeKind::PropertyLet,
+               arg);
 }
 
 void callMethod(UserControl& control, std::string_view name) {
-  const Member& m = memberOf(control, name);
-  if (m.kind != MemberKind::Method) raise(errc::WrongArguments);
-  m.call(control);
+  invokeMember(control, memberOf(control, name), InvokeKind::Method, {});
 }
 
 }  // namespace tramvel::host

@@ -106,8 +106,8 @@ const Member* findMember(const InterfaceInfo& iface, std::string_view name) noex
 const Member* findMember(const InterfaceInfo& iface, int32_t dispid) noexcept;
 const EventInfo* findEvent(const EventInterfaceInfo& iface, int32_t dispid) noexcept;
 
-/// Late-bound property access by name: error 438 for an unknown member, 383 for an assignment
-/// to a read-only property, 450 for a property used as a method or the reverse.
+/// Late-bound access by name, through the dispatch layer (host/dispatch.h has its refusals).
+/// putProperty assigns by reference to object properties and by value to the others.
 Variant getProperty(UserControl& control, std::string_view name);
 void putProperty(UserControl& control, std::string_view name, const Variant& value);
 void callMethod(UserControl& control, std::string_view name);

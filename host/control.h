@@ -7,11 +7,13 @@
 
 #include "host/automation.h"
 #include "host/container.h"
+#include "host/dispatch.h"
 #include "host/variant.h"
 
 namespace tramvel::host {
 
-class UserControl : public Object, public std::enable_shared_from_this<UserControl> {
+/// A user control is a dispatch object driven by its class's member table.
+class UserControl : public Dispatch, public std::enable_shared_from_this<UserControl> {
  public:
   explicit UserControl(std::shared_ptr<Site> site) : site_(std::move(site)) {}
   ~UserControl() override = default;
@@ -21,6 +23,10 @@ class UserControl : public Object, public std::enable_shared_from_this<UserContr
   /// The class: name, member table and events.
   virtual const ClassInfo& Class() const = 0;
   std::string_view TypeName() const override { return Class().name; }
+
+  /// Dispatch over the class's member table (see host/dispatch.h for the refusals).
+  const InterfaceInfo& GetTypeInfo() const override { return *Class().dispatch; }
+  Variant Invoke(int32_t dispid, InvokeKind kind, std::span<Variant> args) override;
 
   /// Host notifications, on the user-interface thread.
   virtual void InitProperties() {}

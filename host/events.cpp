@@ -22,6 +22,11 @@ void EventSource::disconnect(Connection c) noexcept {
 
 size_t EventSource::sinkCount() const noexcept { return slots_.size(); }
 
+bool EventSource::connected(Connection c) const noexcept {
+  return std::any_of(slots_.begin(), slots_.end(),
+                     [&](const std::shared_ptr<Slot>& s) { return s->cookie == c.cookie; });
+}
+
 void EventSource::raise(int32_t dispid, std::span<Variant> args) {
   NestingGuard nesting;
   if (!slots_.empty()) {

@@ -27,6 +27,8 @@ class EventSource {
   /// Safe while an event is being delivered: a sink disconnected then is not called again.
   void disconnect(Connection c) noexcept;
   size_t sinkCount() const noexcept;
+  /// Whether the connection is still in place.
+  bool connected(Connection c) const noexcept;
 
   /// Delivers to each sink connected when delivery starts, unless it was disconnected since.
   /// A failing sink ends the delivery and the error reaches the raiser. Checks the host's

@@ -58,7 +58,8 @@ static_assert(std::size(kFields) == 27 + 4,
               "ppWizardControl has 27 fields in tab order and 4 lines");
 
 constexpr host::InterfaceInfo kInterface{
-    "_ppWizardControl", "{26D2BDDB-8F23-4CBB-AF01-9436C1181C66}", "", {}};
+    "_ppWizardControl", "{26D2BDDB-8F23-4CBB-AF01-9436C1181C66}",
+    "Norbel WizardControl Property Page", {}};
 
 constexpr host::ClassInfo kClass{"ppWizardControl",
                                  "Tramvel.ppWizardControl",

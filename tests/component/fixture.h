@@ -1,0 +1,51 @@
+#pragma once
+// A headless form with one frame and a few panes, and checks of the host's errors.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frame/wizard_control.h"
+#include "headless/headless.h"
+#include "host/error.h"
+#include "pane/wizard_pane.h"
+
+namespace tramvel::testing {
+
+/// Expects f to raise the host error with that number and source.
+inline void expectError(const std::function<void()>& f, int32_t number,
+                        std::string_view source = host::kRuntimeSource) {
+  try {
+    f();
+    ADD_FAILURE() << "expected error " << number << " from " << source << ", nothing raised";
+  } catch (const host::Error& e) {
+    EXPECT_EQ(e.number(), number) << e.what();
+    EXPECT_EQ(e.source(), source) << e.what();
+  }
+}
+
+struct WizardForm {
+  explicit WizardForm(int panes, bool userMode = true) {
+    host = headless::Host::create();
+    form = host->createForm("frmWizard", userMode);
+    frame = std::static_pointer_cast<WizardControl>(
+        form->add(WizardControl::controlClass(), "WizardControl1"));
+    frame->InitProperties();
+    for (int i = 1; i <= panes; ++i) {
+      auto p = std::static_pointer_cast<WizardPane>(
+          form->add(WizardPane::controlClass(), "WizardPane" + std::to_string(i)));
+      p->InitProperties();
+      this->panes.push_back(p);
+    }
+  }
+  ~WizardForm() { form->clear(); }
+
+  std::shared_ptr<headless::Host> host;
+  std::shared_ptr<headless::Form> form;
+  std::shared_ptr<WizardControl> frame;
+  std::vector<std::shared_ptr<WizardPane>> panes;
+};
+
+}  // namespace tramvel::testing
