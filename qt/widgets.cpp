@@ -80,7 +80,10 @@ class Base : public Interface, public Backed {
     // A child made after its window is shown stays hidden unless told.
     view_->setVisible(true);
   }
-  ~Base() override { retire(view_); }
+  ~Base() override {
+    detach();
+    retire(view_);
+  }
 
   std::string_view Name() const override { return name_; }
   host::WidgetKind Kind() const override { return kind_; }
@@ -93,6 +96,11 @@ class Base : public Interface, public Backed {
   View* qview() const { return view_; }
 
  protected:
+  // Hiding a view on its way out may still signal (focus, selection): cut it off first, from
+  // the most derived destructor, while the handlers' object is whole.
+  void detach() {
+    if (view_) QObject::disconnect(view_, nullptr, view_, nullptr);
+  }
   double tpp() const { return owner_->twipsPerPixel(); }
   void focusHere(bool enabled) {
     if (!owner_->focusable() || !host::isTrue(visible_) || !enabled || !view_)
@@ -166,6 +174,7 @@ class Button final : public BoxBase<host::CommandButton, QPushButton> {
     caption_ = v;
     if (view_) view_->setText(QString::fromStdString(v));
   }
+  ~Button() override { detach(); }
   Boolean Enabled() const override { return enabled_; }
   void SetEnabled(Boolean v) override {
     enabled_ = host::toBool16(v != 0);
@@ -327,6 +336,9 @@ class TextLabel final : public BoxBase<host::Label, LabelView> {
       if (onDblClick_) onDblClick_();
     };
     applyLook();
+  }
+  ~TextLabel() override {
+    if (view_) view_->onMouse = nullptr, view_->onClick = nullptr, view_->onDblClick = nullptr;
   }
   std::string Caption() const override { return caption_; }
   void SetCaption(const std::string& v) override {
@@ -509,6 +521,10 @@ class TextField final : public BoxBase<host::TextBox, EditView> {
       if (onGotFocus_) onGotFocus_();
     };
   }
+  ~TextField() override {
+    detach();
+    if (view_) view_->onFocusIn = nullptr;
+  }
   std::string Text() const override { return text_; }
   void SetText(const std::string& v) override {
     if (v == text_) return;
@@ -594,6 +610,7 @@ class Check final : public BoxBase<host::CheckBox, CheckView> {
     caption_ = v;
     if (view_) view_->setText(QString::fromStdString(v));
   }
+  ~Check() override { detach(); }
   int16_t Value() const override { return value_; }
   void SetValue(int16_t v) override {
     if (v < 0 || v > 2) host::raise(host::errc::InvalidPropertyValue);
@@ -639,6 +656,7 @@ class Option final : public BoxBase<host::OptionButton, QRadioButton> {
     caption_ = v;
     if (view_) view_->setText(QString::fromStdString(v));
   }
+  ~Option() override { detach(); }
   Boolean Value() const override { return value_; }
   void SetValue(Boolean v) override {
     if (!host::isTrue(v)) {
