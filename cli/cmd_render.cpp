@@ -72,6 +72,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   qt::flushDeletes();
   return status;
 #else
+  (void)design;
   err << "tramvel render: this build has no Qt host\n";
   return kRefused;
 #endif
