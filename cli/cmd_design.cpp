@@ -1,0 +1,65 @@
+// tramvel design FORM: the form at design time with its property pages, saved back to FORM.
+
+#include <ostream>
+
+#include "cli/command.h"
+
+#ifdef TRAMVEL_HAVE_QT
+#include <QApplication>
+#include <QMainWindow>
+
+#include "host/error.h"
+#include "qt/app.h"
+#include "qt/design.h"
+#include "qt/load.h"
+#endif
+
+namespace tramvel::cli {
+namespace {
+
+constexpr const char* kHelp =
+    "usage: tramvel design FORM\n"
+    "\n"
+    "Opens FORM at design time: click a control to select it, double-click it (or F4) for\n"
+    "its property pages, Ctrl+S saves the form back to FORM.\n"
+    "Exit status: 0 when the window was closed, 1 when FORM cannot be opened, 2 on a usage\n"
+    "error.\n";
+
+int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    out << kHelp;
+    return kOk;
+  }
+  if (args.size() != 1 || args[0].starts_with("-")) {
+    err << kHelp;
+    return kUsage;
+  }
+#ifdef TRAMVEL_HAVE_QT
+  if (!qt::displayAvailable()) {
+    err << "tramvel design: no display to show the window on (set DISPLAY)\n";
+    return kRefused;
+  }
+  auto app = qt::makeApplication(false);
+  std::filesystem::path file(args[0]);
+  try {
+    auto host = qt::Host::create();
+    qt::DesignView view([&](QWidget* parent) { return qt::loadForm(*host, file, false, parent); },
+                        file);
+    view.show();
+    QApplication::exec();
+  } catch (const host::Error& e) {
+    err << "tramvel design: " << e.description() << '\n';
+    return kRefused;
+  }
+  qt::flushDeletes();
+  return kOk;
+#else
+  err << "tramvel design: this build has no Qt host\n";
+  return kRefused;
+#endif
+}
+
+const Registration reg{{"design", "Edit a form at design time", &run}};
+
+}  // namespace
+}  // namespace tramvel::cli

@@ -1,0 +1,38 @@
+#pragma once
+/// How the Qt host shows the host's values: colours, fonts and pictures.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPalette>
+
+#include "host/objects.h"
+
+namespace tramvel::qt {
+
+/// A host colour: 0x00BBGGRR, or 0x80000000 | index for a system colour of the palette.
+QColor toQColor(uint32_t colour, const QPalette& palette);
+/// The host colour of a plain RGB colour.
+uint32_t fromQColor(const QColor& c);
+
+/// The host font as a QFont. Families this machine lacks (the ambient "MS Sans Serif") map to
+/// one it has, at a size that fits the same boxes.
+QFont toQFont(const host::Font& font);
+
+/// Largest picture side accepted, and the decoder's allocation limit.
+inline constexpr int kMaxPictureSide = 16384;
+inline constexpr int kAllocationLimitMb = 256;
+
+/// Decodes a picture's bytes; a null image for the empty picture or bytes that do not decode
+/// within the limits.
+QImage decodePicture(const host::Picture& picture);
+
+/// A picture read from an image file (png, bmp, gif, jpeg, ico). Fails with error 53 when the
+/// file cannot be read and 481 when it is no picture of a known format.
+std::shared_ptr<host::Picture> loadPictureFile(const std::filesystem::path& path);
+
+}  // namespace tramvel::qt

@@ -1,0 +1,98 @@
+// The embedding API: a form with its controls found by name, run in an event loop.
+
+#include "qt/embed.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "host/error.h"
+#include "qt/load.h"
+
+namespace tramvel::qt {
+
+WizardForm::WizardForm(std::shared_ptr<Form> form) : form_(std::move(form)) {
+  if (!form_) host::raise(host::errc::ObjectVariableNotSet);
+}
+
+WizardForm WizardForm::open(const std::filesystem::path& file, Options options) {
+  std::shared_ptr<Host> h = options.host ? options.host : Host::create();
+  return WizardForm(loadForm(*h, file, !options.designTime, options.parent));
+}
+
+QWidget* WizardForm::widget() const { return form_->window(); }
+
+WizardControl* WizardForm::wizard(std::string_view name) const {
+  if (!name.empty()) return find<WizardControl>(name).get();
+  for (const auto& e : form_->Controls())
+    if (auto* w = dynamic_cast<WizardControl*>(e->Object().get())) return w;
+  return nullptr;
+}
+
+WizardPane* WizardForm::pane(std::string_view name) const { return find<WizardPane>(name).get(); }
+
+WizardPane* WizardForm::paneByIndex(int32_t paneIndex) const {
+  for (const auto& e : form_->Controls())
+    if (auto* p = dynamic_cast<WizardPane*>(e->Object().get()); p && p->PaneIndex() == paneIndex)
+      return p;
+  return nullptr;
+}
+
+void WizardForm::show() {
+  if (!form_->isOpen()) form_->Open();
+}
+
+WizardForm::Outcome WizardForm::exec() {
+  Outcome outcome = Outcome::Closed;
+  bool decided = false;
+  QEventLoop loop;
+  auto finish = [&](Outcome o) {
+    if (!decided) outcome = o;
+    decided = true;
+    // Closing waits for the loop: the click that finished is still being delivered.
+    QTimer::singleShot(0, &loop, [this] { form_->close(); });
+  };
+  std::vector<std::pair<WizardControl*, std::array<host::Connection, 2>>> connections;
+  for (const auto& e : form_->Controls())
+    if (auto* w = dynamic_cast<WizardControl*>(e->Object().get()))
+      connections.push_back({w,
+                             {w->OnFinishClick([&] { finish(Outcome::Finished); }),
+                              w->OnCancelClick([&] { finish(Outcome::Cancelled); })}});
+  auto previous = form_->onClosed;
+  form_->onClosed = [&] {
+    if (previous) previous();
+    loop.quit();
+  };
+  show();
+  if (form_->window() && form_->window()->isVisible()) loop.exec();
+  form_->onClosed = previous;
+  for (auto& [w, c] : connections)
+    if (form_->control(w->site().AmbientDisplayName())) {
+      w->Disconnect(c[0]);
+      w->Disconnect(c[1]);
+    }
+  return outcome;
+}
+
+void WizardForm::close() { form_->close(); }
+
+void WizardForm::clickThrough(int maxClicks) {
+  WizardControl* w = wizard();
+  if (!w) return;
+  auto remaining = std::make_shared<int>(maxClicks);
+  std::weak_ptr<Form> weak = form_;
+  auto* timer = new QTimer(form_->window());
+  QObject::connect(timer, &QTimer::timeout, timer, [weak, w, remaining, timer] {
+    auto f = weak.lock();
+    if (!f || !f->isOpen() || (*remaining)-- <= 0) {
+      timer->stop();
+      return;
+    }
+    if (host::isTrue(w->cmdNext().Enabled()) && host::isTrue(w->cmdNext().Visible()))
+      if (QWidget* b = qtWidget(w->cmdNext())) QMetaObject::invokeMethod(b, "click");
+  });
+  timer->start(10);
+}
+
+}  // namespace tramvel::qt

@@ -1,0 +1,73 @@
+#pragma once
+/// Embedding a wizard in a Qt application: open a form file into a window (or into a widget
+/// of the application), find its controls by name, connect typed handlers, run it.
+///
+///   QApplication app(argc, argv);
+///   auto form = tramvel::qt::WizardForm::open("setup.form.json");
+///   form.wizard()->OnFinishClick([] { saveSettings(); });
+///   return form.exec() == tramvel::qt::WizardForm::Outcome::Finished ? 0 : 1;
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "frame/wizard_control.h"
+#include "pane/wizard_pane.h"
+#include "qt/qt_host.h"
+
+class QWidget;
+
+namespace tramvel::qt {
+
+class WizardForm {
+ public:
+  struct Options {
+    /// Design time: the form as the designer shows it (ambient UserMode false).
+    bool designTime = false;
+    /// Where the form goes; a window of its own when null.
+    QWidget* parent = nullptr;
+    /// The host to use; a new one when null.
+    std::shared_ptr<Host> host;
+  };
+
+  /// Opens a form file. Fails with a host::Error whose description names the file, line and
+  /// column when the file is refused.
+  static WizardForm open(const std::filesystem::path& file, Options options);
+  static WizardForm open(const std::filesystem::path& file) { return open(file, Options{}); }
+  /// A form built in code (already filled, not yet opened).
+  explicit WizardForm(std::shared_ptr<Form> form);
+
+  Form& form() const { return *form_; }
+  std::shared_ptr<Form> formPtr() const { return form_; }
+  /// The form's widget.
+  QWidget* widget() const;
+
+  /// A control by name, typed; null when there is none of that name and class.
+  template <class T>
+  std::shared_ptr<T> find(std::string_view name) const {
+    return std::dynamic_pointer_cast<T>(form_->control(name));
+  }
+  /// The frame of that name; with no name the form's first frame.
+  WizardControl* wizard(std::string_view name = {}) const;
+  WizardPane* pane(std::string_view name) const;
+  /// The first pane of the form with that PaneIndex.
+  WizardPane* paneByIndex(int32_t paneIndex) const;
+
+  /// Makes the form visible: the first layout, then the first showing.
+  void show();
+  /// How a run ended.
+  enum class Outcome { Finished, Cancelled, Closed };
+  /// Shows the form and runs the event loop until FinishClick or CancelClick closes it, or
+  /// the window is closed otherwise.
+  Outcome exec();
+  /// Closes the form's window.
+  void close();
+  /// Plays a user who clicks Next on every step, once the event loop runs (smoke tests).
+  void clickThrough(int maxClicks = 100);
+
+ private:
+  std::shared_ptr<Form> form_;
+};
+
+}  // namespace tramvel::qt

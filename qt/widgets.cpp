@@ -1,0 +1,801 @@
+// Qt widgets of the host: each keeps the values a control set, in twips, and shows them in a
+// Qt widget. Reading back gives what was written, not what the pixel grid made of it.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "host/error.h"
+#include "qt/appearance.h"
+#include "qt/qt_host.h"
+#include "qt/views.h"
+
+namespace tramvel::qt {
+
+using host::Boolean;
+
+void retire(QWidget* w) {
+  if (!w) return;
+  w->hide();
+  w->deleteLater();
+}
+
+namespace {
+
+int16_t mouseButton(Qt::MouseButtons b) {
+  int16_t v = 0;
+  if (b & Qt::LeftButton) v |= 1;
+  if (b & Qt::RightButton) v |= 2;
+  if (b & Qt::MiddleButton) v |= 4;
+  return v;
+}
+
+int16_t shiftState(Qt::KeyboardModifiers m) {
+  int16_t v = 0;
+  if (m & Qt::ShiftModifier) v |= 1;
+  if (m & Qt::ControlModifier) v |= 2;
+  if (m & Qt::AltModifier) v |= 4;
+  return v;
+}
+
+// A caption's "&x" underlines x as the access key; "&&" is a plain ampersand.
+QString mnemonicHtml(const std::string& caption) {
+  QString text = QString::fromStdString(caption);
+  QString html;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    QChar c = text[i];
+    if (c == '&' && i + 1 < text.size()) {
+      QChar n = text[++i];
+      if (n == '&') html += "&amp;";
+      else html += "<u>" + QString(n).toHtmlEscaped() + "</u>";
+    } else if (c == '\n') {
+      html += "<br>";
+    } else {
+      html += QString(c).toHtmlEscaped();
+    }
+  }
+  return html;
+}
+
+QFont fontOf(const std::shared_ptr<host::Font>& f) { return f ? toQFont(*f) : QFont(); }
+
+// Each widget keeps the values and mirrors them into its view while the view exists.
+template <class Interface, class View>
+class Base : public Interface, public Backed {
+ public:
+  Base(WidgetSet* owner, std::string name, host::WidgetKind kind, View* view)
+      : owner_(owner), name_(std::move(name)), kind_(kind), view_(view) {
+    view_->setObjectName(QString::fromStdString(name_));
+    // A child made after its window is shown stays hidden unless told.
+    view_->setVisible(true);
+  }
+  ~Base() override {
+    detach();
+    retire(view_);
+  }
+
+  std::string_view Name() const override { return name_; }
+  host::WidgetKind Kind() const override { return kind_; }
+  Boolean Visible() const override { return visible_; }
+  void SetVisible(Boolean v) override {
+    visible_ = host::toBool16(v != 0);
+    if (view_) view_->setVisible(host::isTrue(visible_));
+  }
+  QWidget* view() const override { return view_; }
+  View* qview() const { return view_; }
+
+ protected:
+  // Hiding a view on its way out may still signal (focus, selection): cut it off first, from
+  // the most derived destructor, while the handlers' object is whole.
+  void detach() {
+    if (view_) QObject::disconnect(view_, nullptr, view_, nullptr);
+  }
+  double tpp() const { return owner_->twipsPerPixel(); }
+  void focusHere(bool enabled) {
+    if (!owner_->focusable() || !host::isTrue(visible_) || !enabled || !view_)
+      host::raise(host::errc::InvalidProcedureCall, "Tramvel", "The widget cannot take the focus");
+    view_->setFocus(Qt::OtherFocusReason);
+  }
+
+  WidgetSet* owner_;
+  std::string name_;
+  host::WidgetKind kind_;
+  QPointer<View> view_;
+  Boolean visible_ = host::True;
+};
+
+template <class Interface, class View>
+class BoxBase : public Base<Interface, View> {
+ public:
+  using Base<Interface, View>::Base;
+  float Left() const override { return left_; }
+  float Top() const override { return top_; }
+  float Width() const override { return width_; }
+  float Height() const override { return height_; }
+  void SetLeft(float v) override { Move(v, top_, width_, height_); }
+  void SetTop(float v) override { Move(left_, v, width_, height_); }
+  void SetWidth(float v) override { Move(left_, top_, v, height_); }
+  void SetHeight(float v) override { Move(left_, top_, width_, v); }
+  void Move(float l, float t, float w, float h) override {
+    left_ = l, top_ = t, width_ = w, height_ = h;
+    applyGeometry();
+  }
+  void Refresh() override {
+    if (this->view_) this->view_->update();
+  }
+  int TabIndex() const override { return tabIndex_; }
+  void SetTabIndex(int v) override {
+    tabIndex_ = v;
+    this->owner_->applyTabOrder();
+  }
+
+ protected:
+  // Edges are rounded, not sizes, so that boxes that touch in twips touch on screen.
+  void applyGeometry() {
+    if (!this->view_) return;
+    double tpp = this->tpp();
+    int x = static_cast<int>(std::lround(left_ / tpp));
+    int y = static_cast<int>(std::lround(top_ / tpp));
+    int r = static_cast<int>(std::lround((left_ + std::max(0.0f, width_)) / tpp));
+    int b = static_cast<int>(std::lround((top_ + std::max(0.0f, height_)) / tpp));
+    this->view_->setGeometry(x, y, r - x, b - y);
+  }
+  float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  int tabIndex_ = -1;
+};
+
+// ---- Command button -----------------------------------------------------------------------
+
+class Button final : public BoxBase<host::CommandButton, QPushButton> {
+ public:
+  Button(WidgetSet* owner, std::string name)
+      : BoxBase(owner, std::move(name), host::WidgetKind::CommandButton,
+                new QPushButton(owner->parent())) {
+    // The focused button takes Enter, as the default button does when nothing else has it.
+    view_->setAutoDefault(true);
+    view_->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(view_, &QPushButton::clicked, view_, [this] {
+      if (onClick_) onClick_();
+    });
+  }
+  std::string Caption() const override { return caption_; }
+  void SetCaption(const std::string& v) override {
+    caption_ = v;
+    if (view_) view_->setText(QString::fromStdString(v));
+  }
+  ~Button() override { detach(); }
+  Boolean Enabled() const override { return enabled_; }
+  void SetEnabled(Boolean v) override {
+    enabled_ = host::toBool16(v != 0);
+    if (view_) view_->setEnabled(host::isTrue(enabled_));
+  }
+  uint32_t BackColor() const override { return backColor_; }
+  void SetBackColor(uint32_t v) override {
+    backColor_ = v;
+    if (!view_) return;
+    QPalette p = view_->palette();
+    p.setColor(QPalette::Button, toQColor(v, QApplication::palette()));
+    view_->setPalette(p);
+  }
+  std::shared_ptr<host::Font> Font() const override { return font_; }
+  void SetFont(std::shared_ptr<host::Font> v) override {
+    font_ = std::move(v);
+    if (view_) view_->setFont(fontOf(font_));
+  }
+  Boolean Default() const override { return default_; }
+  void SetDefault(Boolean v) override {
+    default_ = host::toBool16(v != 0);
+    if (!view_) return;
+    view_->setDefault(host::isTrue(default_));
+    view_->setProperty(kDefaultProperty, host::isTrue(default_));
+  }
+  Boolean Cancel() const override { return cancel_; }
+  void SetCancel(Boolean v) override {
+    cancel_ = host::toBool16(v != 0);
+    if (view_) view_->setProperty(kCancelProperty, host::isTrue(cancel_));
+  }
+  void SetFocus() override { focusHere(host::isTrue(enabled_)); }
+  void OnClick(std::function<void()> h) override { onClick_ = std::move(h); }
+
+ private:
+  std::string caption_;
+  Boolean enabled_ = host::True;
+  uint32_t backColor_ = 0x8000000F;
+  std::shared_ptr<host::Font> font_;
+  Boolean default_ = host::False, cancel_ = host::False;
+  std::function<void()> onClick_;
+};
+
+// ---- Image box ----------------------------------------------------------------------------
+
+class ImageView final : public QWidget {
+ public:
+  explicit ImageView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  QImage image;
+  bool stretch = false;
+  bool border = false;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QRect inner = rect();
+    if (border) inner.adjust(1, 1, -1, -1);
+    if (!image.isNull()) {
+      p.setRenderHint(QPainter::SmoothPixmapTransform, stretch);
+      p.setClipRect(inner);
+      if (stretch) p.drawImage(inner, image);
+      else p.drawImage(inner.topLeft(), image);
+      p.setClipping(false);
+    }
+    if (border) {
+      p.setPen(palette().color(QPalette::WindowText));
+      p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+  }
+};
+
+class Image final : public BoxBase<host::ImageBox, ImageView> {
+ public:
+  Image(WidgetSet* owner, std::string name)
+      : BoxBase(owner, std::move(name), host::WidgetKind::ImageBox,
+                new ImageView(owner->parent())) {}
+  std::shared_ptr<host::Picture> Picture() const override { return picture_; }
+  void SetPicture(std::shared_ptr<host::Picture> v) override {
+    picture_ = std::move(v);
+    if (!view_) return;
+    view_->image = picture_ ? decodePicture(*picture_) : QImage();
+    view_->update();
+  }
+  Boolean Stretch() const override { return stretch_; }
+  void SetStretch(Boolean v) override {
+    stretch_ = host::toBool16(v != 0);
+    if (!view_) return;
+    view_->stretch = host::isTrue(stretch_);
+    view_->update();
+  }
+  int16_t BorderStyle() const override { return border_; }
+  void SetBorderStyle(int16_t v) override {
+    if (v != 0 && v != 1) host::raise(host::errc::InvalidPropertyValue);
+    border_ = v;
+    if (!view_) return;
+    view_->border = v == 1;
+    view_->update();
+  }
+
+ private:
+  std::shared_ptr<host::Picture> picture_;
+  Boolean stretch_ = host::False;
+  int16_t border_ = 0;
+};
+
+// ---- Label --------------------------------------------------------------------------------
+
+class LabelView final : public QLabel {
+ public:
+  explicit LabelView(QWidget* parent) : QLabel(parent) {
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextFormat(Qt::PlainText);
+  }
+  std::function<void(int which, QMouseEvent*)> onMouse;  // 1 up, 2 move, 3 down
+  std::function<void()> onClick, onDblClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    afterDouble_ = false;
+    if (onMouse) onMouse(3, e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (onMouse) onMouse(2, e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (onMouse) onMouse(1, e);
+    // The release that ends a double click is no click of its own.
+    if (!afterDouble_ && rect().contains(e->position().toPoint()) && onClick) onClick();
+    afterDouble_ = false;
+  }
+  void mouseDoubleClickEvent(QMouseEvent*) override {
+    afterDouble_ = true;
+    if (onDblClick) onDblClick();
+  }
+
+ private:
+  bool afterDouble_ = false;
+};
+
+class TextLabel final : public BoxBase<host::Label, LabelView> {
+ public:
+  TextLabel(WidgetSet* owner, std::string name)
+      : BoxBase(owner, std::move(name), host::WidgetKind::Label, new LabelView(owner->parent())) {
+    view_->setMouseTracking(true);
+    view_->onMouse = [this](int which, QMouseEvent* e) {
+      host::MouseHandler& h = onMouse_[which - 1];
+      if (!h) return;
+      int16_t button = which == 2 ? mouseButton(e->buttons()) : mouseButton(e->button());
+      int16_t shift = shiftState(e->modifiers());
+      float x = static_cast<float>(e->position().x() * tpp());
+      float y = static_cast<float>(e->position().y() * tpp());
+      h(button, shift, x, y);
+    };
+    view_->onClick = [this] {
+      if (onClick_) onClick_();
+    };
+    view_->onDblClick = [this] {
+      if (onDblClick_) onDblClick_();
+    };
+    applyLook();
+  }
+  ~TextLabel() override {
+    if (view_) view_->onMouse = nullptr, view_->onClick = nullptr, view_->onDblClick = nullptr;
+  }
+  std::string Caption() const override { return caption_; }
+  void SetCaption(const std::string& v) override {
+    caption_ = v;
+    if (!view_) return;
+    if (v.find('&') != std::string::npos) {
+      view_->setTextFormat(Qt::RichText);
+      view_->setText(mnemonicHtml(v));
+    } else {
+      view_->setTextFormat(Qt::PlainText);
+      view_->setText(QString::fromStdString(v));
+    }
+    fitText();
+  }
+  uint32_t BackColor() const override { return backColor_; }
+  void SetBackColor(uint32_t v) override {
+    backColor_ = v;
+    applyLook();
+  }
+  uint32_t ForeColor() const override { return foreColor_; }
+  void SetForeColor(uint32_t v) override {
+    foreColor_ = v;
+    applyLook();
+  }
+  int16_t BackStyle() const override { return backStyle_; }
+  void SetBackStyle(int16_t v) override {
+    if (v != 0 && v != 1) host::raise(host::errc::InvalidPropertyValue);
+    backStyle_ = v;
+    applyLook();
+  }
+  std::shared_ptr<host::Font> Font() const override { return font_; }
+  void SetFont(std::shared_ptr<host::Font> v) override {
+    font_ = std::move(v);
+    if (view_) view_->setFont(fontOf(font_));
+    fitText();
+  }
+  Boolean WordWrap() const override { return wordWrap_; }
+  void SetWordWrap(Boolean v) override {
+    wordWrap_ = host::toBool16(v != 0);
+    if (view_) view_->setWordWrap(host::isTrue(wordWrap_));
+    fitText();
+  }
+  Boolean AutoSize() const override { return autoSize_; }
+  void SetAutoSize(Boolean v) override {
+    autoSize_ = host::toBool16(v != 0);
+    fitText();
+  }
+  void OnClick(std::function<void()> h) override { onClick_ = std::move(h); }
+  void OnDblClick(std::function<void()> h) override { onDblClick_ = std::move(h); }
+  void OnMouseDown(host::MouseHandler h) override { onMouse_[2] = std::move(h); }
+  void OnMouseMove(host::MouseHandler h) override { onMouse_[1] = std::move(h); }
+  void OnMouseUp(host::MouseHandler h) override { onMouse_[0] = std::move(h); }
+
+ private:
+  void applyLook() {
+    if (!view_) return;
+    QPalette p = view_->palette();
+    const QPalette& system = QApplication::palette();
+    p.setColor(QPalette::Window, toQColor(backColor_, system));
+    p.setColor(QPalette::WindowText, toQColor(foreColor_, system));
+    view_->setPalette(p);
+    view_->setAutoFillBackground(backStyle_ == 1);
+    view_->update();
+  }
+  // A label that sizes itself grows to its text; with word wrap it keeps its width.
+  void fitText() {
+    if (!view_ || !host::isTrue(autoSize_)) return;
+    QSize hint = view_->sizeHint();
+    int w = host::isTrue(wordWrap_) && width_ > 0 ? view_->width() : hint.width();
+    int h = host::isTrue(wordWrap_) && width_ > 0 ? view_->heightForWidth(w) : hint.height();
+    width_ = static_cast<float>(w * tpp());
+    height_ = static_cast<float>(std::max(h, 0) * tpp());
+    applyGeometry();
+  }
+  std::string caption_;
+  uint32_t backColor_ = 0x8000000F, foreColor_ = 0x80000012;
+  int16_t backStyle_ = 1;
+  std::shared_ptr<host::Font> font_;
+  Boolean wordWrap_ = host::False, autoSize_ = host::False;
+  std::function<void()> onClick_, onDblClick_;
+  host::MouseHandler onMouse_[3];  // up, move, down
+};
+
+// ---- Line ---------------------------------------------------------------------------------
+
+class LineView final : public QWidget {
+ public:
+  explicit LineView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  QPoint from, to;  // in this widget's coordinates
+  QColor colour;
+  int width = 1;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QPen pen(colour);
+    pen.setWidth(width);
+    pen.setCapStyle(Qt::SquareCap);
+    p.setPen(pen);
+    p.drawLine(from, to);
+  }
+};
+
+class LineWidget final : public Base<host::Line, LineView> {
+ public:
+  LineWidget(WidgetSet* owner, std::string name)
+      : Base(owner, std::move(name), host::WidgetKind::Line, new LineView(owner->parent())) {
+    applyShape();
+  }
+  float X1() const override { return x1_; }
+  float Y1() const override { return y1_; }
+  float X2() const override { return x2_; }
+  float Y2() const override { return y2_; }
+  void SetX1(float v) override { x1_ = v, applyShape(); }
+  void SetY1(float v) override { y1_ = v, applyShape(); }
+  void SetX2(float v) override { x2_ = v, applyShape(); }
+  void SetY2(float v) override { y2_ = v, applyShape(); }
+  uint32_t BorderColor() const override { return colour_; }
+  void SetBorderColor(uint32_t v) override { colour_ = v, applyShape(); }
+  int16_t BorderWidth() const override { return width_; }
+  void SetBorderWidth(int16_t v) override {
+    if (v < 1) host::raise(host::errc::InvalidPropertyValue);
+    width_ = v, applyShape();
+  }
+  void ZOrder(int16_t position) override {
+    if (!view_) return;
+    if (position == 0) view_->raise();
+    else view_->lower();
+  }
+
+ private:
+  void applyShape() {
+    if (!view_) return;
+    double tpp = this->tpp();
+    QPoint a(static_cast<int>(std::lround(x1_ / tpp)), static_cast<int>(std::lround(y1_ / tpp)));
+    QPoint b(static_cast<int>(std::lround(x2_ / tpp)), static_cast<int>(std::lround(y2_ / tpp)));
+    int w = std::max<int>(1, width_);
+    QRect box = QRect(a, b).normalized().adjusted(-(w - 1) / 2, -(w - 1) / 2, w / 2, w / 2);
+    view_->from = a - box.topLeft();
+    view_->to = b - box.topLeft();
+    view_->colour = toQColor(colour_, QApplication::palette());
+    view_->width = w;
+    view_->setGeometry(box);
+    view_->update();
+  }
+  float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+  uint32_t colour_ = 0x80000012;
+  int16_t width_ = 1;
+};
+
+// ---- Text box -----------------------------------------------------------------------------
+
+class EditView final : public QLineEdit {
+ public:
+  explicit EditView(QWidget* parent) : QLineEdit(parent) {}
+  std::function<void()> onFocusIn;
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override {
+    QLineEdit::focusInEvent(e);
+    if (onFocusIn) onFocusIn();
+  }
+};
+
+class TextField final : public BoxBase<host::TextBox, EditView> {
+ public:
+  TextField(WidgetSet* owner, std::string name)
+      : BoxBase(owner, std::move(name), host::WidgetKind::TextBox, new EditView(owner->parent())) {
+    QObject::connect(view_, &QLineEdit::textChanged, view_, [this](const QString& t) {
+      if (setting_) return;
+      text_ = t.toStdString();
+      if (onChange_) onChange_();
+    });
+    QObject::connect(view_, &QLineEdit::selectionChanged, view_, [this] { readSelection(); });
+    QObject::connect(view_, &QLineEdit::cursorPositionChanged, view_,
+                     [this](int, int) { readSelection(); });
+    view_->onFocusIn = [this] {
+      if (onGotFocus_) onGotFocus_();
+    };
+  }
+  ~TextField() override {
+    detach();
+    if (view_) view_->onFocusIn = nullptr;
+  }
+  std::string Text() const override { return text_; }
+  void SetText(const std::string& v) override {
+    if (v == text_) return;
+    text_ = v;
+    selStart_ = std::min<int32_t>(selStart_, length());
+    selLength_ = 0;
+    if (view_) {
+      setting_ = true;
+      view_->setText(QString::fromStdString(v));
+      setting_ = false;
+    }
+    if (onChange_) onChange_();
+  }
+  int32_t SelStart() const override { return selStart_; }
+  void SetSelStart(int32_t v) override {
+    if (v < 0) host::raise(host::errc::InvalidPropertyValue);
+    selStart_ = std::min<int32_t>(v, length());
+    selLength_ = 0;
+    applySelection();
+  }
+  int32_t SelLength() const override { return selLength_; }
+  void SetSelLength(int32_t v) override {
+    if (v < 0) host::raise(host::errc::InvalidPropertyValue);
+    selLength_ = std::min<int32_t>(v, length() - selStart_);
+    applySelection();
+  }
+  void SetFocus() override { focusHere(true); }
+  void OnChange(std::function<void()> h) override { onChange_ = std::move(h); }
+  void OnGotFocus(std::function<void()> h) override { onGotFocus_ = std::move(h); }
+
+ private:
+  int32_t length() const {
+    return static_cast<int32_t>(QString::fromStdString(text_).size());
+  }
+  void applySelection() {
+    if (!view_) return;
+    setting_ = true;
+    if (selLength_ > 0) view_->setSelection(selStart_, selLength_);
+    else view_->setCursorPosition(selStart_);
+    setting_ = false;
+  }
+  void readSelection() {
+    if (setting_ || !view_) return;
+    if (view_->hasSelectedText()) {
+      selStart_ = view_->selectionStart();
+      selLength_ = static_cast<int32_t>(view_->selectedText().size());
+    } else {
+      selStart_ = view_->cursorPosition();
+      selLength_ = 0;
+    }
+  }
+  std::string text_;
+  int32_t selStart_ = 0, selLength_ = 0;
+  bool setting_ = false;
+  std::function<void()> onChange_, onGotFocus_;
+};
+
+// ---- Check box ----------------------------------------------------------------------------
+
+class CheckView final : public QCheckBox {
+ public:
+  explicit CheckView(QWidget* parent) : QCheckBox(parent) {}
+
+ protected:
+  // The user toggles between unchecked and checked; only code sets the greyed state.
+  void nextCheckState() override {
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  }
+};
+
+class Check final : public BoxBase<host::CheckBox, CheckView> {
+ public:
+  Check(WidgetSet* owner, std::string name)
+      : BoxBase(owner, std::move(name), host::WidgetKind::CheckBox, new CheckView(owner->parent())) {
+    QObject::connect(view_, &QCheckBox::stateChanged, view_, [this](int state) {
+      if (setting_) return;
+      value_ = state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
+      if (onClick_) onClick_();
+    });
+  }
+  std::string Caption() const override { return caption_; }
+  void SetCaption(const std::string& v) override {
+    caption_ = v;
+    if (view_) view_->setText(QString::fromStdString(v));
+  }
+  ~Check() override { detach(); }
+  int16_t Value() const override { return value_; }
+  void SetValue(int16_t v) override {
+    if (v < 0 || v > 2) host::raise(host::errc::InvalidPropertyValue);
+    if (v == value_) return;
+    value_ = v;
+    if (view_) {
+      setting_ = true;
+      view_->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+      setting_ = false;
+    }
+    if (onClick_) onClick_();
+  }
+  void SetFocus() override { focusHere(true); }
+  void OnClick(std::function<void()> h) override { onClick_ = std::move(h); }
+
+ private:
+  std::string caption_;
+  int16_t value_ = 0;
+  bool setting_ = false;
+  std::function<void()> onClick_;
+};
+
+// ---- Option button ------------------------------------------------------------------------
+
+class Option final : public BoxBase<host::OptionButton, QRadioButton> {
+ public:
+  Option(WidgetSet* owner, std::string name, std::string group)
+      : BoxBase(owner, std::move(name), host::WidgetKind::OptionButton,
+                new QRadioButton(owner->parent())),
+        group_(std::move(group)) {
+    owner->group(group_)->addButton(view_);
+    QObject::connect(view_, &QRadioButton::toggled, view_, [this](bool on) {
+      if (setting_) return;
+      value_ = host::toBool16(on);
+      if (on) {
+        deselectOthers();
+        if (onClick_) onClick_();
+      }
+    });
+  }
+  std::string Caption() const override { return caption_; }
+  void SetCaption(const std::string& v) override {
+    caption_ = v;
+    if (view_) view_->setText(QString::fromStdString(v));
+  }
+  ~Option() override { detach(); }
+  Boolean Value() const override { return value_; }
+  void SetValue(Boolean v) override {
+    if (!host::isTrue(v)) {
+      value_ = host::False;
+      showValue();
+      return;
+    }
+    if (host::isTrue(value_)) return;
+    value_ = host::True;
+    deselectOthers();
+    showValue();
+    if (onClick_) onClick_();
+  }
+  void SetFocus() override { focusHere(true); }
+  void OnClick(std::function<void()> h) override { onClick_ = std::move(h); }
+  const std::string& group() const { return group_; }
+  void deselect() {
+    value_ = host::False;
+    showValue();
+  }
+
+ private:
+  void deselectOthers();
+  void showValue() {
+    if (!view_) return;
+    setting_ = true;
+    QButtonGroup* g = owner_->group(group_);
+    // An exclusive group cannot uncheck its checked button.
+    g->setExclusive(false);
+    view_->setChecked(host::isTrue(value_));
+    g->setExclusive(true);
+    setting_ = false;
+  }
+  std::string group_;
+  std::string caption_;
+  Boolean value_ = host::False;
+  bool setting_ = false;
+  std::function<void()> onClick_;
+};
+
+void Option::deselectOthers() {
+  for (const auto& w : owner_->all())
+    if (auto* o = dynamic_cast<Option*>(w.get()); o && o != this && o->group() == group_)
+      o->deselect();
+}
+
+}  // namespace
+
+// ---- WidgetSet ----------------------------------------------------------------------------
+
+struct WidgetSet::Impl {
+  QPointer<QWidget> parent;
+  std::map<std::string, QPointer<QButtonGroup>, std::less<>> groups;
+};
+
+WidgetSet::WidgetSet(std::weak_ptr<Host> host, QWidget* parent)
+    : host_(std::move(host)), impl_(std::make_unique<Impl>()) {
+  impl_->parent = parent;
+}
+
+WidgetSet::~WidgetSet() {
+  widgets_.clear();
+  for (auto& [name, g] : impl_->groups) delete g.data();
+}
+
+QWidget* WidgetSet::parent() const noexcept { return impl_->parent; }
+
+double WidgetSet::twipsPerPixel() const {
+  auto h = host_.lock();
+  return h ? h->twipsPerPixel() : 15.0;
+}
+
+bool WidgetSet::focusable() const {
+  QWidget* p = impl_->parent;
+  return p && p->window() && p->window()->isVisible();
+}
+
+QButtonGroup* WidgetSet::group(std::string_view name) {
+  auto it = impl_->groups.find(name);
+  if (it != impl_->groups.end() && it->second) return it->second;
+  auto* g = new QButtonGroup();
+  g->setExclusive(true);
+  impl_->groups[std::string(name)] = g;
+  return g;
+}
+
+void WidgetSet::applyTabOrder() {
+  std::vector<std::pair<int, QWidget*>> order;
+  for (const auto& w : widgets_) {
+    auto* box = dynamic_cast<host::BoxWidget*>(w.get());
+    QWidget* v = qtWidget(*w);
+    if (box && v && box->TabIndex() >= 0) order.emplace_back(box->TabIndex(), v);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 1; i < order.size(); ++i)
+    QWidget::setTabOrder(order[i - 1].second, order[i].second);
+}
+
+template <class T>
+std::shared_ptr<T> WidgetSet::add(std::shared_ptr<T> w) {
+  if (find(w->Name()))
+    host::raise(host::errc::InvalidProcedureCall, "Tramvel", "A widget of that name exists");
+  widgets_.push_back(w);
+  return w;
+}
+
+std::shared_ptr<host::CommandButton> WidgetSet::CreateCommandButton(std::string_view name) {
+  return add(std::make_shared<Button>(this, std::string(name)));
+}
+std::shared_ptr<host::ImageBox> WidgetSet::CreateImageBox(std::string_view name) {
+  return add(std::make_shared<Image>(this, std::string(name)));
+}
+std::shared_ptr<host::Label> WidgetSet::CreateLabel(std::string_view name) {
+  return add(std::make_shared<TextLabel>(this, std::string(name)));
+}
+std::shared_ptr<host::Line> WidgetSet::CreateLine(std::string_view name) {
+  return add(std::make_shared<LineWidget>(this, std::string(name)));
+}
+std::shared_ptr<host::TextBox> WidgetSet::CreateTextBox(std::string_view name) {
+  return add(std::make_shared<TextField>(this, std::string(name)));
+}
+std::shared_ptr<host::CheckBox> WidgetSet::CreateCheckBox(std::string_view name) {
+  return add(std::make_shared<Check>(this, std::string(name)));
+}
+std::shared_ptr<host::OptionButton> WidgetSet::CreateOptionButton(std::string_view name,
+                                                                  std::string_view group) {
+  return add(std::make_shared<Option>(this, std::string(name), std::string(group)));
+}
+
+std::shared_ptr<host::Widget> WidgetSet::find(std::string_view name) const {
+  for (const auto& w : widgets_)
+    if (w->Name() == name) return w;
+  return nullptr;
+}
+
+QWidget* qtWidget(const host::Widget& w) {
+  auto* b = dynamic_cast<const Backed*>(&w);
+  return b ? b->view() : nullptr;
+}
+
+}  // namespace tramvel::qt

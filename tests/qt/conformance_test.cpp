@@ -1,0 +1,452 @@
+// One host contract, two hosts: the same expectations run against the headless and the Qt host.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "headless/headless.h"
+#include "host/error.h"
+#include "qt/qt_host.h"
+#include "wizard_fixture.h"
+
+namespace tramvel {
+namespace {
+
+using host::Variant;
+
+// A control that records its resize notifications and what its surface said at each.
+class Probe final : public host::UserControl {
+ public:
+  using UserControl::UserControl;
+  static const host::ClassInfo& info() {
+    static const host::InterfaceInfo iface{"_Probe", "{00000000-0000-0000-0000-000000000001}", "",
+                                           {}};
+    static const host::ClassInfo cls{"Probe", "Tramvel.Probe", "{00000000-0000-0000-0000-000000000002}",
+                                     host::ClassKind::Control, "", 0, &iface, nullptr, 1200, 900};
+    return cls;
+  }
+  static const host::ControlClass& controlClass() {
+    static const host::ControlClass c{&info(), [](std::shared_ptr<host::Site> s) {
+                                        return std::shared_ptr<host::UserControl>(
+                                            std::make_shared<Probe>(std::move(s)));
+                                      }};
+    return c;
+  }
+  const host::ClassInfo& Class() const override { return info(); }
+  void Resize() override {
+    ++resizes;
+    seenWidth = site().Surface().Width();
+    if (onResize) onResize();
+  }
+  int resizes = 0;
+  float seenWidth = 0;
+  std::function<void()> onResize;
+};
+
+// What the suite needs of a host beyond the contract: making forms, seeing stacking and focus,
+// and doing what a user does.
+struct HeadlessHost {
+  std::shared_ptr<headless::Host> host = headless::Host::create();
+  std::shared_ptr<headless::Form> form;
+  host::FormHost& make(bool userMode, float twipsPerUnit = 1) {
+    form = host->createForm("Form1", userMode, twipsPerUnit);
+    return *form;
+  }
+  host::Site& site(std::string_view name) { return *form->site(name); }
+  std::vector<std::string> stacking() {
+    auto entries = form->entries();
+    std::vector<std::pair<int64_t, std::string>> z;
+    for (const auto& e : entries)
+      z.emplace_back(static_cast<headless::Extender*>(e.get())->zorder, std::string(e->Name()));
+    std::stable_sort(z.begin(), z.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (auto& [k, n] : z) names.push_back(n);
+    return names;
+  }
+  std::string focused(std::string_view control) {
+    auto* w = form->site(control)->widgets().focused();
+    return w ? std::string(w->Name()) : std::string();
+  }
+  void click(host::Widget& w) { headless::click(w); }
+  void closeModalsWith(std::function<void(host::ModalForm&)> f) {
+    host->modalHandler = [f](headless::ModalForm& m) { f(m); };
+  }
+  void pressEscape(host::ModalForm& m) { static_cast<headless::ModalForm&>(m).pressEscape(); }
+  size_t modalsShown() const { return host->modalHistory.size(); }
+  void finish() {}
+};
+
+struct QtHost {
+  std::shared_ptr<qt::Host> host = qt::Host::create();
+  std::shared_ptr<qt::Form> form;
+  host::FormHost& make(bool userMode, float twipsPerUnit = 1) {
+    form = host->createForm("Form1", userMode, twipsPerUnit);
+    return *form;
+  }
+  host::Site& site(std::string_view name) { return *form->site(name); }
+  std::vector<std::string> stacking() { return form->stackingOrder(); }
+  std::string focused(std::string_view) {
+    QWidget* w = form->window()->focusWidget();
+    return w ? w->objectName().toStdString() : std::string();
+  }
+  void click(host::Widget& w) {
+    QWidget* v = qt::qtWidget(w);
+    ASSERT_NE(v, nullptr);
+    // A user reaches only what is on screen and enabled.
+    if (v->isEnabled() && v->isVisibleTo(v->window())) QMetaObject::invokeMethod(v, "click");
+  }
+  void closeModalsWith(std::function<void(host::ModalForm&)> f) {
+    host->modalHandler = [f](qt::ModalForm& m) {
+      f(m);
+      if (m.isOpen()) {  // never leave a test waiting for a user
+        ADD_FAILURE() << "the modal form stayed open";
+        m.Unload();
+      }
+    };
+  }
+  void pressEscape(host::ModalForm& m) {
+    auto* d = static_cast<qt::ModalForm&>(m).dialog();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(d, &esc);
+  }
+  size_t modalsShown() const { return host->modalHistory.size(); }
+  void finish() {
+    form.reset();
+    qt::flushDeletes();
+  }
+};
+
+template <class H>
+class HostConformance : public ::testing::Test {
+ protected:
+  void TearDown() override { h.finish(); }
+  Probe& addProbe(host::FormHost& form, const std::string& name) {
+    return static_cast<Probe&>(*form.AddControl(Probe::controlClass(), name));
+  }
+  H h;
+};
+
+using Hosts = ::testing::Types<HeadlessHost, QtHost>;
+class HostNames {
+ public:
+  template <class T>
+  static std::string GetName(int) {
+    return std::is_same_v<T, HeadlessHost> ? "Headless" : "Qt";
+  }
+};
+TYPED_TEST_SUITE(HostConformance, Hosts, HostNames);
+
+template <class F>
+void expectError(int32_t number, F&& f) {
+  try {
+    f();
+    ADD_FAILURE() << "expected error " << number;
+  } catch (const host::Error& e) {
+    EXPECT_EQ(e.number(), number) << e.what();
+  }
+}
+
+TYPED_TEST(HostConformance, SurfaceStartsAtDesignSizeAndResizesAtOnce) {
+  auto& form = this->h.make(true);
+  Probe& p = this->addProbe(form, "Probe1");
+  host::Surface& s = this->h.site("Probe1").Surface();
+  EXPECT_EQ(s.Width(), 1200);
+  EXPECT_EQ(s.Height(), 900);
+
+  s.SetWidth(3000);  // the notification arrives inside the call, with the new size
+  EXPECT_EQ(p.resizes, 1);
+  EXPECT_EQ(p.seenWidth, 3000);
+  s.SetWidth(3000);  // the same size sends nothing
+  EXPECT_EQ(p.resizes, 1);
+
+  // A resize that sets the size again is nested in the outer one.
+  int depth = 0, maxDepth = 0;
+  p.onResize = [&] {
+    maxDepth = std::max(maxDepth, ++depth);
+    if (depth == 1) s.SetHeight(1500);
+    --depth;
+  };
+  s.SetHeight(2000);
+  EXPECT_EQ(maxDepth, 2);
+  EXPECT_EQ(s.Height(), 1500);
+
+  expectError(host::errc::InvalidPropertyValue, [&] { s.SetWidth(-1); });
+  EXPECT_EQ(s.Width(), 3000);
+}
+
+TYPED_TEST(HostConformance, SurfaceBorderAndRefusedValues) {
+  auto& form = this->h.make(false);
+  this->addProbe(form, "Probe1");
+  host::Surface& s = this->h.site("Probe1").Surface();
+  EXPECT_EQ(s.ScaleWidth(), 1200);
+  s.SetBorderStyle(1);
+  EXPECT_EQ(s.ScaleWidth(), 1200 - 30);  // one pixel a side at 96 DPI
+  EXPECT_EQ(s.ScaleHeight(), 900 - 30);
+  struct Refusal {
+    const char* what;
+    std::function<void()> set;
+    std::function<int()> read;
+    int kept;
+  };
+  const Refusal cases[] = {
+      {"BorderStyle", [&] { s.SetBorderStyle(2); }, [&] { return s.BorderStyle(); }, 1},
+      {"BackStyle", [&] { s.SetBackStyle(-1); }, [&] { return s.BackStyle(); }, 1},
+      {"PaletteMode", [&] { s.SetPaletteMode(6); }, [&] { return s.PaletteMode(); }, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectError(host::errc::InvalidPropertyValue, c.set);
+    EXPECT_EQ(c.read(), c.kept);
+  }
+  s.SetBackColor(0x000000FF);
+  EXPECT_EQ(s.BackColor(), 0x000000FFu);
+}
+
+TYPED_TEST(HostConformance, PlaceControlIsQuietAndExtenderSpeaksContainerUnits) {
+  auto& form = this->h.make(true, 15);  // a container that counts in pixels
+  Probe& p = this->addProbe(form, "Probe1");
+  form.PlaceControl("Probe1", 10, 20, 100, 50);
+  EXPECT_EQ(p.resizes, 0);
+  host::Site& site = this->h.site("Probe1");
+  EXPECT_EQ(site.Surface().Width(), 1500);
+  EXPECT_EQ(site.Surface().Height(), 750);
+  auto ext = site.Extender();
+  EXPECT_EQ(ext->Left(), 10);
+  EXPECT_EQ(ext->Top(), 20);
+  EXPECT_EQ(ext->Width(), 100);
+  EXPECT_EQ(ext->Height(), 50);
+  form.ResizeControl("Probe1");
+  EXPECT_EQ(p.resizes, 1);
+
+  using M = host::ScaleMode;
+  EXPECT_EQ(site.ScaleX(150, M::Twips, M::ContainerPosition), 10);
+  EXPECT_EQ(site.ScaleY(10, M::ContainerPosition, M::Twips), 150);
+  EXPECT_EQ(site.ScaleX(150, M::Twips, M::Twips), 150);
+
+  ext->SetLeft(30);
+  EXPECT_EQ(ext->GetProperty("Left").toSingle(), 30);
+  ext->PutProperty("Top", Variant::ofSingle(40));
+  EXPECT_EQ(ext->Top(), 40);
+  EXPECT_EQ(ext->GetProperty("Name").toString(), "Probe1");
+  expectError(host::errc::PropertyReadOnly, [&] { ext->PutProperty("Name", Variant::ofString("x")); });
+  expectError(host::errc::NoSuchMember, [&] { ext->GetProperty("NoSuchThing"); });
+  EXPECT_EQ(ext->TypeName(), "Probe");
+  EXPECT_EQ(ext->Parent().get(), static_cast<host::Form*>(&form));
+}
+
+TYPED_TEST(HostConformance, ExtenderVisibilityAndZOrder) {
+  auto& form = this->h.make(true);
+  for (const char* n : {"A", "B", "C"}) this->addProbe(form, n);
+  EXPECT_EQ(this->h.stacking(), (std::vector<std::string>{"A", "B", "C"}));
+  this->h.site("A").Extender()->ZOrder(0);
+  EXPECT_EQ(this->h.stacking(), (std::vector<std::string>{"B", "C", "A"}));
+  this->h.site("C").Extender()->ZOrder(1);
+  EXPECT_EQ(this->h.stacking(), (std::vector<std::string>{"C", "B", "A"}));
+
+  auto ext = this->h.site("B").Extender();
+  EXPECT_EQ(ext->Visible(), host::True);
+  ext->SetVisible(5);  // stored canonical
+  EXPECT_EQ(ext->Visible(), host::True);
+  ext->SetVisible(host::False);
+  EXPECT_EQ(ext->GetProperty("Visible").toBoolean(), host::False);
+  // The form's order does not follow the stacking.
+  std::vector<std::string> order;
+  for (const auto& e : form.Controls()) order.emplace_back(e->Name());
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TYPED_TEST(HostConformance, WidgetsKeepWhatTheyWereGiven) {
+  auto& form = this->h.make(true);
+  this->addProbe(form, "Probe1");
+  host::Site& s = this->h.site("Probe1");
+  auto b = s.CreateCommandButton("cmd");
+  b->Move(100, 200, 1125, 345);
+  b->SetCaption("&Next >");
+  b->SetDefault(7);
+  b->SetEnabled(host::False);
+  EXPECT_EQ(b->Left(), 100);
+  EXPECT_EQ(b->Width(), 1125);
+  EXPECT_EQ(b->Caption(), "&Next >");
+  EXPECT_EQ(b->Default(), host::True);
+  EXPECT_EQ(b->Enabled(), host::False);
+  expectError(host::errc::InvalidProcedureCall, [&] { s.CreateLabel("cmd"); });
+
+  auto l = s.CreateLabel("lbl");
+  l->SetWordWrap(host::True);
+  l->SetBackStyle(0);
+  expectError(host::errc::InvalidPropertyValue, [&] { l->SetBackStyle(2); });
+  EXPECT_EQ(l->BackStyle(), 0);
+  EXPECT_EQ(l->ForeColor(), 0x80000012u);
+
+  auto img = s.CreateImageBox("img");
+  expectError(host::errc::InvalidPropertyValue, [&] { img->SetBorderStyle(3); });
+  EXPECT_EQ(img->BorderStyle(), 0);
+
+  auto line = s.CreateLine("Line1[0]");
+  line->SetX1(165);
+  line->SetY2(3765);
+  EXPECT_EQ(line->X1(), 165);
+  EXPECT_EQ(line->Y2(), 3765);
+  EXPECT_EQ(line->BorderWidth(), 1);
+}
+
+TYPED_TEST(HostConformance, EditsRaiseTheirEventsOnceAndOnlyOnChange) {
+  auto& form = this->h.make(true);
+  this->addProbe(form, "Probe1");
+  host::Site& s = this->h.site("Probe1");
+
+  auto t = s.CreateTextBox("txt");
+  int changes = 0;
+  t->OnChange([&] { ++changes; });
+  t->SetText("12");
+  t->SetText("12");
+  EXPECT_EQ(changes, 1);
+  t->SetSelStart(1);
+  t->SetSelLength(5);
+  EXPECT_EQ(t->SelStart(), 1);
+  EXPECT_EQ(t->SelLength(), 1);
+  expectError(host::errc::InvalidPropertyValue, [&] { t->SetSelStart(-1); });
+
+  auto c = s.CreateCheckBox("chk");
+  int clicks = 0;
+  c->OnClick([&] { ++clicks; });
+  c->SetValue(1);
+  c->SetValue(1);
+  c->SetValue(2);
+  EXPECT_EQ(clicks, 2);
+  expectError(host::errc::InvalidPropertyValue, [&] { c->SetValue(3); });
+  EXPECT_EQ(c->Value(), 2);
+
+  auto o0 = s.CreateOptionButton("opt[0]", "opt");
+  auto o1 = s.CreateOptionButton("opt[1]", "opt");
+  auto other = s.CreateOptionButton("other", "elsewhere");
+  int optionClicks = 0;
+  o1->OnClick([&] { ++optionClicks; });
+  other->SetValue(host::True);
+  o0->SetValue(host::True);
+  o1->SetValue(host::True);
+  o1->SetValue(host::True);
+  EXPECT_EQ(optionClicks, 1);
+  EXPECT_EQ(o0->Value(), host::False);
+  EXPECT_EQ(o1->Value(), host::True);
+  EXPECT_EQ(other->Value(), host::True);  // another group is left alone
+  this->h.click(*o0);
+  EXPECT_EQ(o0->Value(), host::True);
+  EXPECT_EQ(o1->Value(), host::False);
+}
+
+TYPED_TEST(HostConformance, FocusNeedsAnOpenFormAndAVisibleEnabledWidget) {
+  auto& form = this->h.make(true);
+  this->addProbe(form, "Probe1");
+  host::Site& s = this->h.site("Probe1");
+  auto a = s.CreateCommandButton("a");
+  auto b = s.CreateCommandButton("b");
+  auto t = s.CreateTextBox("t");
+  for (auto* w : std::initializer_list<host::BoxWidget*>{a.get(), b.get(), t.get()})
+    w->Move(0, 0, 1000, 300);
+  expectError(host::errc::InvalidProcedureCall, [&] { a->SetFocus(); });  // not open yet
+  form.Open();
+  a->SetFocus();
+  EXPECT_EQ(this->h.focused("Probe1"), "a");
+  b->SetEnabled(host::False);
+  expectError(host::errc::InvalidProcedureCall, [&] { b->SetFocus(); });
+  b->SetEnabled(host::True);
+  b->SetVisible(host::False);
+  expectError(host::errc::InvalidProcedureCall, [&] { b->SetFocus(); });
+  EXPECT_EQ(this->h.focused("Probe1"), "a");
+  int gotFocus = 0;
+  t->OnGotFocus([&] { ++gotFocus; });
+  t->SetFocus();
+  EXPECT_EQ(this->h.focused("Probe1"), "t");
+  EXPECT_EQ(gotFocus, 1);
+}
+
+TYPED_TEST(HostConformance, ClicksReachHandlersOnlyOfEnabledVisibleButtons) {
+  auto& form = this->h.make(true);
+  this->addProbe(form, "Probe1");
+  form.Open();
+  auto b = this->h.site("Probe1").CreateCommandButton("b");
+  int clicks = 0;
+  b->OnClick([&] { ++clicks; });
+  this->h.click(*b);
+  b->SetEnabled(host::False);
+  this->h.click(*b);
+  b->SetEnabled(host::True);
+  b->SetVisible(host::False);
+  this->h.click(*b);
+  EXPECT_EQ(clicks, 1);
+}
+
+TYPED_TEST(HostConformance, RunTimeWizardShowsOnePaneAtTheFixedSize) {
+  auto& form = this->h.make(true);
+  test::fillWizard(form, 3);
+  form.Open();
+  host::Site& frame = this->h.site("WizardControl1");
+  EXPECT_EQ(frame.Surface().Width(), 6540);
+  EXPECT_EQ(frame.Surface().Height(), 4485);
+  auto& wizard = static_cast<WizardControl&>(*frame.Extender()->Object());
+  EXPECT_EQ(wizard.CurrentPaneIndex(), 1);
+  EXPECT_EQ(wizard.Label1().Visible(), host::False);
+  std::vector<std::string> visible;
+  for (const auto& e : form.Controls())
+    if (e->TypeName() == "WizardPane" && host::isTrue(e->Visible())) visible.emplace_back(e->Name());
+  EXPECT_EQ(visible, std::vector<std::string>{"WizardPane1"});
+  auto pane = this->h.site("WizardPane1").Extender();
+  EXPECT_EQ(pane->Left(), test::kFrameLeft + 2235);
+  EXPECT_EQ(pane->Top(), test::kFrameTop + 165);
+  EXPECT_EQ(this->h.stacking().back(), "WizardPane1");
+  EXPECT_EQ(this->h.focused("WizardControl1"), "cmdNext");
+
+  std::vector<int32_t> after;
+  int finished = 0;
+  wizard.OnAfterPaneChange([&](int32_t p) { after.push_back(p); });
+  wizard.OnFinishClick([&] { ++finished; });
+  this->h.click(wizard.cmdNext());
+  this->h.click(wizard.cmdNext());
+  EXPECT_EQ(wizard.cmdNext().Caption(), "&Finish");
+  this->h.click(wizard.cmdNext());
+  EXPECT_EQ(after, (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(finished, 1);
+}
+
+TYPED_TEST(HostConformance, DesignTimeWizardKeepsEveryPaneAndMarksTheFormChanged) {
+  auto& form = this->h.make(false);
+  test::fillWizard(form, 2);
+  form.Open();
+  auto& wizard = static_cast<WizardControl&>(*this->h.site("WizardControl1").Extender()->Object());
+  EXPECT_EQ(wizard.Label1().Visible(), host::True);
+  EXPECT_EQ(wizard.Label1().Caption(), "WizardPane area");
+  EXPECT_EQ(wizard.lineBorder(2).X1(), 6540 - 15);
+  for (const char* n : {"WizardPane1", "WizardPane2"}) {
+    EXPECT_EQ(this->h.site(n).Extender()->Visible(), host::True) << n;
+    EXPECT_EQ(this->h.site(n).Surface().BorderStyle(), 1) << n;
+  }
+  wizard.SetStyle(1);
+  EXPECT_EQ(wizard.ClientLeft(), 165);
+}
+
+TYPED_TEST(HostConformance, ServicesPicturesAppAndModalForms) {
+  auto& form = this->h.make(true);
+  this->addProbe(form, "Probe1");
+  host::Site& s = this->h.site("Probe1");
+  auto a = s.LoadPicture(), b = s.LoadPicture();
+  EXPECT_EQ(a->Handle(), 0);
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_EQ(s.App().Title(), "Tramvel");
+  EXPECT_EQ(s.AmbientDisplayName(), "Probe1");
+  EXPECT_EQ(s.AmbientFont()->name, "MS Sans Serif");
+  EXPECT_EQ(s.AmbientUserMode(), host::True);
+
+  s.PropertyChanged("Caption");
+  // The About box closes with Esc, which clicks its cancel button.
+  this->h.closeModalsWith([this](host::ModalForm& m) { this->h.pressEscape(m); });
+  auto& wizard = static_cast<WizardControl&>(*form.AddControl(WizardControl::controlClass(), "W"));
+  wizard.About();
+  wizard.About();
+  EXPECT_EQ(this->h.modalsShown(), 2u);
+}
+
+}  // namespace
+}  // namespace tramvel
