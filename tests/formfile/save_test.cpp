@@ -117,6 +117,27 @@ TEST_P(AtomicSave, AFailureLeavesTheOldFileAndSaysWhy) {
   EXPECT_EQ(filesInDir(), 1u) << "a temporary file was left behind";
 }
 
+// The old file is a real form here: after the failure it must read back exactly as before,
+// and nothing left in the folder may stand in the way of the next save.
+TEST_P(AtomicSave, AfterAFailureTheOldFormLoadsAndTheNextSaveGoesThrough) {
+  const host::ControlClass classes[] = {WizardControl::controlClass()};
+  FormDocument old = doc();
+  old.name = "frmOld";
+  writeForm(target, old);
+  std::string oldBytes = content();
+
+  FormDocument changed = doc();
+  FaultyFiles files(GetParam());
+  EXPECT_THROW(writeForm(target, changed, files), SaveError);
+  EXPECT_EQ(content(), oldBytes);
+  EXPECT_EQ(readForm(target, classes).name, "frmOld");
+  EXPECT_EQ(filesInDir(), 1u);
+
+  writeForm(target, changed);
+  EXPECT_EQ(readForm(target, classes).name, "frmSaved");
+  EXPECT_EQ(filesInDir(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, AtomicSave,
                          ::testing::Values(Step::Write, Step::Flush, Step::Close, Step::Rename));
 

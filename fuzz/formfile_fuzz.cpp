@@ -1,0 +1,71 @@
+// The form-file reader on raw bytes. Whatever it takes must load onto a headless form, and
+// what that form saves must read back; from the second save on, saving is a stable point.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "formfile/form_file.h"
+#include "formfile/loader.h"
+#include "frame/wizard_control.h"
+#include "headless/headless.h"
+#include "pane/wizard_pane.h"
+
+namespace {
+
+using namespace tramvel;
+
+const host::ControlClass kClasses[] = {WizardControl::controlClass(), WizardPane::controlClass()};
+// A folder that does not exist: picture files resolve to "not found" without touching the disk.
+constexpr std::string_view kPath = "/nonexistent-tramvel-fuzz/fuzz.form.json";
+
+[[noreturn]] void fail(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "%s\n%s\n", what, detail.c_str());
+  std::abort();
+}
+
+// Loads the document at run or design time and gives back what the form then saves.
+std::string loadAndSave(formfile::FormDocument doc, bool userMode) {
+  auto host = headless::Host::create();
+  auto form = host->createForm(doc.name, userMode);
+  try {
+    formfile::loadForm(doc, *form);
+  } catch (const host::Error&) {
+    return {};  // a control that cannot be created is reported, not a fault of the reader
+  }
+  try {
+    return formfile::formatForm(formfile::captureForm(*form));
+  } catch (const formfile::SaveError& e) {
+    fail("a form that loaded cannot be saved", e.what());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  formfile::FormDocument doc;
+  try {
+    doc = formfile::parseForm(text, kPath, kClasses);
+  } catch (const formfile::FormError& e) {
+    if (!e.at() || e.path() != kPath) fail("a refusal without its place", e.what());
+    return 0;
+  }
+  for (bool userMode : {true, false}) {
+    std::string first = loadAndSave(doc, userMode);
+    if (first.empty()) continue;
+    formfile::FormDocument again;
+    try {
+      again = formfile::parseForm(first, kPath, kClasses);
+    } catch (const formfile::FormError& e) {
+      fail("a saved form does not read back", std::string(e.what()) + "\n" + first);
+    }
+    std::string second = loadAndSave(again, userMode);
+    std::string third = loadAndSave(formfile::parseForm(second, kPath, kClasses), userMode);
+    if (second != third) fail("saving is not stable", second + "\n----\n" + third);
+  }
+  return 0;
+}

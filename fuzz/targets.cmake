@@ -1,0 +1,5 @@
+if(TARGET tramvel::formfile)
+  tramvel_fuzz_target(formfile SOURCES formfile_fuzz.cpp
+                      LIBS tramvel::formfile tramvel::controls tramvel::headless)
+endif()
+tramvel_fuzz_target(picture_header SOURCES picture_header_fuzz.cpp LIBS tramvel::host)

@@ -1,0 +1,208 @@
+// The reader's limits, each at its bound and one past it: nesting depth, file size and the
+// pixel size of a picture.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <fstream>
+#include <functional>
+
+#include "formfile/form_file.h"
+#include "formfile/loader.h"
+#include "formfile/pictures.h"
+#include "frame/wizard_control.h"
+#include "headless/headless.h"
+#include "pane/wizard_pane.h"
+#include "support/test_images.h"
+
+namespace tramvel::formfile {
+namespace {
+
+namespace fs = std::filesystem;
+
+const host::ControlClass kClasses[] = {WizardControl::controlClass(), WizardPane::controlClass()};
+
+// A form with one pane whose "X" entry is the given JSON value; the value starts on line 3
+// at nesting level 4 (document, controls, control, properties).
+std::string paneWith(const std::string& value) {
+  return "{\"format\": \"tramvel-form\", \"version\": 1,\n\"form\": {\"name\": \"frmLimits\"},\n"
+         "\"controls\": [{\"class\": \"Tramvel.WizardPane\", \"name\": \"P\", \"properties\": "
+         "{\"X\": " +
+         value + "}}]}";
+}
+constexpr int kLevelsAboveTheValue = 4;
+
+Position positionOf(const std::string& text, size_t offset) {
+  Position p;
+  for (size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n')
+      ++p.line, p.column = 1;
+    else
+      ++p.column;
+  }
+  return p;
+}
+
+struct Nesting {
+  const char* name;
+  std::string open, close;  // one level
+};
+void PrintTo(const Nesting& n, std::ostream* os) { *os << n.name; }
+
+class NestingLimit : public ::testing::TestWithParam<Nesting> {
+ protected:
+  std::string nested(int levels) const {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += GetParam().open;
+    s += "0";
+    for (int i = 0; i < levels; ++i) s += GetParam().close;
+    return s;
+  }
+};
+
+TEST_P(NestingLimit, SixtyFourLevelsReadAndSixtyFiveAreRefusedWhereTheyStart) {
+  int inside = kMaxDepth - kLevelsAboveTheValue;
+  FormDocument doc = parseForm(paneWith(nested(inside)), "deep.form.json", kClasses);
+  ASSERT_EQ(doc.controls.size(), 1u);
+  ASSERT_TRUE(doc.controls[0].properties);
+  EXPECT_TRUE(doc.controls[0].properties->find("X"));
+
+  std::string text = paneWith(nested(inside + 1));
+  size_t value = text.find("\"X\": ") + 5;
+  Position at = positionOf(text, value + GetParam().open.size() * static_cast<size_t>(inside));
+  try {
+    parseForm(text, "deep.form.json", kClasses);
+    FAIL() << "65 levels were read";
+  } catch (const FormError& e) {
+    ASSERT_TRUE(e.at());
+    EXPECT_EQ(e.at()->line, at.line);
+    EXPECT_EQ(e.at()->column, at.column);
+    EXPECT_EQ(std::string(e.what()), "deep.form.json:" + std::to_string(at.line) + ":" +
+                                         std::to_string(at.column) +
+                                         ": not JSON: nesting deeper than 64 levels");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, NestingLimit,
+                         ::testing::Values(Nesting{"lists", "[", "]"},
+                                           Nesting{"objects", "{\"a\":", "}"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- File size -----------------------------------------------------------------------------
+
+// A valid form padded with trailing white space to exactly `bytes`.
+std::string formOfSize(size_t bytes) {
+  std::string text = paneWith("1");
+  text.resize(bytes, ' ');
+  return text;
+}
+
+struct SizeCase {
+  const char* name;
+  bool fromFile;  // readForm, or parseForm on text already read
+};
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
+class SizeLimit : public ::testing::TestWithParam<SizeCase> {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "tramvel-limits-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  FormDocument read(const std::string& text) const {
+    if (!GetParam().fromFile) return parseForm(text, dir / "big.form.json", kClasses);
+    std::ofstream(dir / "big.form.json", std::ios::binary) << text;
+    return readForm(dir / "big.form.json", kClasses);
+  }
+  fs::path dir;
+};
+
+TEST_P(SizeLimit, SixtyFourMebibytesReadAndOneByteMoreIsRefused) {
+  FormDocument doc = read(formOfSize(kMaxFormBytes));
+  EXPECT_EQ(doc.name, "frmLimits");
+  EXPECT_EQ(doc.controls.size(), 1u);
+  try {
+    read(formOfSize(kMaxFormBytes + 1));
+    FAIL() << "a file past the limit was read";
+  } catch (const FormError& e) {
+    EXPECT_EQ(std::string(e.what()), (dir / "big.form.json").string() +
+                                         ":1:1: file is larger than 64 MiB");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, SizeLimit,
+                         ::testing::Values(SizeCase{"readForm", true},
+                                           SizeCase{"parseForm", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Picture size --------------------------------------------------------------------------
+
+struct PictureCase {
+  const char* name;
+  const char* format;
+  std::function<testing::Bytes(uint16_t w, uint16_t h)> make;
+};
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
+const PictureCase kPictureCases[] = {
+    {"png", "png", [](uint16_t w, uint16_t h) { return testing::png(w, h); }},
+    {"bmp", "bmp", [](uint16_t w, uint16_t h) { return testing::bmp(w, h); }},
+    {"gif", "gif", [](uint16_t w, uint16_t h) { return testing::gif(w, h); }},
+    {"jpeg", "jpeg", [](uint16_t w, uint16_t h) { return testing::jpeg(w, h); }},
+    // An icon entry can only say up to 256 pixels; a PNG inside it says the real size.
+    {"ico", "ico", [](uint16_t w, uint16_t h) { return testing::ico(0, 0, testing::png(w, h)); }},
+};
+
+class PictureLimit : public ::testing::TestWithParam<PictureCase> {
+ protected:
+  // Loads a form whose pane has the picture as its Image, at run time.
+  std::vector<SkippedEntry> load(uint16_t w, uint16_t h) {
+    auto bytes = GetParam().make(w, h);
+    std::string value = std::string("{\"picture\": {\"format\": \"") + GetParam().format +
+                        "\", \"data\": \"" + encodeBase64(bytes) + "\"}}";
+    std::string text = paneWith("1");
+    text.replace(text.find("\"X\": 1"), 6, "\"PaneIndex\": 1, \"Image\": " + value);
+    FormDocument doc = parseForm(text, "pictures.form.json", kClasses);
+    host = headless::Host::create();
+    form = host->createForm(doc.name, true);
+    return loadForm(doc, *form);
+  }
+  std::shared_ptr<host::Picture> image() const {
+    return static_cast<WizardPane&>(*form->control("P")).Image();
+  }
+  std::shared_ptr<headless::Host> host;
+  std::shared_ptr<headless::Form> form;
+};
+
+TEST_P(PictureLimit, SixteenThousandThreeHundredEightyFourPixelsASideLoad) {
+  auto skipped = load(16384, 16384);
+  EXPECT_TRUE(skipped.empty()) << skipped[0].entry << ": " << skipped[0].error->what();
+  ASSERT_TRUE(image());
+  EXPECT_EQ(image()->widthPx(), 16384);
+  EXPECT_EQ(image()->heightPx(), 16384);
+}
+
+TEST_P(PictureLimit, OnePixelMoreOnEitherSideSkipsTheEntryAndSaysWhy) {
+  for (auto [w, h] : {std::pair<uint16_t, uint16_t>{16385, 1}, {1, 16385}}) {
+    auto skipped = load(w, h);
+    ASSERT_EQ(skipped.size(), 1u) << w << " x " << h;
+    EXPECT_EQ(skipped[0].control, "P");
+    EXPECT_EQ(skipped[0].entry, "Image");
+    ASSERT_TRUE(skipped[0].error);
+    EXPECT_EQ(skipped[0].error->number(), errc::InvalidPicture);
+    EXPECT_EQ(skipped[0].error->source(), "formfile");
+    EXPECT_EQ(skipped[0].error->description(),
+              "Invalid picture: " + std::to_string(w) + " x " + std::to_string(h) +
+                  " pixels is larger than 16384 a side");
+    // The rest of the pane loaded.
+    EXPECT_EQ(static_cast<WizardPane&>(*form->control("P")).PaneIndex(), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PictureLimit, ::testing::ValuesIn(kPictureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tramvel::formfile
