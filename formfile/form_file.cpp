@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "formfile/json_writer.h"
 #include "formfile/pictures.h"
 #include "formfile/values.h"
 
@@ -88,6 +89,18 @@ class Checker {
   const ParsedJson& doc_;
   const fs::path& path_;
 };
+
+bool writtenBefore(const PropertyBag& bag, size_t i) {
+  for (size_t k = 0; k < i; ++k)
+    if (bag.entries[k].name == bag.entries[i].name) return true;
+  return false;
+}
+
+const PropertyBag::Entry& lastOfName(const PropertyBag& bag, size_t i) {
+  for (size_t k = bag.entries.size(); --k > i;)
+    if (bag.entries[k].name == bag.entries[i].name) return bag.entries[k];
+  return bag.entries[i];
+}
 
 const host::ControlClass* findClass(std::span<const host::ControlClass> classes,
                                     std::string_view progId) {
@@ -190,41 +203,77 @@ FormDocument parseForm(std::string_view text, const fs::path& path,
 }
 
 std::string formatForm(const FormDocument& form) {
-  Json controls = Json::array();
-  for (const ControlEntry& c : form.controls) {
-    Json entry{{"class", c.cls.info->progId}, {"name", c.name},
-               {"left", twipsJson(c.left)},   {"top", twipsJson(c.top)},
-               {"width", twipsJson(c.width)}, {"height", twipsJson(c.height)}};
-    if (c.properties) {
-      Json props = Json::object();
-      for (const auto& e : c.properties->entries) {
-        if (e.value.unusable)
-          throw SaveError(c.name + "." + e.name +
-                          " holds no usable value: " + e.value.unusable->description());
-        try {
-          props[e.name] = encodeValue(e.value.value);
-        } catch (const UnsavableValue& u) {
-          throw SaveError(c.name + "." + e.name + " cannot be saved: " + u.what());
-        }
-      }
-      entry["properties"] = std::move(props);
-    }
-    controls.push_back(std::move(entry));
-  }
-  Json doc{{"format", kFormat},
-           {"version", kVersion},
-           {"form",
-            {{"name", form.name},
-             {"caption", form.caption},
-             {"width", twipsJson(form.width)},
-             {"height", twipsJson(form.height)}}},
-           {"controls", std::move(controls)}};
+  // Written as it is walked: building the whole document as a tree first costs more than
+  // writing it.
+  std::string text;
+  // About what a control with its settings takes, so that a large form's text does not
+  // grow by copies.
+  text.reserve(256 + form.controls.size() * 1024);
+  JsonWriter w(text);
+  auto twips = [&](std::string_view key, float v) {
+    w.key(key);
+    w.value(twipsJson(v));
+  };
   try {
-    return doc.dump(2) + "\n";
+    w.beginObject();
+    w.key("format");
+    w.text(kFormat);
+    w.key("version");
+    w.integer(kVersion);
+    w.key("form");
+    w.beginObject();
+    w.key("name");
+    w.text(form.name);
+    w.key("caption");
+    w.text(form.caption);
+    twips("width", form.width);
+    twips("height", form.height);
+    w.endObject();
+    w.key("controls");
+    w.beginArray();
+    for (const ControlEntry& c : form.controls) {
+      w.beginObject();
+      w.key("class");
+      w.text(c.cls.info->progId);
+      w.key("name");
+      w.text(c.name);
+      twips("left", c.left);
+      twips("top", c.top);
+      twips("width", c.width);
+      twips("height", c.height);
+      if (c.properties) {
+        w.key("properties");
+        w.beginObject();
+        for (size_t i = 0; i < c.properties->entries.size(); ++i) {
+          const auto& e = c.properties->entries[i];
+          if (e.value.unusable)
+            throw SaveError(c.name + "." + e.name +
+                            " holds no usable value: " + e.value.unusable->description());
+          // A name written twice keeps its first place and its last value, as in a JSON
+          // object filled by key.
+          if (writtenBefore(*c.properties, i)) continue;
+          const auto& last = lastOfName(*c.properties, i);
+          Json v;
+          try {
+            v = encodeValue(last.value.value);
+          } catch (const UnsavableValue& u) {
+            throw SaveError(c.name + "." + e.name + " cannot be saved: " + u.what());
+          }
+          w.key(e.name);
+          w.value(v);
+        }
+        w.endObject();
+      }
+      w.endObject();
+    }
+    w.endArray();
+    w.endObject();
   } catch (const Json::exception& e) {
     // Text that is not UTF-8 has no JSON form.
     throw SaveError(std::string("a text value cannot be saved: ") + e.what());
   }
+  text += '\n';
+  return text;
 }
 
 void writeForm(const fs::path& path, const FormDocument& form, FileLayer& files) {

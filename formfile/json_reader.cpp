@@ -21,7 +21,7 @@ class Reader {
     auto root = std::make_unique<Json>(value(0));
     skipSpace();
     if (pos_ != text_.size()) fail("unexpected text after the document");
-    index(out, *root);
+    out.starts = std::move(starts_);
     out.root = std::move(root);
     return out;
   }
@@ -103,7 +103,7 @@ class Reader {
     ++pos_;
     Json obj = Json::object();
     auto& members = static_cast<Json::object_t::Container&>(obj.get_ref<Json::object_t&>());
-    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string> seen;  // only for large objects: see isDuplicate
     skipSpace();
     if (!atEnd() && peek() == '}') {
       ++pos_;
@@ -114,7 +114,7 @@ class Reader {
       if (atEnd() || peek() != '"') fail(atEnd() ? describeHere() : "expected a key in quotes");
       size_t keyAt = pos_;
       std::string key = string();
-      if (!seen.insert(key).second) failAt(keyAt, "duplicate key \"" + key + "\"");
+      if (isDuplicate(members, seen, key)) failAt(keyAt, "duplicate key \"" + key + "\"");
       skipSpace();
       if (atEnd() || peek() != ':') fail(atEnd() ? describeHere() : "expected ':'");
       ++pos_;
@@ -133,6 +133,21 @@ class Reader {
       }
       fail("expected ',' or '}'");
     }
+  }
+
+  // Small objects, the usual kind, are searched in place; past a few dozen keys a set takes
+  // over, so that an object with very many keys still costs linear time.
+  static bool isDuplicate(const Json::object_t::Container& members,
+                          std::unordered_set<std::string>& seen, const std::string& key) {
+    constexpr size_t kSearchedInPlace = 32;
+    if (members.size() < kSearchedInPlace) {
+      for (const auto& m : members)
+        if (m.first == key) return true;
+      return false;
+    }
+    if (seen.empty())
+      for (const auto& m : members) seen.insert(m.first);
+    return !seen.insert(key).second;
   }
 
   Json array(int depth) {
@@ -347,28 +362,32 @@ class Reader {
     return Json(d);
   }
 
-  // Pairs each value of the finished tree with its start, both in document order.
-  void index(ParsedJson& out, const Json& v) {
-    if (next_ < starts_.size()) out.positions.emplace(&v, starts_[next_]);
-    ++next_;
-    if (v.is_structured())
-      for (const Json& item : v) index(out, item);
-  }
-
   std::string_view text_;
   int maxDepth_;
   size_t pos_ = 0;
   size_t cursor_ = 0;
   Position cursorPos_;
   std::vector<Position> starts_;
-  size_t next_ = 0;
 };
+
+// Pairs each value of the tree with its start, both in document order.
+void index(std::unordered_map<const Json*, Position>& out, const std::vector<Position>& starts,
+           size_t& next, const Json& v) {
+  if (next < starts.size()) out.emplace(&v, starts[next]);
+  ++next;
+  if (v.is_structured())
+    for (const Json& item : v) index(out, starts, next, item);
+}
 
 }  // namespace
 
 Position ParsedJson::at(const Json& value) const {
-  auto it = positions.find(&value);
-  return it == positions.end() ? Position{} : it->second;
+  if (positions_.empty() && root) {
+    size_t next = 0;
+    index(positions_, starts, next, *root);
+  }
+  auto it = positions_.find(&value);
+  return it == positions_.end() ? Position{} : it->second;
 }
 
 ParsedJson parseJson(std::string_view text, int maxDepth) { return Reader(text, maxDepth).run(); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,9 +36,14 @@ class JsonError : public std::runtime_error {
 struct ParsedJson {
   /// Held apart so that positions, keyed by address, survive moving the result.
   std::unique_ptr<const Json> root;
-  std::unordered_map<const Json*, Position> positions;
+  /// Where each value starts, in document order.
+  std::vector<Position> starts;
   /// Where the value starts; 1:1 for a value that is not part of this document.
   Position at(const Json& value) const;
+
+ private:
+  // Built on the first question: a document that is read without a fault never needs it.
+  mutable std::unordered_map<const Json*, Position> positions_;
 };
 
 /// Parses text as one JSON document. Nesting beyond maxDepth arrays and objects, duplicate

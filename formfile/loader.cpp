@@ -86,7 +86,9 @@ FormDocument captureForm(host::FormHost& form) {
     entry.top = ext->Top() * perUnit;
     entry.width = ext->Width() * perUnit;
     entry.height = ext->Height() * perUnit;
-    control->WriteProperties(entry.properties.emplace());
+    // Room for a control's usual number of entries, so that the bag does not grow in steps.
+    entry.properties.emplace().entries.reserve(32);
+    control->WriteProperties(*entry.properties);
     doc.controls.push_back(std::move(entry));
   }
   return doc;

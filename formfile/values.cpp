@@ -194,14 +194,23 @@ Json encodeValue(const Variant& v) {
                                      {"data", encodeBase64(p->data())}}}};
       }
       if (auto f = std::dynamic_pointer_cast<host::Font>(obj)) {
-        return Json{{"font", Json{{"name", f->name},
-                                  {"size", f->size},
-                                  {"bold", f->bold},
-                                  {"italic", f->italic},
-                                  {"underline", f->underline},
-                                  {"strikethrough", f->strikethrough},
-                                  {"weight", f->weight},
-                                  {"charset", f->charset}}}};
+        // Filled in place: an initializer list would copy every member once more, and a
+        // form saves a font for each control.
+        Json font = Json::object();
+        auto& members = static_cast<Json::object_t::Container&>(font.get_ref<Json::object_t&>());
+        members.reserve(8);
+        members.emplace_back("name", f->name);
+        members.emplace_back("size", f->size);
+        members.emplace_back("bold", f->bold);
+        members.emplace_back("italic", f->italic);
+        members.emplace_back("underline", f->underline);
+        members.emplace_back("strikethrough", f->strikethrough);
+        members.emplace_back("weight", f->weight);
+        members.emplace_back("charset", f->charset);
+        Json out = Json::object();
+        static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>())
+            .emplace_back("font", std::move(font));
+        return out;
       }
       throw UnsavableValue("an object of class " + std::string(obj->TypeName()));
     }

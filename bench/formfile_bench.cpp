@@ -1,0 +1,101 @@
+// Loading and saving form files of growing size beside a plain JSON parse and dump of the same
+// bytes, timed in turn in each iteration. "ratio" is ours over the plain one; the goal is 2 or
+// less.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "formfile/form_file.h"
+#include "formfile/loader.h"
+#include "frame/wizard_control.h"
+#include "headless/headless.h"
+#include "pane/wizard_pane.h"
+
+namespace tramvel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const host::ControlClass kClasses[] = {WizardControl::controlClass(), WizardPane::controlClass()};
+
+// A frame and `panes` panes as a designer draws them, saved.
+std::string formText(int panes) {
+  auto host = headless::Host::create();
+  auto form = host->createForm("frmBench", false);
+  form->SetCaption("Bench");
+  form->SetFormSize(6780, 4905);
+  form->AddControl(WizardControl::controlClass(), "WizardControl1")->InitProperties();
+  form->PlaceControl("WizardControl1", 120, 120, 6540, 4485);
+  for (int i = 1; i <= panes; ++i) {
+    std::string name = "WizardPane" + std::to_string(i);
+    auto pane = std::static_pointer_cast<WizardPane>(form->AddControl(WizardPane::controlClass(), name));
+    pane->InitProperties();
+    pane->SetCaption("Step " + std::to_string(i));
+    form->PlaceControl(name, 2355, 285, 4110, 3420);
+  }
+  return formfile::formatForm(formfile::captureForm(*form));
+}
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void report(benchmark::State& state, const std::string& text, double ours, double plain) {
+  state.counters["ratio"] = ours / plain;
+  state.counters["plain_us"] = plain * 1e6 / static_cast<double>(state.iterations());
+  state.counters["bytes"] = static_cast<double>(text.size());
+  state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+}
+
+void BM_Load(benchmark::State& state) {
+  const std::string text = formText(static_cast<int>(state.range(0)));
+  double ours = 0, plain = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    auto host = headless::Host::create();
+    auto form = host->createForm("frmBench", true);
+    formfile::FormDocument doc = formfile::parseForm(text, "bench.form.json", kClasses);
+    auto skipped = formfile::loadForm(doc, *form);
+    auto t1 = Clock::now();
+    benchmark::DoNotOptimize(skipped);
+    auto j = nlohmann::json::parse(text);
+    auto t2 = Clock::now();
+    benchmark::DoNotOptimize(j);
+    ours += seconds(t1 - t0);
+    plain += seconds(t2 - t1);
+    state.SetIterationTime(seconds(t1 - t0));
+  }
+  report(state, text, ours, plain);
+}
+BENCHMARK(BM_Load)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_Save(benchmark::State& state) {
+  const std::string text = formText(static_cast<int>(state.range(0)));
+  auto host = headless::Host::create();
+  auto form = host->createForm("frmBench", true);
+  formfile::FormDocument doc = formfile::parseForm(text, "bench.form.json", kClasses);
+  formfile::loadForm(doc, *form);
+  const auto parsed = nlohmann::json::parse(text);
+  double ours = 0, plain = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    std::string saved = formfile::formatForm(formfile::captureForm(*form));
+    auto t1 = Clock::now();
+    benchmark::DoNotOptimize(saved);
+    std::string dumped = parsed.dump(2);
+    auto t2 = Clock::now();
+    benchmark::DoNotOptimize(dumped);
+    ours += seconds(t1 - t0);
+    plain += seconds(t2 - t1);
+    state.SetIterationTime(seconds(t1 - t0));
+  }
+  report(state, text, ours, plain);
+}
+BENCHMARK(BM_Save)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tramvel
+
+BENCHMARK_MAIN();

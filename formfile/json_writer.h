@@ -1,0 +1,43 @@
+#pragma once
+/// Writes JSON text exactly as nlohmann's dump(2) does, but straight into a string, so that a
+/// document can be written as it is walked instead of being built as a tree first.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formfile/json_reader.h"
+
+namespace tramvel::formfile {
+
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::string& out) : out_(out) {}
+
+  void beginObject() { open('{'); }
+  void endObject() { close('}'); }
+  void beginArray() { open('['); }
+  void endArray() { close(']'); }
+  /// The key of the next member of the open object.
+  void key(std::string_view k);
+
+  void text(std::string_view s);
+  void integer(int64_t v);
+  /// Any JSON value, written where the next value goes.
+  void value(const Json& v);
+
+ private:
+  void open(char bracket);
+  void close(char bracket);
+  // Starts a value: a comma and new line inside a list; nothing after a key.
+  void beforeValue();
+  void newLine();
+  void quoted(std::string_view s);
+
+  std::string& out_;
+  int depth_ = 0;
+  bool first_ = true;      // nothing written yet in the open list or object
+  bool afterKey_ = false;  // a key was written and waits for its value
+};
+
+}  // namespace tramvel::formfile
