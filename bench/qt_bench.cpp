@@ -1,0 +1,160 @@
+// The frame on the Qt host beside Qt's own QWizard, in the same run: one step between two
+// panes (pages), and the time from process start to a rendered picture. "ratio" is ours over
+// QWizard's; the goal is below 1.
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWizard>
+#include <QWizardPage>
+
+#include "frame/wizard_control.h"
+#include "pane/wizard_pane.h"
+#include "qt/app.h"
+#include "qt/qt_host.h"
+
+extern char** environ;
+
+namespace tramvel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// A frame and `panes` panes on a Qt form, open and shown.
+struct QtWizardForm {
+  explicit QtWizardForm(int panes) {
+    host = qt::Host::create();
+    form = host->createForm("frmBench", true);
+    form->SetCaption("Bench");
+    form->SetFormSize(6780, 4905);
+    frame = std::static_pointer_cast<WizardControl>(
+        form->AddControl(WizardControl::controlClass(), "WizardControl1"));
+    frame->InitProperties();
+    form->PlaceControl("WizardControl1", 120, 120, 6540, 4485);
+    for (int i = 1; i <= panes; ++i) {
+      std::string name = "WizardPane" + std::to_string(i);
+      auto pane = std::static_pointer_cast<WizardPane>(
+          form->AddControl(WizardPane::controlClass(), name));
+      pane->InitProperties();
+      pane->SetCaption("Step " + std::to_string(i));
+      form->PlaceControl(name, 2355, 285, 4110, 3420);
+    }
+    form->Open();
+    QApplication::processEvents();
+  }
+  std::shared_ptr<qt::Host> host;
+  std::shared_ptr<qt::Form> form;
+  std::shared_ptr<WizardControl> frame;
+};
+
+// QWizard with as many pages, each a title and a label, shown.
+struct PeerWizard {
+  explicit PeerWizard(int pages) {
+    for (int i = 1; i <= pages; ++i) {
+      auto* page = new QWizardPage;
+      page->setTitle(QString("Step %1").arg(i));
+      auto* layout = new QVBoxLayout(page);
+      layout->addWidget(new QLabel("A step of the wizard."));
+      wizard.addPage(page);
+    }
+    wizard.resize(452, 327);
+    wizard.show();
+    QApplication::processEvents();
+  }
+  QWizard wizard;
+};
+
+// Each step is followed by the event processing that paints it, for both.
+void BM_Step(benchmark::State& state) {
+  const int panes = static_cast<int>(state.range(0));
+  QtWizardForm ours(panes);
+  PeerWizard peer(panes);
+  bool forward = true;
+  double oursTime = 0, peerTime = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    ours.frame->SetCurrentPaneIndex(forward ? 2 : 1);
+    QApplication::processEvents();
+    auto t1 = Clock::now();
+    if (forward)
+      peer.wizard.next();
+    else
+      peer.wizard.back();
+    QApplication::processEvents();
+    auto t2 = Clock::now();
+    forward = !forward;
+    oursTime += seconds(t1 - t0);
+    peerTime += seconds(t2 - t1);
+    state.SetIterationTime(seconds(t1 - t0));
+  }
+  state.counters["ratio"] = oursTime / peerTime;
+  state.counters["qwizard_us"] = peerTime * 1e6 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Step)->Arg(3)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Runs a program to its end and gives back how long that took; fails the benchmark on a
+// non-zero exit.
+double runToEnd(benchmark::State& state, std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto t0 = Clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    state.SkipWithError(("cannot start " + args[0]).c_str());
+    return 0;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  auto t1 = Clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    state.SkipWithError((args[0] + " failed").c_str());
+  return seconds(t1 - t0);
+}
+
+// From process start to the first picture of the sample written, beside a QWizard program
+// that draws one page.
+void BM_StartUp(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / ("tramvel-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  double oursTime = 0, peerTime = 0;
+  for (auto _ : state) {
+    double ours = runToEnd(state, {TRAMVEL_COMMAND, "render", TRAMVEL_SAMPLE, "-o",
+                                   (dir / "ours.png").string()});
+    double peer = runToEnd(state, {QWIZARD_RENDER, (dir / "peer.png").string()});
+    oursTime += ours;
+    peerTime += peer;
+    state.SetIterationTime(ours);
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["ratio"] = oursTime / peerTime;
+  state.counters["qwizard_ms"] = peerTime * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StartUp)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tramvel
+
+int main(int argc, char** argv) {
+  // Offscreen, so that the benchmark runs the same with and without a display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  auto app = tramvel::qt::makeApplication(true);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
