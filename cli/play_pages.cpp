@@ -74,8 +74,7 @@ Action parseField(std::string_view arg) {
       bad("'" + value + "' is not a string in double quotes (escape \" and \\ with \\)");
     value = quoted.value.toString();
   }
-  return Action{std::string(arg),
-                [name, value](Runner& r) { openPage(r).setField(name, value); }};
+  return Action{std::string(arg), [name, value](Runner& r) { openPage(r).setField(name, value); }};
 }
 
 Action parseFields(std::string_view) {
@@ -97,8 +96,8 @@ Action parseTab(std::string_view) {
 }
 
 constexpr ActionKind kPage[] = {
-    {"page", true, &parsePage},     {"field", true, &parseField}, {"fields", false, &parseFields},
-    {"apply", false, &parseApply},  {"focus", false, &parseFocus}, {"tab", false, &parseTab},
+    {"page", true, &parsePage},    {"field", true, &parseField},  {"fields", false, &parseFields},
+    {"apply", false, &parseApply}, {"focus", false, &parseFocus}, {"tab", false, &parseTab},
 };
 static_assert(std::size(kPage) == 6, "six page actions");
 
