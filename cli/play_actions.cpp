@@ -427,8 +427,8 @@ Runner::Runner(Stage& stage, std::ostream& out, bool notices) : stage_(stage), o
 }
 
 Runner::~Runner() {
-  // The page goes while the stage still reports to this runner's printer: nothing it does then
-  // may reach a runner that is gone.
+  // First, while the stage's callbacks still lead here: closing a page must not print into a
+  // runner that is gone.
   page.reset();
   stage_.onEvent = nullptr;
   stage_.onNotice = nullptr;

@@ -4,7 +4,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-
 #include <vector>
 
 #include "cli/play_stage.h"
@@ -24,7 +23,7 @@ std::string quote(std::string_view text);
 std::string formatEvent(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
                         std::span<const host::Variant> args);
 /// What a modal form showed: `frmAbout.Caption = "Tramvel"`, then
-/// `frmAbout.lblVersion = "Version 1.0          Build 0"` and `frmAbout.lblDisclaimer = "..."`.
+/// `frmAbout.lblVersion = "Version 6.2          Build 7"` and `frmAbout.lblDisclaimer = "..."`.
 /// The title label of frmAbout repeats its caption and is left out; another form prints its
 /// caption and every label.
 std::vector<std::string> formatDialog(const Dialog& dialog);

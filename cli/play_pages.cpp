@@ -49,9 +49,8 @@ Action parsePage(std::string_view arg) {
     start = comma + 1;
   }
   return Action{std::string(arg), [names](Runner& r) {
-                  std::string_view type = r.control(names.front())->TypeName();
                   for (const std::string& n : names) r.control(n);
-                  const host::PageClass* cls = generalPageOf(type);
+                  const host::PageClass* cls = generalPageOf(r.control(names.front())->TypeName());
                   if (!cls)
                     host::raise(host::errc::InvalidProcedureCall, kSource,
                                 names.front() + " has no property page");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,10 +104,13 @@ class PlayPages : public ::testing::Test {
 // ---- Fill -------------------------------------------------------------------------------------
 
 struct FillCase {
+  const char* name;
   bool design;
   const char* control;
   Lines fields;
 };
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class PageFill : public PlayPages, public ::testing::WithParamInterface<FillCase> {};
 
@@ -118,11 +122,13 @@ TEST_P(PageFill, FieldsShowTheControlInTabOrderAndTheFillLeavesThemUnchanged) {
   EXPECT_EQ(out, c.design ? c.fields : concat(kOpening, c.fields));
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameAndPane, PageFill,
-                         ::testing::Values(FillCase{false, "WizardControl1", frameFields(false)},
-                                           FillCase{true, "WizardControl1", frameFields(true)},
-                                           FillCase{false, "WizardPane2", kPane2Fields},
-                                           FillCase{true, "WizardPane2", kPane2Fields}));
+INSTANTIATE_TEST_SUITE_P(
+    FrameAndPane, PageFill,
+    ::testing::Values(FillCase{"FrameRunning", false, "WizardControl1", frameFields(false)},
+                      FillCase{"FrameDesign", true, "WizardControl1", frameFields(true)},
+                      FillCase{"PaneRunning", false, "WizardPane2", kPane2Fields},
+                      FillCase{"PaneDesign", true, "WizardPane2", kPane2Fields}),
+    [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayPages, StoredStyleTwoStopsTheFillWithItsErrorAndThePageStaysOpen) {
   ASSERT_EQ(tramvel({"new", "w.form.json"}).status, 0);
