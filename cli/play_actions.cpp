@@ -421,11 +421,18 @@ Runner::Runner(Stage& stage, std::ostream& out, bool notices) : stage_(stage), o
     stage_.onNotice = [this](std::string_view control, std::string_view property) {
       print(std::string(control) + " notifies " + quote(property));
     };
+  stage_.onDialog = [this](const Dialog& dialog) {
+    for (const std::string& line : formatDialog(dialog)) print(line);
+  };
 }
 
 Runner::~Runner() {
+  // First, while the stage's callbacks still lead here: closing a page must not print into a
+  // runner that is gone.
+  page.reset();
   stage_.onEvent = nullptr;
   stage_.onNotice = nullptr;
+  stage_.onDialog = nullptr;
   for (auto& [key, h] : handlers) h.first->disconnect(h.second);
   for (auto& [source, c] : onceHandlers) source->disconnect(c);
 }
