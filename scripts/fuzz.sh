@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a while (60 s by default, in
-# parallel). Seeds come from fuzz/corpus/<target>, keywords from fuzz/<target>.dict when present; an input that fails is saved under
-# fuzz/crashes/<target>/ so that the replay test keeps running it, and the run fails.
+# parallel). Seeds come from fuzz/corpus/<target>, keywords from fuzz/<target>.dict when there
+# is one; an input that fails is saved under fuzz/crashes/<target>/ so that the replay test
+# keeps running it, and the run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
