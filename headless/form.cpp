@@ -74,10 +74,12 @@ std::shared_ptr<host::UserControl> Form::add(const host::ControlClass& cls, std:
   ext->site_ = site;
   ext->zorder = static_cast<int64_t>(controls_.size());
   controls_.push_back(ext);
+  byName_[name] = ext;
   try {
     ext->object_ = cls.create(site);
   } catch (...) {
     controls_.pop_back();
+    byName_.erase(name);
     throw;
   }
   site->control_ = ext->object_;
@@ -88,6 +90,7 @@ void Form::addForeign(std::string name, std::string typeName) {
   auto ext = std::make_shared<Extender>(weak_from_this(), host_, std::move(name), std::move(typeName));
   ext->zorder = static_cast<int64_t>(controls_.size());
   controls_.push_back(ext);
+  byName_[std::string(ext->Name())] = ext;
 }
 
 bool Form::remove(std::string_view name) {
@@ -97,12 +100,15 @@ bool Form::remove(std::string_view name) {
   // Keep the entry alive until the vector no longer refers to it.
   auto keep = *it;
   controls_.erase(it);
+  byName_.erase(byName_.find(name));
   return true;
 }
 
 void Form::clear() {
   auto keep = std::move(controls_);
+  auto keepNames = std::move(byName_);
   controls_.clear();
+  byName_.clear();
 }
 
 void Form::place(std::string_view name, float left, float top, float w, float h) {
@@ -116,9 +122,8 @@ void Form::place(std::string_view name, float left, float top, float w, float h)
 }
 
 std::shared_ptr<Extender> Form::extender(std::string_view name) const {
-  for (const auto& e : controls_)
-    if (e->Name() == name) return std::static_pointer_cast<Extender>(e);
-  return nullptr;
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<host::UserControl> Form::control(std::string_view name) const {

@@ -212,6 +212,8 @@ class Form final : public host::FormHost, public std::enable_shared_from_this<Fo
   bool userMode_;
   float twipsPerUnit_;
   std::vector<std::shared_ptr<host::Extender>> controls_;
+  // By name, so that placing and notifying one control of a large form does not walk it.
+  std::map<std::string, std::shared_ptr<Extender>, std::less<>> byName_;
 };
 
 /// The headless surface of one control. Sizes are twips; the border takes 15 twips a side.
