@@ -1,5 +1,6 @@
 // tramvel render FORM -o OUT.png [--design] [ACTION...]: a picture of the form, no display needed.
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,9 +10,12 @@
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
 
+#include "cli/play_actions.h"
+#include "cli/play_format.h"
 #include "host/error.h"
 #include "qt/app.h"
 #include "qt/load.h"
+#include "qt/play_stage.h"
 #include "qt/render.h"
 #endif
 
@@ -21,53 +25,84 @@ namespace {
 constexpr const char* kHelp =
     "usage: tramvel render FORM -o OUT.png [--design] [ACTION...]\n"
     "\n"
-    "Draws FORM as its window shows it, after the ACTIONs (the same as for 'tramvel play'),\n"
-    "and writes the picture to OUT.png. --design draws the form at design time. Needs no\n"
-    "display: without one the offscreen platform is used.\n"
-    "Exit status: 0 when the picture was written, 1 when FORM cannot be opened, an action\n"
-    "fails or OUT.png cannot be written, 2 on a usage error.\n";
+    "Opens FORM as a running form opens (--design: as the designer opens it), runs the\n"
+    "ACTIONs in order as 'tramvel play' does, printing the same lines, then draws the form's\n"
+    "window and writes the picture to OUT.png. Needs no display: without one the offscreen\n"
+    "platform is used. See 'tramvel play --help' for the actions.\n"
+    "Exit status: 0 when the picture was written, 1 when FORM cannot be opened or OUT.png\n"
+    "cannot be written, 2 on a usage error or an action that cannot be parsed (then nothing\n"
+    "runs).\n";
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   std::string_view formFile, outFile;
-  bool design = false;
-  std::vector<std::string_view> actions;
+  bool design = false, haveOut = false;
+  std::vector<std::string_view> words;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     if (a == "--help" || a == "-h") {
       out << kHelp;
       return kOk;
     } else if (a == "-o" || a == "--output") {
-      if (++i == args.size() || !outFile.empty()) {
-        err << kHelp;
+      if (++i == args.size() || haveOut || args[i].empty()) {
+        err << "tramvel render: -o needs one output file\n" << kHelp;
         return kUsage;
       }
       outFile = args[i];
+      haveOut = true;
     } else if (a == "--design") {
       design = true;
+    } else if (a.size() > 1 && a.substr(0, 2) == "--") {
+      err << "tramvel render: unknown option '" << a << "'\n" << kHelp;
+      return kUsage;
     } else if (formFile.empty()) {
       formFile = a;
     } else {
-      actions.push_back(a);
+      words.push_back(a);
     }
   }
-  if (formFile.empty() || outFile.empty()) {
-    err << kHelp;
+  if (formFile.empty() || !haveOut) {
+    err << "tramvel render: " << (formFile.empty() ? "no form file given" : "no -o OUT.png given")
+        << "\n"
+        << kHelp;
     return kUsage;
   }
 #ifdef TRAMVEL_HAVE_QT
+  std::vector<play::Action> actions;
+  for (std::string_view w : words) {
+    try {
+      actions.push_back(play::parseAction(w));
+    } catch (const play::ParseError& e) {
+      err << "tramvel render: cannot parse action '" << w << "': " << e.what() << "\n";
+      return kUsage;
+    }
+  }
   auto app = qt::makeApplication(true);
   int status = kOk;
-  try {
-    auto host = qt::Host::create();
-    // A modal form that an action opens is closed again: nobody is there to close it.
-    host->modalHandler = [](qt::ModalForm& m) { m.Unload(); };
-    auto form = qt::loadForm(*host, std::filesystem::path(formFile), !design);
-    form->Open();
-    if (!actions.empty()) status = qt::runActions(*form, actions, out, err);
-    if (status == kOk) qt::savePng(qt::renderForm(*form), std::filesystem::path(outFile));
-  } catch (const host::Error& e) {
-    err << "tramvel render: " << e.description() << '\n';
-    status = kRefused;
+  {
+    std::unique_ptr<qt::PlayStage> stage;
+    std::unique_ptr<play::Runner> runner;
+    try {
+      auto host = qt::Host::create();
+      // A modal form that an action opens is closed again: nobody is there to close it.
+      host->modalHandler = [](qt::ModalForm& m) { m.Unload(); };
+      auto form = qt::loadForm(*host, std::filesystem::path(formFile), !design, nullptr,
+                               [&](qt::Form& f) {
+                                 stage = std::make_unique<qt::PlayStage>(f.shared_from_this());
+                                 runner = std::make_unique<play::Runner>(*stage, out, false);
+                               });
+      runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
+      runner->runAll(actions);
+      runner.reset();
+      stage.reset();
+      // What the actions posted (layouts, repaints) lands before the picture is taken.
+      QApplication::processEvents();
+      qt::savePng(qt::renderForm(*form), std::filesystem::path(outFile));
+    } catch (const host::Error& e) {
+      runner.reset();
+      stage.reset();
+      err << "tramvel render: " << e.description() << '\n';
+      status = kRefused;
+    }
   }
   qt::flushDeletes();
   return status;
