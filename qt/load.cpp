@@ -37,9 +37,9 @@ std::shared_ptr<Form> loadForm(Host& host, const std::filesystem::path& file, bo
   return form;
 }
 
-void saveForm(Form& form, const std::filesystem::path& file) {
+void saveForm(Form& form, const std::filesystem::path& file, formfile::FileLayer& files) {
   try {
-    formfile::writeForm(file, formfile::captureForm(form));
+    formfile::writeForm(file, formfile::captureForm(form), files);
   } catch (const formfile::SaveError& e) {
     host::raise(errc::PathFileAccess, host::kRuntimeSource, e.what());
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "formfile/file_layer.h"
 #include "host/control.h"
 #include "qt/qt_host.h"
 
@@ -34,6 +35,7 @@ std::shared_ptr<Form> loadForm(Host& host, const std::filesystem::path& file, bo
 
 /// Writes the form back to the file, atomically: on failure the old file stays as it was and
 /// the host::Error (PathFileAccess) says why.
-void saveForm(Form& form, const std::filesystem::path& file);
+void saveForm(Form& form, const std::filesystem::path& file,
+              formfile::FileLayer& files = formfile::systemFiles());
 
 }  // namespace tramvel::qt

@@ -27,7 +27,8 @@ class Design : public ::testing::Test {
           f->PlaceControl("WizardPane2", 6900, 120, 4110, 3420);
           return f;
         },
-        "unsaved.form.json");
+        // A folder that does not exist: saving this form must fail.
+        "/nonexistent-tramvel-folder/unsaved.form.json");
     view->onError = [this](const std::string& m) { errors.push_back(m); };
     view->show();
   }
@@ -122,6 +123,7 @@ TEST_F(Design, SavingFailsLoudlyAndKeepsTheFormChanged) {
   view->form().dirty = true;
   EXPECT_FALSE(view->save());
   ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("/nonexistent-tramvel-folder/unsaved.form.json"), std::string::npos);
   EXPECT_TRUE(view->form().dirty);
 }
 
