@@ -136,11 +136,13 @@ class DesignView::Filter final : public QObject {
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     QWidget* formWindow = view_->form_->window();
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || !formWindow || (w != formWindow && !formWindow->isAncestorOf(w))) return false;
+    // A button's access key would click it at design time.
+    if (e->type() == QEvent::Shortcut) return true;
     if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick &&
         e->type() != QEvent::MouseButtonRelease && e->type() != QEvent::MouseMove)
       return false;
-    auto* w = qobject_cast<QWidget*>(o);
-    if (!w || (w != formWindow && !formWindow->isAncestorOf(w))) return false;
     if (e->type() == QEvent::MouseButtonPress) {
       ControlWidget* c = controlOf(o, formWindow);
       view_->select(c ? c->objectName().toStdString() : std::string());

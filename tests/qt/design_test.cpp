@@ -56,6 +56,24 @@ TEST_F(Design, ClickingAControlSelectsItWithoutClickingIt) {
   EXPECT_EQ(view->properties(), nullptr);
 }
 
+TEST_F(Design, KeysDoNotReachTheControlsAndNothingHasTheFocus) {
+  QWidget* fw = view->form().window();
+  EXPECT_EQ(fw->focusWidget(), nullptr);
+  std::vector<std::string> events;
+  view->form().onEvent = [&](std::string_view control, const host::ClassInfo&, int32_t dispid,
+                             std::span<const host::Variant>) {
+    events.push_back(std::string(control) + " " + std::to_string(dispid));
+  };
+  auto& w = static_cast<WizardControl&>(*view->form().control("WizardControl1"));
+  QTest::keyClick(fw, Qt::Key_Escape);
+  QTest::keyClick(fw, Qt::Key_Return);
+  QTest::keyClick(qt::qtWidget(w.cmdNext()), Qt::Key_N, Qt::AltModifier);
+  QTest::keyClick(qt::qtWidget(w.cmdBack()), Qt::Key_Space);
+  EXPECT_EQ(events, std::vector<std::string>{});
+  EXPECT_EQ(fw->focusWidget(), nullptr);
+  view->form().onEvent = nullptr;
+}
+
 TEST_F(Design, StandardPagesComeInTheirOrderAndApplyByName) {
   view->select("WizardPane2");
   auto dialog = view->properties();
