@@ -34,8 +34,10 @@ void playTheDesigner(qt::DesignView& view, std::ostream& err) {
   if (user != "close" && user != "save") return;
   view.onError = [&err](const std::string& m) { err << "tramvel design: " << m << '\n'; };
   QTimer::singleShot(0, view.window(), [&view, user] {
-    if (user == "close") view.window()->close();
-    else QApplication::exit(view.save() ? 0 : 1);
+    if (user == "close")
+      view.window()->close();
+    else
+      QApplication::exit(view.save() ? 0 : 1);
   });
 }
 #endif

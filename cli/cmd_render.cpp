@@ -85,11 +85,11 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       auto host = qt::Host::create();
       // A modal form that an action opens is closed again: nobody is there to close it.
       host->modalHandler = [](qt::ModalForm& m) { m.Unload(); };
-      auto form = qt::loadForm(*host, std::filesystem::path(formFile), !design, nullptr,
-                               [&](qt::Form& f) {
-                                 stage = std::make_unique<qt::PlayStage>(f.shared_from_this());
-                                 runner = std::make_unique<play::Runner>(*stage, out, false);
-                               });
+      auto form =
+          qt::loadForm(*host, std::filesystem::path(formFile), !design, nullptr, [&](qt::Form& f) {
+            stage = std::make_unique<qt::PlayStage>(f.shared_from_this());
+            runner = std::make_unique<play::Runner>(*stage, out, false);
+          });
       runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
       runner->runAll(actions);
       runner.reset();

@@ -17,7 +17,7 @@ namespace tramvel::qt {
 
 /// The error numbers of a refused form file.
 namespace errc {
-inline constexpr int32_t PathFileAccess = 75;     ///< cannot be read or written
+inline constexpr int32_t PathFileAccess = 75;      ///< cannot be read or written
 inline constexpr int32_t InvalidFileFormat = 321;  ///< read, but not a form
 }  // namespace errc
 

@@ -99,8 +99,8 @@ class QtCommands : public ::testing::Test {
   }
 
   // Renders and loads the picture; fails the test when render does not succeed.
-  QImage render(const fs::path& form, std::vector<std::string> actions,
-                const std::string& name, bool design = false) {
+  QImage render(const fs::path& form, std::vector<std::string> actions, const std::string& name,
+                bool design = false) {
     std::vector<std::string> args = {"render", form.string(), "-o", (dir / name).string()};
     if (design) args.push_back("--design");
     args.insert(args.end(), actions.begin(), actions.end());
@@ -132,7 +132,9 @@ TEST_F(QtCommands, HelpAndUsageErrors) {
   const Case cases[] = {
       {{"run", "--help"}, 0, "usage: tramvel run FORM\n", ""},
       {{"design", "--help"}, 0, "usage: tramvel design FORM\n", ""},
-      {{"render", "--help"}, 0, "usage: tramvel render FORM -o OUT.png [--design] [ACTION...]\n",
+      {{"render", "--help"},
+       0,
+       "usage: tramvel render FORM -o OUT.png [--design] [ACTION...]\n",
        ""},
       {{"run"}, 2, "", "no form file given"},
       {{"run", form, form}, 2, "", "usage: tramvel run FORM"},
@@ -144,9 +146,13 @@ TEST_F(QtCommands, HelpAndUsageErrors) {
       {{"render", form, "-o"}, 2, "", "-o needs one output file"},
       {{"render", form, "-o", "a.png", "-o", "b.png"}, 2, "", "-o needs one output file"},
       {{"render", form, "-o", "a.png", "--notices"}, 2, "", "unknown option '--notices'"},
-      {{"render", form, "-o", "a.png", "next", "jump"}, 2, "",
+      {{"render", form, "-o", "a.png", "next", "jump"},
+       2,
+       "",
        "tramvel render: cannot parse action 'jump': unknown action 'jump'"},
-      {{"render", form, "-o", "a.png", "set:WizardPane1.Caption=unquoted"}, 2, "",
+      {{"render", form, "-o", "a.png", "set:WizardPane1.Caption=unquoted"},
+       2,
+       "",
        "cannot parse action 'set:WizardPane1.Caption=unquoted'"},
   };
   for (const Case& c : cases) {
@@ -163,7 +169,8 @@ TEST_F(QtCommands, HelpAndUsageErrors) {
 }
 
 TEST_F(QtCommands, AFileThatIsNotAFormIsRefusedWithItsPlace) {
-  std::ofstream(dir / "bad.form.json") << "{\n  \"format\": \"tramvel-form\",\n  \"version\": 9\n}\n";
+  std::ofstream(dir / "bad.form.json")
+      << "{\n  \"format\": \"tramvel-form\",\n  \"version\": 9\n}\n";
   const std::string bad = (dir / "bad.form.json").string();
   const std::string missing = (dir / "missing.form.json").string();
   const std::vector<std::vector<std::string>> commands = {
@@ -249,12 +256,11 @@ TEST_F(QtCommands, RenderAfterNextShowsTheNextStepAndFinishOnTheLast) {
   }
   for (int i = 0; i < 4; ++i)
     for (int j = i + 1; j < 4; ++j)
-      EXPECT_NE(steps[i].copy(kPaneArea), steps[j].copy(kPaneArea)) << "steps " << i + 1
-                                                                    << " and " << j + 1;
+      EXPECT_NE(steps[i].copy(kPaneArea), steps[j].copy(kPaneArea))
+          << "steps " << i + 1 << " and " << j + 1;
   // The last step's Next button is drawn as a first step's is when that step is a finish step.
-  fs::path finishFirst = variant("finish.form.json", [](Json& d) {
-    d["controls"][1]["properties"]["IsFinishPane"] = true;
-  });
+  fs::path finishFirst = variant(
+      "finish.form.json", [](Json& d) { d["controls"][1]["properties"]["IsFinishPane"] = true; });
   QImage finish = render(finishFirst, {}, "finish.png");
   EXPECT_EQ(steps[3].copy(kNextButton), finish.copy(kNextButton));
   EXPECT_NE(steps[0].copy(kNextButton), finish.copy(kNextButton));
@@ -292,7 +298,8 @@ TEST_F(QtCommands, DesignSavesBackToTheFormOrLeavesItAsItWas) {
   EXPECT_EQ(saved.status, 0) << saved.err;
   // The saved form plays as the original did.
   std::vector<std::string> flow = {"next", "next", "next", "dump"};
-  std::vector<std::string> original = {"play", (fs::path(TRAMVEL_EXAMPLES) / "setup.form.json").string()};
+  std::vector<std::string> original = {"play",
+                                       (fs::path(TRAMVEL_EXAMPLES) / "setup.form.json").string()};
   std::vector<std::string> again = {"play", sample.string()};
   original.insert(original.end(), flow.begin(), flow.end());
   again.insert(again.end(), flow.begin(), flow.end());

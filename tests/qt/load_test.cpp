@@ -97,8 +97,8 @@ TEST_F(FormFiles, AFileThatIsNotAFormIsRefusedWithItsPlace) {
     std::string place;  // after the path
   };
   const Case cases[] = {
-      {"broken JSON", "{\n  \"format\": \"tramvel-form\",\n  \"version\": }", qt::errc::InvalidFileFormat,
-       ":3:"},
+      {"broken JSON", "{\n  \"format\": \"tramvel-form\",\n  \"version\": }",
+       qt::errc::InvalidFileFormat, ":3:"},
       {"another format", "{\"format\": \"x\", \"version\": 1}", qt::errc::InvalidFileFormat, ":1:"},
       {"an unknown class",
        "{\"format\": \"tramvel-form\", \"version\": 1, \"form\": {\"name\": \"f\"},\n"
