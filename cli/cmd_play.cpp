@@ -8,6 +8,7 @@
 #include "cli/play_actions.h"
 #include "cli/play_format.h"
 #include "cli/play_headless.h"
+#include "cli/play_pages.h"
 
 namespace tramvel::cli {
 
@@ -25,7 +26,11 @@ constexpr std::string_view kHelp =
     "  click:CTL.WIDGET               click a child widget (dblclick: double-click it)\n"
     "  set:CTL.PROP=VALUE             assign a property\n"
     "  get:CTL.PROP                   print a property\n"
-    "  call:CTL.METHOD                call a method\n"
+    "  call:CTL.METHOD                call a method; call:CTL.About prints the About box's\n"
+    "                                 lines, then closes it with its Close button:\n"
+    "                                   frmAbout.Caption = \"TITLE\"\n"
+    "                                   frmAbout.lblVersion = \"Version M.N          Build R\"\n"
+    "                                   frmAbout.lblDisclaimer = \"LEGAL NOTICE\"\n"
     "  on:CTL.EVENT:ARG=VALUE[,...]   from now on, set by-reference arguments of the event\n"
     "  off:CTL.EVENT                  remove that handler\n"
     "  once:CTL.EVENT:ACTION          run ACTION inside the next raising of the event\n"
@@ -33,12 +38,31 @@ constexpr std::string_view kHelp =
     "  dump                           print the visible state of every control and widget\n"
     "  save:PATH                      save the form\n"
     "\n"
+    "property pages (the designer's \"General\" page of a control):\n"
+    "  page:CTL[,CTL...]              open the first control's page for that selection and fill\n"
+    "                                 it from the first control; a failed fill prints its error\n"
+    "                                 line and the page stays open as the fill left it. Opening\n"
+    "                                 another page replaces the open one\n"
+    "  field:NAME=VALUE               edit a field as the developer does: text for a text box\n"
+    "                                 (bare or \"quoted\"), 0 or 1 for a check box, True for an\n"
+    "                                 option button (field:optStyle[1]=True)\n"
+    "  fields                         print every field in tab order, then whether the page\n"
+    "                                 holds changes:\n"
+    "                                   ppWizardControl.txtCurrentPaneIndex = \"1\"\n"
+    "                                   ppWizardControl.chkUseWizardPanes = 1\n"
+    "                                   ppWizardControl.optStyle[0] = True\n"
+    "                                   ppWizardControl.Changed = False\n"
+    "  apply                          apply the page's fields to the first control\n"
+    "  focus, tab                     give the page the focus; press the Tab key\n"
+    "  Without an open page these fail with error 91 (play).\n"
+    "\n"
     "values: True, False, 42, 2.5, 0x8000000F, \"text\", Nothing, empty, picture:PATH\n"
     "\n"
     "Exit status 0 when the form opened and every action ran, 1 when the form could not be\n"
     "opened, 2 when an action cannot be parsed (then nothing runs).\n";
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  play::registerPageActionKinds();
   std::string path;
   bool design = false, notices = false;
   std::vector<play::Action> actions;

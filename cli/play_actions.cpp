@@ -136,7 +136,7 @@ template <bool Double>
 Action parseClick(std::string_view arg) {
   auto [ctl, w] = parseTarget(arg, "a widget (CTL.WIDGET)");
   if (!isName(w, true)) bad("'" + w + "' is not a widget name");
-  return Action{std::string(arg), [ctl, w](Runner& r) {
+  return Action{std::string(arg), [ctl = ctl, w = w](Runner& r) {
                   auto widget = r.widget(ctl, w);
                   if (Double)
                     r.stage().dblClick(*widget);
@@ -150,7 +150,7 @@ Action parseSet(std::string_view arg) {
   if (!parts) bad("set needs CTL.PROP=VALUE");
   auto [ctl, prop] = parseTarget(parts->first, "a property (CTL.PROP)");
   ValueSpec value = parseValue(parts->second);
-  return Action{std::string(arg), [ctl, prop, value](Runner& r) {
+  return Action{std::string(arg), [ctl = ctl, prop = prop, value](Runner& r) {
                   auto ext = r.control(ctl);
                   ext->PutProperty(prop, value.resolve());
                 }};
@@ -158,7 +158,7 @@ Action parseSet(std::string_view arg) {
 
 Action parseGet(std::string_view arg) {
   auto [ctl, prop] = parseTarget(arg, "a property (CTL.PROP)");
-  return Action{std::string(arg), [ctl, prop](Runner& r) {
+  return Action{std::string(arg), [ctl = ctl, prop = prop](Runner& r) {
                   Variant v = r.control(ctl)->GetProperty(prop);
                   r.print(ctl + "." + prop + " = " + formatValue(v));
                 }};
@@ -166,7 +166,7 @@ Action parseGet(std::string_view arg) {
 
 Action parseCall(std::string_view arg) {
   auto [ctl, method] = parseTarget(arg, "a method (CTL.METHOD)");
-  return Action{std::string(arg), [ctl, method](Runner& r) {
+  return Action{std::string(arg), [ctl = ctl, method = method](Runner& r) {
                   auto object = r.control(ctl)->Object();
                   if (!object)
                     host::raise(host::errc::NoSuchMember, kSource, ctl + " has no methods");
@@ -192,7 +192,7 @@ Action parseOn(std::string_view arg) {
     assignments.emplace_back(std::string(kv->first), parseValue(kv->second));
   }
   return Action{
-      std::string(arg), [ctl, ev, assignments](Runner& r) {
+      std::string(arg), [ctl = ctl, ev = ev, assignments](Runner& r) {
         const host::EventInfo& info = r.event(ctl, ev);
         std::vector<std::pair<size_t, Variant>> sets;
         for (const auto& [name, spec] : assignments) {
@@ -219,7 +219,7 @@ Action parseOn(std::string_view arg) {
 
 Action parseOff(std::string_view arg) {
   auto [ctl, ev] = parseTarget(arg, "an event (CTL.EVENT)");
-  return Action{std::string(arg), [ctl, ev](Runner& r) {
+  return Action{std::string(arg), [ctl = ctl, ev = ev](Runner& r) {
                   const host::EventInfo& info = r.event(ctl, ev);
                   std::string key =
                       std::string(r.control(ctl)->Name()) + "." + std::string(info.name);
@@ -234,7 +234,7 @@ Action parseOnce(std::string_view arg) {
   auto [target, rest] = eventAndRest(arg, "once");
   auto [ctl, ev] = target;
   auto inner = std::make_shared<Action>(parseAction(rest));
-  return Action{std::string(arg), [ctl, ev, inner](Runner& r) {
+  return Action{std::string(arg), [ctl = ctl, ev = ev, inner](Runner& r) {
                   const host::EventInfo& info = r.event(ctl, ev);
                   host::EventSource& source = r.events(ctl);
                   auto connection = std::make_shared<host::Connection>();
@@ -421,11 +421,18 @@ Runner::Runner(Stage& stage, std::ostream& out, bool notices) : stage_(stage), o
     stage_.onNotice = [this](std::string_view control, std::string_view property) {
       print(std::string(control) + " notifies " + quote(property));
     };
+  stage_.onDialog = [this](const Dialog& dialog) {
+    for (const std::string& line : formatDialog(dialog)) print(line);
+  };
 }
 
 Runner::~Runner() {
+  // First, while the stage's callbacks still lead here: closing a page must not print into a
+  // runner that is gone.
+  page.reset();
   stage_.onEvent = nullptr;
   stage_.onNotice = nullptr;
+  stage_.onDialog = nullptr;
   for (auto& [key, h] : handlers) h.first->disconnect(h.second);
   for (auto& [source, c] : onceHandlers) source->disconnect(c);
 }

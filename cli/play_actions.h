@@ -95,6 +95,8 @@ class Runner {
   std::map<std::string, std::pair<host::EventSource*, host::Connection>> handlers;
   /// The handlers that once: connected, until their event is raised.
   std::vector<std::pair<host::EventSource*, host::Connection>> onceHandlers;
+  /// The property page that page: opened, or null; opening another replaces it.
+  std::unique_ptr<Page> page;
 
  private:
   Stage& stage_;

@@ -70,6 +70,16 @@ std::string formatEvent(std::string_view control, const host::ClassInfo& cls, in
   return out + ')';
 }
 
+std::vector<std::string> formatDialog(const Dialog& dialog) {
+  const std::string prefix = dialog.name + ".";
+  std::vector<std::string> out{prefix + "Caption = " + quote(dialog.caption)};
+  for (const auto& [name, caption] : dialog.labels) {
+    if (dialog.name == "frmAbout" && name == "lblTitle") continue;
+    out.push_back(prefix + name + " = " + quote(caption));
+  }
+  return out;
+}
+
 std::string formatError(const host::Error& e) {
   return "error " + std::to_string(e.number()) + " (" + e.source() + "): " + e.description();
 }

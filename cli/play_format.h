@@ -4,7 +4,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/play_stage.h"
 #include "host/automation.h"
 #include "host/error.h"
 #include "host/variant.h"
@@ -20,6 +22,11 @@ std::string quote(std::string_view text);
 /// "WizardControl1.BeforePaneChange(OldPane=1, NewPane=2, Cancel=False)".
 std::string formatEvent(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
                         std::span<const host::Variant> args);
+/// What a modal form showed: `frmAbout.Caption = "Tramvel"`, then
+/// `frmAbout.lblVersion = "Version 6.2          Build 7"` and `frmAbout.lblDisclaimer = "..."`.
+/// The title label of frmAbout repeats its caption and is left out; another form prints its
+/// caption and every label.
+std::vector<std::string> formatDialog(const Dialog& dialog);
 /// "error 380 (WizardPane): PaneIndex must be unique".
 std::string formatError(const host::Error& e);
 

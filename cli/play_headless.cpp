@@ -1,6 +1,7 @@
 #include "cli/play_headless.h"
 
 #include "frame/wizard_control.h"
+#include "headless/page.h"
 #include "pane/wizard_pane.h"
 
 namespace tramvel::play {
@@ -19,11 +20,50 @@ HeadlessStage::HeadlessStage(std::shared_ptr<headless::Form> form) : form_(std::
   form_->onNotice = [this](std::string_view control, std::string_view property) {
     if (onNotice) onNotice(control, property);
   };
+  form_->host().modalHandler = [this](headless::ModalForm& modal) {
+    if (onDialog) {
+      Dialog d{modal.name(), modal.Caption(), {}};
+      for (const auto& w : modal.widgets().all())
+        if (auto* label = dynamic_cast<host::Label*>(w.get()))
+          d.labels.emplace_back(std::string(w->Name()), label->Caption());
+      onDialog(d);
+    }
+    if (auto close = modal.widgets().find("cmdClose"))
+      headless::click(*close);
+    else
+      modal.closeCommand();
+  };
 }
 
 HeadlessStage::~HeadlessStage() {
   form_->onEvent = nullptr;
   form_->onNotice = nullptr;
+  form_->host().modalHandler = nullptr;
+}
+
+namespace {
+class HeadlessPage final : public Page {
+ public:
+  HeadlessPage(headless::Form& form, std::span<const std::string> controls,
+               const host::PageClass& cls)
+      : session_(form, controls, cls) {}
+  std::optional<host::Error> fillFailure() const override { return session_.fillFailure(); }
+  void setField(std::string_view field, std::string_view value) override {
+    session_.setField(field, value);
+  }
+  std::optional<host::Error> apply() override { return session_.apply(); }
+  std::optional<host::Error> focus() override { return session_.focus(); }
+  void tab() override { session_.tab(); }
+  std::vector<std::string> lines() const override { return session_.lines(); }
+
+ private:
+  headless::PageSession session_;
+};
+}  // namespace
+
+std::unique_ptr<Page> HeadlessStage::openPage(const host::PageClass& cls,
+                                              std::span<const std::string> controls) {
+  return std::make_unique<HeadlessPage>(*form_, controls, cls);
 }
 
 std::shared_ptr<host::Extender> HeadlessStage::extender(std::string_view control) {

@@ -15,6 +15,8 @@ namespace tramvel::play {
 /// WizardControl and WizardPane, the classes a form file may use.
 std::span<const host::ControlClass> libraryClasses();
 
+/// Plays the user of the library's modal forms too: reports each through onDialog, then
+/// closes it with its cmdClose button.
 class HeadlessStage final : public Stage {
  public:
   explicit HeadlessStage(std::shared_ptr<headless::Form> form);
@@ -27,6 +29,9 @@ class HeadlessStage final : public Stage {
   host::EventSource* events(std::string_view control) override;
   void click(host::Widget& w) override { headless::click(w); }
   void dblClick(host::Widget& w) override { headless::dblClick(w); }
+  /// A headless::PageSession on the form; 438 (source "headless") for a name it does not hold.
+  std::unique_ptr<Page> openPage(const host::PageClass& cls,
+                                 std::span<const std::string> controls) override;
 
   headless::Form& headlessForm() { return *form_; }
 

@@ -4,16 +4,49 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/automation.h"
+#include "host/error.h"
 #include "host/events.h"
 #include "host/form_host.h"
+#include "host/property_page.h"
 #include "host/widgets.h"
 
 namespace tramvel::play {
+
+/// A property page a stage opened for a selection of its form's controls, played as the
+/// designer and the developer use it. Host actions throw host::Error; the framework's
+/// notifications return their failure, as a designer receives it.
+class Page {
+ public:
+  virtual ~Page() = default;
+  /// What the fill returned to the framework when the page opened; empty when it ran through.
+  virtual std::optional<host::Error> fillFailure() const = 0;
+  /// An edit as the developer makes it: text for a text box, "0" or "1" for a check box,
+  /// "True" for an option button.
+  virtual void setField(std::string_view field, std::string_view value) = 0;
+  virtual std::optional<host::Error> apply() = 0;
+  /// The page gets the focus.
+  virtual std::optional<host::Error> focus() = 0;
+  /// The Tab key.
+  virtual void tab() = 0;
+  /// `<page>.<field> = <value>` for each field in tab order, then `<page>.Changed = ...`.
+  virtual std::vector<std::string> lines() const = 0;
+};
+
+/// The texts a modal form of the library showed, read as the user saw them before closing it.
+struct Dialog {
+  std::string name;     ///< "frmAbout"
+  std::string caption;  ///< the title bar
+  /// Each label's name and caption, in creation order.
+  std::vector<std::pair<std::string, std::string>> labels;
+};
 
 class Stage {
  public:
@@ -30,12 +63,21 @@ class Stage {
   /// What a user does: a click does nothing on a hidden or disabled widget.
   virtual void click(host::Widget& w) = 0;
   virtual void dblClick(host::Widget& w) = 0;
+  /// Opens a page of that class for the named controls (first selected first) and fills it.
+  /// A stage without property pages fails with error 5 (source "play").
+  virtual std::unique_ptr<Page> openPage(const host::PageClass& /*cls*/,
+                                         std::span<const std::string> /*controls*/) {
+    host::raise(host::errc::InvalidProcedureCall, "play", "This host opens no property pages");
+  }
 
   /// Set by the runner; the stage calls them when a delivery completes and on each notice.
   std::function<void(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
                      std::span<const host::Variant> args)>
       onEvent;
   std::function<void(std::string_view control, std::string_view property)> onNotice;
+  /// Called with what a modal form showed, before the stage closes it (a stage that plays no
+  /// user of modal forms never calls it).
+  std::function<void(const Dialog& dialog)> onDialog;
 };
 
 }  // namespace tramvel::play

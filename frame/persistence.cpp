@@ -5,6 +5,7 @@
 
 #include "frame/wizard_control.h"
 #include "host/guard.h"
+#include "host/saved_entries.h"
 
 namespace tramvel {
 
@@ -17,14 +18,8 @@ namespace {
 constexpr uint32_t kButtonFace = 0x8000000F;
 
 // How an entry's default is passed to the bag.
-enum class Default : uint8_t { None, Value, EmptyPicture };
-
-struct SavedEntry {
-  std::string_view key;
-  Variant (*value)(W&);
-  Default kind;
-  Variant (*defaultValue)();
-};
+using Default = host::SavedDefault;
+using SavedEntry = host::SavedEntry<W>;
 
 Variant none() { return {}; }
 
@@ -209,15 +204,7 @@ void WizardControl::ReadProperties(host::PropertyBag& bag) {
 }
 
 void WizardControl::WriteProperties(host::PropertyBag& bag) {
-  Guard g("WriteProperties");
-  for (const SavedEntry& e : kWritten) {
-    g.step(e.key, [&] {
-      std::optional<Variant> def;
-      if (e.kind == Default::Value) def = e.defaultValue();
-      if (e.kind == Default::EmptyPicture) def = Variant::ofObject(site().LoadPicture());
-      bag.WriteProperty(e.key, e.value(*this), def);
-    });
-  }
+  host::writeSavedEntries<WizardControl>(*this, bag, kWritten);
 }
 
 }  // namespace tramvel

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "host/guard.h"
+#include "host/saved_entries.h"
 #include "pane/wizard_pane.h"
 
 namespace tramvel {
@@ -15,14 +16,8 @@ using P = WizardPane;
 
 namespace {
 
-enum class Default : uint8_t { None, Value, EmptyPicture };
-
-struct SavedEntry {
-  std::string_view key;
-  Variant (*value)(P&);
-  Default kind;
-  Variant (*defaultValue)();
-};
+using Default = host::SavedDefault;
+using SavedEntry = host::SavedEntry<P>;
 
 Variant none() { return {}; }
 Variant yes() { return Variant::ofBoolean(host::True); }
@@ -151,15 +146,7 @@ void WizardPane::ReadProperties(host::PropertyBag& bag) {
 }
 
 void WizardPane::WriteProperties(host::PropertyBag& bag) {
-  Guard g("WriteProperties");
-  for (const SavedEntry& e : kWritten) {
-    g.step(e.key, [&] {
-      std::optional<Variant> def;
-      if (e.kind == Default::Value) def = e.defaultValue();
-      if (e.kind == Default::EmptyPicture) def = Variant::ofObject(site().LoadPicture());
-      bag.WriteProperty(e.key, e.value(*this), def);
-    });
-  }
+  host::writeSavedEntries<WizardPane>(*this, bag, kWritten);
 }
 
 }  // namespace tramvel

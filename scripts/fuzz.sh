@@ -8,7 +8,11 @@ seconds=${FUZZ_SECONDS:-60}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTRAMVEL_BUILD_FUZZ=ON -DTRAMVEL_BUILD_TESTS=OFF -DTRAMVEL_WITH_QT=OFF \
   -DTRAMVEL_SANITIZE=address,undefined > /dev/null
-cmake --build build-fuzz -j "$(nproc)" > build-fuzz/build.log 2>&1 || { cat build-fuzz/build.log; exit 1; }
+targets=$(cat fuzz/CMakeLists.txt fuzz/targets.cmake 2>/dev/null |
+          sed -n 's/^ *tramvel_fuzz_target(\([a-z_]*\).*/fuzz_\1/p' || true)
+# shellcheck disable=SC2086
+cmake --build build-fuzz -j "$(nproc)" --target $targets > build-fuzz/build.log 2>&1 ||
+  { cat build-fuzz/build.log; exit 1; }
 pids=()
 names=()
 for exe in build-fuzz/fuzz/fuzz_*; do

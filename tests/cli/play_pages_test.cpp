@@ -1,0 +1,394 @@
+// tramvel play on the property pages and the About box: the lines users' scripts match.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/run_tramvel.h"
+#include "tramvel/version.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+const std::string kSample = (fs::path(TRAMVEL_EXAMPLES) / "setup.form.json").string();
+
+const Lines kOpening = {
+    "WizardControl1.BeforePaneChange(OldPane=1, NewPane=1, Cancel=False)",
+    "WizardPane1.Reposition()",
+    "WizardControl1.AfterPaneChange(NewPane=1)",
+};
+
+Lines concat(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The sample frame's page; at run time the first pane has disabled Back.
+Lines frameFields(bool backEnabled, const std::string& changed = "False") {
+  return {
+      "ppWizardControl.txtCurrentPaneIndex = \"1\"",
+      "ppWizardControl.txtCancelCaption = \"Cancel\"",
+      "ppWizardControl.chkAutoSizeAtDesignTime = 1",
+      "ppWizardControl.chkBorderAtDesignTime = 1",
+      "ppWizardControl.chkUseWizardPanes = 1",
+      "ppWizardControl.optStyle[0] = True",
+      "ppWizardControl.optStyle[1] = False",
+      "ppWizardControl.txtBackButtonCaption = \"< &Back\"",
+      "ppWizardControl.txtBackButtonPaneIndex = \"0\"",
+      std::string("ppWizardControl.chkBackButtonEnabled = ") + (backEnabled ? "1" : "0"),
+      "ppWizardControl.chkBackButtonVisible = 1",
+      "ppWizardControl.txtNextButtonCaption = \"&Next >\"",
+      "ppWizardControl.txtNextButtonPaneIndex = \"2\"",
+      "ppWizardControl.chkNextButtonEnabled = 1",
+      "ppWizardControl.chkNextButtonVisible = 1",
+      "ppWizardControl.txtFinishCaption = \"&Finish\"",
+      "ppWizardControl.chkIsFinishPane = 0",
+      "ppWizardControl.Changed = " + changed,
+  };
+}
+
+// The sample's second pane has Style 1.
+const Lines kPane2Fields = {
+    "ppWizardPane.txtCaption = \"Choose the components to install, then click Next.\"",
+    "ppWizardPane.txtPaneIndex = \"2\"",
+    "ppWizardPane.chkAutoSizeAtDesignTime = 1",
+    "ppWizardPane.chkBorderAtDesignTime = 1",
+    "ppWizardPane.optStyle[0] = False",
+    "ppWizardPane.optStyle[1] = True",
+    "ppWizardPane.txtBackButtonPaneIndex = \"1\"",
+    "ppWizardPane.chkBackButtonEnabled = 1",
+    "ppWizardPane.chkBackButtonVisible = 1",
+    "ppWizardPane.txtNextButtonPaneIndex = \"3\"",
+    "ppWizardPane.chkNextButtonEnabled = 1",
+    "ppWizardPane.chkNextButtonVisible = 1",
+    "ppWizardPane.chkIsFinishPane = 0",
+    "ppWizardPane.Changed = False",
+};
+
+const std::string kNoPage = "error 91 (play): No property page is open; open one with page:CTL";
+
+class PlayPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "tramvel-pages-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  tramvel::testing::Run tramvel(std::vector<std::string> args) {
+    return tramvel::testing::runIn(dir, TRAMVEL_BIN, std::move(args));
+  }
+  // play FORM [options] actions; the form is the sample unless an option names another.
+  tramvel::testing::Run play(Lines options, const Lines& actions,
+                             const std::string& form = kSample) {
+    Lines args{"play", form};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), actions.begin(), actions.end());
+    return tramvel(args);
+  }
+  Lines playLines(Lines options, const Lines& actions, const std::string& form = kSample) {
+    auto r = play(std::move(options), actions, form);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    return r.lines();
+  }
+
+  fs::path dir;
+};
+
+// ---- Fill -------------------------------------------------------------------------------------
+
+struct FillCase {
+  const char* name;
+  bool design;
+  const char* control;
+  Lines fields;
+};
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
+class PageFill : public PlayPages, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(PageFill, FieldsShowTheControlInTabOrderAndTheFillLeavesThemUnchanged) {
+  const FillCase& c = GetParam();
+  Lines options;
+  if (c.design) options.push_back("--design");
+  Lines out = playLines(options, {std::string("page:") + c.control, "fields"});
+  EXPECT_EQ(out, c.design ? c.fields : concat(kOpening, c.fields));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameAndPane, PageFill,
+    ::testing::Values(FillCase{"FrameRunning", false, "WizardControl1", frameFields(false)},
+                      FillCase{"FrameDesign", true, "WizardControl1", frameFields(true)},
+                      FillCase{"PaneRunning", false, "WizardPane2", kPane2Fields},
+                      FillCase{"PaneDesign", true, "WizardPane2", kPane2Fields}),
+    [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlayPages, StoredStyleTwoStopsTheFillWithItsErrorAndThePageStaysOpen) {
+  ASSERT_EQ(tramvel({"new", "w.form.json"}).status, 0);
+  Lines saved = playLines(
+      {"--design"}, {"set:WizardControl1.Style=2", "set:WizardPane1.Style=2", "save:s.form.json"},
+      "w.form.json");
+  EXPECT_EQ(saved, Lines{});
+
+  Lines out = playLines({"--design"},
+                        {"page:WizardControl1", "fields", "page:WizardPane1", "fields",
+                         "page:WizardPane2", "get:WizardPane1.Style"},
+                        "s.form.json");
+  EXPECT_EQ(out, (Lines{
+                     "error 340 (ppWizardControl): Control array element '2' doesn't exist",
+                     "ppWizardControl.txtCurrentPaneIndex = \"1\"",
+                     "ppWizardControl.txtCancelCaption = \"Cancel\"",
+                     "ppWizardControl.chkAutoSizeAtDesignTime = 1",
+                     "ppWizardControl.chkBorderAtDesignTime = 1",
+                     "ppWizardControl.chkUseWizardPanes = 1",
+                     "ppWizardControl.optStyle[0] = True",
+                     "ppWizardControl.optStyle[1] = False",
+                     "ppWizardControl.txtBackButtonCaption = \"\"",
+                     "ppWizardControl.txtBackButtonPaneIndex = \"\"",
+                     "ppWizardControl.chkBackButtonEnabled = 0",
+                     "ppWizardControl.chkBackButtonVisible = 0",
+                     "ppWizardControl.txtNextButtonCaption = \"\"",
+                     "ppWizardControl.txtNextButtonPaneIndex = \"\"",
+                     "ppWizardControl.chkNextButtonEnabled = 0",
+                     "ppWizardControl.chkNextButtonVisible = 0",
+                     "ppWizardControl.txtFinishCaption = \"\"",
+                     "ppWizardControl.chkIsFinishPane = 0",
+                     "ppWizardControl.Changed = True",
+                     "error 340 (ppWizardPane): Control array element '2' doesn't exist",
+                     "ppWizardPane.txtCaption = \"WizardPane1\"",
+                     "ppWizardPane.txtPaneIndex = \"1\"",
+                     "ppWizardPane.chkAutoSizeAtDesignTime = 1",
+                     "ppWizardPane.chkBorderAtDesignTime = 1",
+                     "ppWizardPane.optStyle[0] = True",
+                     "ppWizardPane.optStyle[1] = False",
+                     "ppWizardPane.txtBackButtonPaneIndex = \"\"",
+                     "ppWizardPane.chkBackButtonEnabled = 0",
+                     "ppWizardPane.chkBackButtonVisible = 0",
+                     "ppWizardPane.txtNextButtonPaneIndex = \"\"",
+                     "ppWizardPane.chkNextButtonEnabled = 0",
+                     "ppWizardPane.chkNextButtonVisible = 0",
+                     "ppWizardPane.chkIsFinishPane = 0",
+                     "ppWizardPane.Changed = True",
+                     // Opening a page reads only; the stored value is left alone.
+                     "WizardPane1.Style = 2",
+                 }));
+}
+
+// ---- Edits and apply --------------------------------------------------------------------------
+
+TEST_F(PlayPages, EachKindOfEditMarksThePageChanged) {
+  for (const char* edit : {"field:txtCaption=x", "field:txtPaneIndex=7",
+                           "field:chkBorderAtDesignTime=0", "field:optStyle[0]=True"}) {
+    SCOPED_TRACE(edit);
+    Lines out = playLines({"--design"}, {"page:WizardPane2", edit, "fields"});
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "ppWizardPane.Changed = True");
+  }
+}
+
+TEST_F(PlayPages, ApplyWritesEveryFieldAndClearsChanged) {
+  Lines out =
+      playLines({"--design"},
+                {"page:WizardControl1", "field:txtCancelCaption=\"Stop \\\"now\\\" \\\\ later\"",
+                 "field:chkUseWizardPanes=0", "field:optStyle[1]=True",
+                 "field:txtFinishCaption=Done", "fields", "apply", "fields",
+                 "get:WizardControl1.CancelCaption", "get:WizardControl1.UseWizardPanes",
+                 "get:WizardControl1.Style", "get:WizardControl1.FinishCaption"});
+  Lines edited = frameFields(true, "True");
+  edited[1] = "ppWizardControl.txtCancelCaption = \"Stop \\\"now\\\" \\\\ later\"";
+  edited[4] = "ppWizardControl.chkUseWizardPanes = 0";
+  edited[5] = "ppWizardControl.optStyle[0] = False";
+  edited[6] = "ppWizardControl.optStyle[1] = True";
+  edited[15] = "ppWizardControl.txtFinishCaption = \"Done\"";
+  Lines applied = edited;
+  applied.back() = "ppWizardControl.Changed = False";
+  EXPECT_EQ(out, concat(concat(edited, applied),
+                        {"WizardControl1.CancelCaption = \"Stop \\\"now\\\" \\\\ later\"",
+                         "WizardControl1.UseWizardPanes = False", "WizardControl1.Style = 1",
+                         "WizardControl1.FinishCaption = \"Done\""}));
+}
+
+TEST_F(PlayPages, RunTimeApplyMovesThroughTheNavigationAndPrintsItsEventsAndNotices) {
+  Lines out = playLines({"--notices"}, {"page:WizardControl1", "field:txtCurrentPaneIndex=3",
+                                        "apply", "get:WizardControl1.CurrentPaneIndex"});
+  EXPECT_EQ(out, concat(kOpening, {
+                                      "WizardControl1 notifies \"CurrentPaneIndex\"",
+                                      "WizardControl1.BeforePaneChange(OldPane=1, NewPane=3, "
+                                      "Cancel=False)",
+                                      "WizardPane3.Reposition()",
+                                      "WizardControl1.AfterPaneChange(NewPane=3)",
+                                      "WizardControl1 notifies \"CurrentPaneIndex\"",
+                                      "WizardControl1 notifies \"CancelCaption\"",
+                                      "WizardControl1 notifies \"AutoSizeAtDesignTime\"",
+                                      "WizardControl1 notifies \"BorderAtDesignTime\"",
+                                      "WizardControl1 notifies \"UseWizardPanes\"",
+                                      "WizardControl1 notifies \"BackButtonCaption\"",
+                                      "WizardControl1 notifies \"BackButtonPaneIndex\"",
+                                      "WizardControl1 notifies \"BackButtonEnabled\"",
+                                      "WizardControl1 notifies \"BackButtonVisible\"",
+                                      "WizardControl1 notifies \"NextButtonCaption\"",
+                                      "WizardControl1 notifies \"NextButtonPaneIndex\"",
+                                      "WizardControl1 notifies \"NextButtonEnabled\"",
+                                      "WizardControl1 notifies \"NextButtonVisible\"",
+                                      "WizardControl1 notifies \"FinishCaption\"",
+                                      "WizardControl1 notifies \"IsFinishPane\"",
+                                      "WizardControl1.CurrentPaneIndex = 3",
+                                  }));
+}
+
+TEST_F(PlayPages, IndexTextThatDoesNotConvertLeavesThePropertyAndTheBoxShowsItAgain) {
+  struct Case {
+    const char* text;
+    const char* applied;
+  };
+  for (const Case& c : {Case{"abc", "0"}, Case{"", "0"}, Case{"2147483648", "0"},
+                        Case{"99999999999", "0"}, Case{"-3", "-3"}}) {
+    SCOPED_TRACE(c.text);
+    Lines out =
+        playLines({"--design"}, {"page:WizardControl1", "field:txtBackButtonCaption=Prev",
+                                 std::string("field:txtBackButtonPaneIndex=") + c.text, "apply",
+                                 "fields", "get:WizardControl1.BackButtonPaneIndex",
+                                 "get:WizardControl1.BackButtonCaption"});
+    Lines expected = frameFields(true);
+    expected[7] = "ppWizardControl.txtBackButtonCaption = \"Prev\"";
+    expected[8] = std::string("ppWizardControl.txtBackButtonPaneIndex = \"") + c.applied + "\"";
+    EXPECT_EQ(out,
+              concat(expected, {std::string("WizardControl1.BackButtonPaneIndex = ") + c.applied,
+                                "WizardControl1.BackButtonCaption = \"Prev\""}));
+  }
+}
+
+TEST_F(PlayPages, ADuplicatePaneIndexIsSkippedSilentlyAndTheRestIsApplied) {
+  Lines out = playLines(
+      {"--design", "--notices"},
+      {"page:WizardPane2", "field:txtPaneIndex=1", "field:txtCaption=Two",
+       "field:chkIsFinishPane=1", "apply", "fields", "get:WizardPane2.PaneIndex",
+       "get:WizardPane2.Caption", "get:WizardPane2.IsFinishPane", "get:WizardPane1.PaneIndex"});
+  Lines expected = {
+      "WizardPane2 notifies \"Caption\"",
+      "WizardPane2 notifies \"AutoSizeAtDesignTime\"",
+      "WizardPane2 notifies \"BorderAtDesignTime\"",
+      "WizardPane2 notifies \"Style\"",
+      "WizardPane2 notifies \"BackButtonPaneIndex\"",
+      "WizardPane2 notifies \"BackButtonEnabled\"",
+      "WizardPane2 notifies \"BackButtonVisible\"",
+      "WizardPane2 notifies \"NextButtonPaneIndex\"",
+      "WizardPane2 notifies \"NextButtonEnabled\"",
+      "WizardPane2 notifies \"NextButtonVisible\"",
+      "WizardPane2 notifies \"IsFinishPane\"",
+  };
+  Lines fields = kPane2Fields;
+  fields[0] = "ppWizardPane.txtCaption = \"Two\"";
+  fields[12] = "ppWizardPane.chkIsFinishPane = 1";
+  EXPECT_EQ(out, concat(concat(expected, fields),
+                        {"WizardPane2.PaneIndex = 2", "WizardPane2.Caption = \"Two\"",
+                         "WizardPane2.IsFinishPane = True", "WizardPane1.PaneIndex = 1"}));
+}
+
+TEST_F(PlayPages, OnlyTheFirstSelectedControlIsShownAndChanged) {
+  Lines out =
+      playLines({"--design"},
+                {"page:WizardPane2,WizardPane3", "fields", "field:txtCaption=Edited",
+                 "field:optStyle[0]=True", "field:chkIsFinishPane=1", "apply",
+                 "get:WizardPane2.Caption", "get:WizardPane2.Style", "get:WizardPane2.IsFinishPane",
+                 "get:WizardPane3.Caption", "get:WizardPane3.IsFinishPane"});
+  EXPECT_EQ(out, concat(kPane2Fields, {
+                                          "WizardPane2.Caption = \"Edited\"",
+                                          "WizardPane2.Style = 0",
+                                          "WizardPane2.IsFinishPane = True",
+                                          "WizardPane3.Caption = \"Setup is ready to install "
+                                          "Tramvel. Click Back to review your choices, or Next "
+                                          "to begin.\"",
+                                          "WizardPane3.IsFinishPane = False",
+                                      }));
+}
+
+// ---- Keyboard ---------------------------------------------------------------------------------
+
+TEST_F(PlayPages, FocusAndTabPrintNothingAndChangeNoField) {
+  Lines out = playLines({"--design"}, {"page:WizardPane2", "focus", "tab", "tab", "tab", "tab",
+                                       "fields", "focus", "fields"});
+  EXPECT_EQ(out, concat(kPane2Fields, kPane2Fields));
+}
+
+// ---- Failures ---------------------------------------------------------------------------------
+
+TEST_F(PlayPages, PageActionsWithoutAPageFailAndPlayGoesOn) {
+  for (const char* action :
+       {"fields", "apply", "focus", "tab", "field:txtCaption=x", "field:optStyle[1]=True"}) {
+    SCOPED_TRACE(action);
+    EXPECT_EQ(playLines({"--design"}, {action, "get:WizardControl1.Style"}),
+              (Lines{kNoPage, "WizardControl1.Style = 0"}));
+  }
+}
+
+TEST_F(PlayPages, APageThatCannotOpenLeavesTheOpenOneAndAnotherReplacesIt) {
+  Lines out = playLines({"--design"}, {"page:WizardPane2", "page:Nope", "page:WizardPane3,Nope",
+                                       "fields", "page:WizardControl1", "fields"});
+  EXPECT_EQ(out, concat(concat({"error 424 (play): No control named Nope",
+                                "error 424 (play): No control named Nope"},
+                               kPane2Fields),
+                        frameFields(true)));
+}
+
+TEST_F(PlayPages, RefusedEditsSayWhyAndLeaveTheFieldAsItWas) {
+  Lines out = playLines({"--design"},
+                        {"page:WizardPane2", "field:chkIsFinishPane=2", "field:optStyle[0]=False",
+                         "field:optStyle[2]=True", "field:lblCaption=x", "field:nope=1", "fields"});
+  EXPECT_EQ(out, concat({"error 380 (headless): chkIsFinishPane takes 0 or 1, not \"2\"",
+                         "error 380 (headless): optStyle[0] takes True (select another button to "
+                         "deselect it), not \"False\"",
+                         "error 438 (headless): ppWizardPane has no field named optStyle[2]",
+                         "error 438 (headless): ppWizardPane has no field named lblCaption",
+                         "error 438 (headless): ppWizardPane has no field named nope"},
+                        kPane2Fields));
+}
+
+TEST_F(PlayPages, MalformedPageActionsAreUsageErrorsAndNothingRuns) {
+  for (const char* action :
+       {"page:", "page:WizardPane1,", "page:A,,B", "page:Wizard.Pane1", "field:txtCaption",
+        "field:=x", "field:txt Caption=x", "field:txtCaption=\"open", "field:txtCaption=\"a\"b\"",
+        "fields:x", "apply:now", "tab:2", "focus:txtCaption"}) {
+    SCOPED_TRACE(action);
+    auto r = play({}, {"page:WizardControl1", "fields", action});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("cannot parse action"), std::string::npos) << r.err;
+  }
+}
+
+// ---- About ------------------------------------------------------------------------------------
+
+TEST_F(PlayPages, AboutOfEitherControlPrintsTheBoxAndCloses) {
+  using namespace tramvel::build;
+  const Lines about = {
+      std::string("frmAbout.Caption = \"") + kTitle + "\"",
+      "frmAbout.lblVersion = \"Version " + std::to_string(kMajor) + "." + std::to_string(kMinor) +
+          "          Build " + std::to_string(kRevision) + "\"",
+      std::string("frmAbout.lblDisclaimer = \"") + kLegalCopyright + "\"",
+  };
+  Lines out = playLines({}, {"call:WizardControl1.About", "call:WizardPane1.About", "next"});
+  // Play goes on after each box: it was closed.
+  EXPECT_EQ(out, concat(concat(concat(kOpening, about), about),
+                        {"WizardPane1.Validate(Cancel=False)",
+                         "WizardControl1.BeforePaneChange(OldPane=1, NewPane=2, Cancel=False)",
+                         "WizardPane2.Reposition()", "WizardControl1.AfterPaneChange(NewPane=2)"}));
+  EXPECT_EQ(playLines({"--design"}, {"call:WizardPane3.About"}), about);
+}
+
+TEST_F(PlayPages, HelpShowsThePageActionsAndTheAboutLines) {
+  auto r = tramvel({"play", "--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* text : {"page:CTL[,CTL...]", "field:NAME=VALUE", "fields", "apply", "focus, tab",
+                           "error 91 (play)", "frmAbout.lblVersion = \""})
+    EXPECT_NE(r.out.find(text), std::string::npos) << text;
+}
+
+}  // namespace
