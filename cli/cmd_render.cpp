@@ -12,6 +12,8 @@
 
 #include "cli/play_actions.h"
 #include "cli/play_format.h"
+#include "cli/play_pages.h"
+#include "headless/page.h"
 #include "host/error.h"
 #include "qt/app.h"
 #include "qt/load.h"
@@ -21,6 +23,28 @@
 
 namespace tramvel::cli {
 namespace {
+
+#ifdef TRAMVEL_HAVE_QT
+// A page that page: opens, on the headless page framework: it edits the Qt form's controls
+// through their properties by name, as the designer's page does, and draws nothing.
+class ScriptedPage final : public play::Page {
+ public:
+  ScriptedPage(const host::PageClass& cls,
+               std::vector<std::shared_ptr<host::UserControl>> selection)
+      : session_(headless::Host::create(), cls, std::move(selection)) {}
+  std::optional<host::Error> fillFailure() const override { return session_.fillFailure(); }
+  void setField(std::string_view field, std::string_view value) override {
+    session_.setField(field, value);
+  }
+  std::optional<host::Error> apply() override { return session_.apply(); }
+  std::optional<host::Error> focus() override { return session_.focus(); }
+  void tab() override { session_.tab(); }
+  std::vector<std::string> lines() const override { return session_.lines(); }
+
+ private:
+  headless::PageSession session_;
+};
+#endif
 
 constexpr const char* kHelp =
     "usage: tramvel render FORM -o OUT.png [--design] [ACTION...]\n"
@@ -67,6 +91,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     return kUsage;
   }
 #ifdef TRAMVEL_HAVE_QT
+  play::registerPageActionKinds();
   std::vector<play::Action> actions;
   for (std::string_view w : words) {
     try {
@@ -83,11 +108,15 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     std::unique_ptr<play::Runner> runner;
     try {
       auto host = qt::Host::create();
-      // A modal form that an action opens is closed again: nobody is there to close it.
-      host->modalHandler = [](qt::ModalForm& m) { m.Unload(); };
       auto form =
           qt::loadForm(*host, std::filesystem::path(formFile), !design, nullptr, [&](qt::Form& f) {
             stage = std::make_unique<qt::PlayStage>(f.shared_from_this());
+            stage->pageOpener = [&f](const host::PageClass& cls,
+                                     std::span<const std::string> controls) {
+              std::vector<std::shared_ptr<host::UserControl>> selection;
+              for (const std::string& name : controls) selection.push_back(f.control(name));
+              return std::make_unique<ScriptedPage>(cls, std::move(selection));
+            };
             runner = std::make_unique<play::Runner>(*stage, out, false);
           });
       runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});

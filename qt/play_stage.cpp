@@ -14,11 +14,30 @@ PlayStage::PlayStage(std::shared_ptr<Form> form) : form_(std::move(form)) {
   form_->onNotice = [this](std::string_view control, std::string_view property) {
     if (onNotice) onNotice(control, property);
   };
+  form_->host().modalHandler = [this](ModalForm& modal) {
+    if (onDialog) {
+      play::Dialog d{modal.name(), modal.Caption(), {}};
+      for (const auto& w : modal.widgets().all())
+        if (auto* label = dynamic_cast<host::Label*>(w.get()))
+          d.labels.emplace_back(std::string(w->Name()), label->Caption());
+      onDialog(d);
+    }
+    if (auto close = modal.widgets().find("cmdClose")) qt::click(*close);
+    // Nobody else is there to close it.
+    if (modal.isOpen()) modal.Unload();
+  };
 }
 
 PlayStage::~PlayStage() {
   form_->onEvent = nullptr;
   form_->onNotice = nullptr;
+  form_->host().modalHandler = nullptr;
+}
+
+std::unique_ptr<play::Page> PlayStage::openPage(const host::PageClass& cls,
+                                                std::span<const std::string> controls) {
+  if (pageOpener) return pageOpener(cls, controls);
+  return play::Stage::openPage(cls, controls);
 }
 
 std::shared_ptr<host::Extender> PlayStage::extender(std::string_view control) {

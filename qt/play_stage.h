@@ -2,7 +2,10 @@
 /// The play stage of the Qt host: `tramvel render` runs the play actions on a Qt form through
 /// it, with the same lines as `tramvel play` prints on the headless host.
 
+#include <functional>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "cli/play_stage.h"
 #include "qt/qt_host.h"
@@ -11,7 +14,8 @@ namespace tramvel::qt {
 
 class PlayStage final : public play::Stage {
  public:
-  /// Observes the form's events and notices until the stage goes.
+  /// Observes the form's events and notices until the stage goes, and plays the user of the
+  /// library's modal forms: each is reported through onDialog, then closed as its user would.
   explicit PlayStage(std::shared_ptr<Form> form);
   ~PlayStage() override;
   PlayStage(const PlayStage&) = delete;
@@ -24,6 +28,14 @@ class PlayStage final : public play::Stage {
   host::EventSource* events(std::string_view control) override;
   void click(host::Widget& w) override { qt::click(w); }
   void dblClick(host::Widget& w) override { qt::dblClick(w); }
+  /// Through pageOpener; without one the play stage's refusal.
+  std::unique_ptr<play::Page> openPage(const host::PageClass& cls,
+                                       std::span<const std::string> controls) override;
+
+  /// Opens a property page for the named controls of the form (they exist).
+  std::function<std::unique_ptr<play::Page>(const host::PageClass& cls,
+                                            std::span<const std::string> controls)>
+      pageOpener;
 
  private:
   std::shared_ptr<Form> form_;

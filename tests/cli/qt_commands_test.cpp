@@ -214,6 +214,9 @@ TEST_F(QtCommands, RenderPrintsWhatPlayPrints) {
       {"back", "next", "set:WizardPane1.PaneIndex=2", "get:WizardPane3.Caption", "cancel"},
       {"on:WizardControl1.BeforePaneChange:NewPane=4", "next", "click:WizardControl1.cmdBack",
        "dblclick:WizardPane3.Label1", "click:WizardControl1.Nothing", "next", "dump"},
+      {"call:WizardPane1.About", "page:WizardPane2,WizardPane3", "fields", "field:txtCaption=Hi",
+       "field:optStyle[0]=True", "apply", "focus", "tab", "fields", "next", "dump"},
+      {"apply", "page:WizardControl1", "field:txtCurrentPaneIndex=x", "apply", "fields"},
   };
   for (bool design : {false, true}) {
     for (const auto& flow : flows) {
