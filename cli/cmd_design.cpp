@@ -7,6 +7,7 @@
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
 #include <QMainWindow>
+#include <QTimer>
 
 #include "host/error.h"
 #include "qt/app.h"
@@ -25,13 +26,31 @@ constexpr const char* kHelp =
     "Exit status: 0 when the window was closed, 1 when FORM cannot be opened, 2 on a usage\n"
     "error.\n";
 
+#ifdef TRAMVEL_HAVE_QT
+// A test's stand-in for the designer, from TRAMVEL_TEST_USER: "close" closes the window,
+// "save" saves the form and ends (status 1 when the save failed). Anything else: nobody.
+void playTheDesigner(qt::DesignView& view, std::ostream& err) {
+  QByteArray user = qgetenv("TRAMVEL_TEST_USER");
+  if (user != "close" && user != "save") return;
+  view.onError = [&err](const std::string& m) { err << "tramvel design: " << m << '\n'; };
+  QTimer::singleShot(0, view.window(), [&view, user] {
+    if (user == "close")
+      view.window()->close();
+    else
+      QApplication::exit(view.save() ? 0 : 1);
+  });
+}
+#endif
+
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << kHelp;
     return kOk;
   }
   if (args.size() != 1 || args[0].starts_with("-")) {
-    err << kHelp;
+    err << (args.empty() ? "tramvel design: no form file given\n"
+                         : "tramvel design: takes one form file and no options\n")
+        << kHelp;
     return kUsage;
   }
 #ifdef TRAMVEL_HAVE_QT
@@ -41,18 +60,20 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   }
   auto app = qt::makeApplication(false);
   std::filesystem::path file(args[0]);
+  int status = kOk;
   try {
     auto host = qt::Host::create();
     qt::DesignView view([&](QWidget* parent) { return qt::loadForm(*host, file, false, parent); },
                         file);
+    playTheDesigner(view, err);
     view.show();
-    QApplication::exec();
+    status = QApplication::exec() == 0 ? kOk : kRefused;
   } catch (const host::Error& e) {
     err << "tramvel design: " << e.description() << '\n';
-    return kRefused;
+    status = kRefused;
   }
   qt::flushDeletes();
-  return kOk;
+  return status;
 #else
   err << "tramvel design: this build has no Qt host\n";
   return kRefused;

@@ -1,5 +1,6 @@
 // tramvel render FORM -o OUT.png [--design] [ACTION...]: a picture of the form, no display needed.
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,65 +10,128 @@
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
 
+#include "cli/play_actions.h"
+#include "cli/play_format.h"
+#include "cli/play_pages.h"
+#include "headless/page.h"
 #include "host/error.h"
 #include "qt/app.h"
 #include "qt/load.h"
+#include "qt/play_stage.h"
 #include "qt/render.h"
 #endif
 
 namespace tramvel::cli {
 namespace {
 
+#ifdef TRAMVEL_HAVE_QT
+// A page that page: opens, on the headless page framework: it edits the Qt form's controls
+// through their properties by name, as the designer's page does, and draws nothing.
+class ScriptedPage final : public play::Page {
+ public:
+  ScriptedPage(const host::PageClass& cls,
+               std::vector<std::shared_ptr<host::UserControl>> selection)
+      : session_(headless::Host::create(), cls, std::move(selection)) {}
+  std::optional<host::Error> fillFailure() const override { return session_.fillFailure(); }
+  void setField(std::string_view field, std::string_view value) override {
+    session_.setField(field, value);
+  }
+  std::optional<host::Error> apply() override { return session_.apply(); }
+  std::optional<host::Error> focus() override { return session_.focus(); }
+  void tab() override { session_.tab(); }
+  std::vector<std::string> lines() const override { return session_.lines(); }
+
+ private:
+  headless::PageSession session_;
+};
+#endif
+
 constexpr const char* kHelp =
     "usage: tramvel render FORM -o OUT.png [--design] [ACTION...]\n"
     "\n"
-    "Draws FORM as its window shows it, after the ACTIONs (the same as for 'tramvel play'),\n"
-    "and writes the picture to OUT.png. --design draws the form at design time. Needs no\n"
-    "display: without one the offscreen platform is used.\n"
-    "Exit status: 0 when the picture was written, 1 when FORM cannot be opened, an action\n"
-    "fails or OUT.png cannot be written, 2 on a usage error.\n";
+    "Opens FORM as a running form opens (--design: as the designer opens it), runs the\n"
+    "ACTIONs in order as 'tramvel play' does, printing the same lines, then draws the form's\n"
+    "window and writes the picture to OUT.png. Needs no display: without one the offscreen\n"
+    "platform is used. See 'tramvel play --help' for the actions.\n"
+    "Exit status: 0 when the picture was written, 1 when FORM cannot be opened or OUT.png\n"
+    "cannot be written, 2 on a usage error or an action that cannot be parsed (then nothing\n"
+    "runs).\n";
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   std::string_view formFile, outFile;
-  bool design = false;
-  std::vector<std::string_view> actions;
+  bool design = false, haveOut = false;
+  std::vector<std::string_view> words;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     if (a == "--help" || a == "-h") {
       out << kHelp;
       return kOk;
     } else if (a == "-o" || a == "--output") {
-      if (++i == args.size() || !outFile.empty()) {
-        err << kHelp;
+      if (++i == args.size() || haveOut || args[i].empty()) {
+        err << "tramvel render: -o needs one output file\n" << kHelp;
         return kUsage;
       }
       outFile = args[i];
+      haveOut = true;
     } else if (a == "--design") {
       design = true;
+    } else if (a.size() > 1 && a.substr(0, 2) == "--") {
+      err << "tramvel render: unknown option '" << a << "'\n" << kHelp;
+      return kUsage;
     } else if (formFile.empty()) {
       formFile = a;
     } else {
-      actions.push_back(a);
+      words.push_back(a);
     }
   }
-  if (formFile.empty() || outFile.empty()) {
-    err << kHelp;
+  if (formFile.empty() || !haveOut) {
+    err << "tramvel render: " << (formFile.empty() ? "no form file given" : "no -o OUT.png given")
+        << "\n"
+        << kHelp;
     return kUsage;
   }
 #ifdef TRAMVEL_HAVE_QT
+  play::registerPageActionKinds();
+  std::vector<play::Action> actions;
+  for (std::string_view w : words) {
+    try {
+      actions.push_back(play::parseAction(w));
+    } catch (const play::ParseError& e) {
+      err << "tramvel render: cannot parse action '" << w << "': " << e.what() << "\n";
+      return kUsage;
+    }
+  }
   auto app = qt::makeApplication(true);
   int status = kOk;
-  try {
-    auto host = qt::Host::create();
-    // A modal form that an action opens is closed again: nobody is there to close it.
-    host->modalHandler = [](qt::ModalForm& m) { m.Unload(); };
-    auto form = qt::loadForm(*host, std::filesystem::path(formFile), !design);
-    form->Open();
-    if (!actions.empty()) status = qt::runActions(*form, actions, out, err);
-    if (status == kOk) qt::savePng(qt::renderForm(*form), std::filesystem::path(outFile));
-  } catch (const host::Error& e) {
-    err << "tramvel render: " << e.description() << '\n';
-    status = kRefused;
+  {
+    std::unique_ptr<qt::PlayStage> stage;
+    std::unique_ptr<play::Runner> runner;
+    try {
+      auto host = qt::Host::create();
+      auto form =
+          qt::loadForm(*host, std::filesystem::path(formFile), !design, nullptr, [&](qt::Form& f) {
+            stage = std::make_unique<qt::PlayStage>(f.shared_from_this());
+            stage->pageOpener = [&f](const host::PageClass& cls,
+                                     std::span<const std::string> controls) {
+              std::vector<std::shared_ptr<host::UserControl>> selection;
+              for (const std::string& name : controls) selection.push_back(f.control(name));
+              return std::make_unique<ScriptedPage>(cls, std::move(selection));
+            };
+            runner = std::make_unique<play::Runner>(*stage, out, false);
+          });
+      runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
+      runner->runAll(actions);
+      runner.reset();
+      stage.reset();
+      // What the actions posted (layouts, repaints) lands before the picture is taken.
+      QApplication::processEvents();
+      qt::savePng(qt::renderForm(*form), std::filesystem::path(outFile));
+    } catch (const host::Error& e) {
+      runner.reset();
+      stage.reset();
+      err << "tramvel render: " << e.description() << '\n';
+      status = kRefused;
+    }
   }
   qt::flushDeletes();
   return status;

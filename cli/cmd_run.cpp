@@ -6,6 +6,8 @@
 
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 
 #include "host/error.h"
 #include "qt/app.h"
@@ -22,13 +24,33 @@ constexpr const char* kHelp =
     "Exit status: 0 after Finish, 3 after Cancel or when the window was closed otherwise,\n"
     "1 when FORM cannot be opened, 2 on a usage error.\n";
 
+#ifdef TRAMVEL_HAVE_QT
+// A test's stand-in for the user, from TRAMVEL_TEST_USER: "finish" clicks Next until the
+// window closes, "cancel" clicks Cancel, "close" closes the window. Anything else: nobody.
+void playTheUser(qt::WizardForm& form) {
+  QByteArray user = qgetenv("TRAMVEL_TEST_USER");
+  if (user == "finish") {
+    form.clickThrough();
+  } else if (user == "cancel") {
+    QTimer::singleShot(0, form.widget(), [&form] {
+      if (auto* b = qobject_cast<QPushButton*>(qt::qtWidget(form.wizard()->cmdCancel())))
+        b->click();
+    });
+  } else if (user == "close") {
+    QTimer::singleShot(0, form.widget(), [&form] { form.close(); });
+  }
+}
+#endif
+
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << kHelp;
     return kOk;
   }
   if (args.size() != 1 || args[0].starts_with("-")) {
-    err << kHelp;
+    err << (args.empty() ? "tramvel run: no form file given\n"
+                         : "tramvel run: takes one form file and no options\n")
+        << kHelp;
     return kUsage;
   }
 #ifdef TRAMVEL_HAVE_QT
@@ -37,19 +59,20 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     return kRefused;
   }
   auto app = qt::makeApplication(false);
+  int status = kRefused;
   try {
     auto form = qt::WizardForm::open(std::filesystem::path(args[0]));
     if (!form.wizard()) {
       err << "tramvel run: " << args[0] << ": the form has no WizardControl\n";
-      return kRefused;
+    } else {
+      playTheUser(form);
+      status = form.exec() == qt::WizardForm::Outcome::Finished ? kOk : kCancelled;
     }
-    auto outcome = form.exec();
-    qt::flushDeletes();
-    return outcome == qt::WizardForm::Outcome::Finished ? kOk : kCancelled;
   } catch (const host::Error& e) {
     err << "tramvel run: " << e.description() << '\n';
-    return kRefused;
   }
+  qt::flushDeletes();
+  return status;
 #else
   err << "tramvel run: this build has no Qt host\n";
   return kRefused;

@@ -136,11 +136,13 @@ class DesignView::Filter final : public QObject {
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     QWidget* formWindow = view_->form_->window();
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || !formWindow || (w != formWindow && !formWindow->isAncestorOf(w))) return false;
+    // A button's access key would click it at design time.
+    if (e->type() == QEvent::Shortcut) return true;
     if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick &&
         e->type() != QEvent::MouseButtonRelease && e->type() != QEvent::MouseMove)
       return false;
-    auto* w = qobject_cast<QWidget*>(o);
-    if (!w || (w != formWindow && !formWindow->isAncestorOf(w))) return false;
     if (e->type() == QEvent::MouseButtonPress) {
       ControlWidget* c = controlOf(o, formWindow);
       view_->select(c ? c->objectName().toStdString() : std::string());
@@ -169,12 +171,20 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   scroll->setBackgroundRole(QPalette::Dark);
   impl_->window->setCentralWidget(scroll);
   auto* holder = new QWidget;
-  form_ = make(holder);
-  if (!form_ || form_->UserMode())
-    host::raise(host::errc::InvalidProcedureCall, "Tramvel", "The designer needs a design-time form");
+  scroll->setWidget(holder);
+  try {
+    form_ = make(holder);
+    if (!form_ || form_->UserMode())
+      host::raise(host::errc::InvalidProcedureCall, "Tramvel",
+                  "The designer needs a design-time form");
+  } catch (...) {
+    // The destructor does not run for a view that was never made.
+    form_.reset();
+    delete impl_->window;
+    throw;
+  }
   QWidget* fw = form_->window();
   holder->resize(fw->size());
-  scroll->setWidget(holder);
   impl_->window->setWindowTitle(
       QStringLiteral("%1 [design] - %2")
           .arg(QString::fromStdString(form_->Caption().empty() ? std::string(form_->Name())
@@ -211,7 +221,11 @@ DesignView::~DesignView() {
 QMainWindow* DesignView::window() const { return impl_->window; }
 
 void DesignView::show() {
-  if (!form_->isOpen()) form_->Open();
+  if (!form_->isOpen()) {
+    form_->Open();
+    // Opening lays the controls out; that is no change of the user's to save.
+    form_->dirty = false;
+  }
   QWidget* fw = form_->window();
   fw->parentWidget()->resize(fw->size());
   impl_->overlay->resize(fw->size());

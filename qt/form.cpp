@@ -108,7 +108,8 @@ FormWindow::FormWindow(Form* form, QWidget* parent) : QWidget(parent), form_(for
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* e) {
-  if (routeDialogKey(this, e)) return;
+  // At design time Enter and Esc are the designer's keys, not the form's buttons'.
+  if (form_ && form_->UserMode() && routeDialogKey(this, e)) return;
   QWidget::keyPressEvent(e);
 }
 
@@ -196,6 +197,10 @@ void Form::ShowControl(std::string_view name) {
 void Form::Open() {
   open_ = true;
   if (FormWindow* w = impl_->window) {
+    // At design time the controls' widgets are pictures of themselves: none takes the focus,
+    // neither when the window first shows nor when it is activated.
+    if (!userMode_)
+      for (QWidget* c : w->findChildren<QWidget*>()) c->setFocusPolicy(Qt::NoFocus);
     w->show();
     // The window takes the keyboard at once, so that focus, Enter, Esc and access keys work
     // from the first Show notification on, also on platforms that activate late.

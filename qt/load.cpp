@@ -2,27 +2,47 @@
 
 #include "qt/load.h"
 
+#include "formfile/form_file.h"
+#include "formfile/loader.h"
+#include "frame/wizard_control.h"
 #include "host/error.h"
+#include "pane/wizard_pane.h"
 
 namespace tramvel::qt {
 
-std::shared_ptr<Form> loadForm(Host&, const std::filesystem::path& file, bool, QWidget*) {
-  host::raise(host::errc::InvalidProcedureCall, "Tramvel",
-              file.string() + ": form files cannot be read in this build");
+std::span<const host::ControlClass> formClasses() {
+  static const host::ControlClass classes[] = {WizardControl::controlClass(),
+                                               WizardPane::controlClass()};
+  return classes;
 }
 
-void saveForm(Form&, const std::filesystem::path& file) {
-  host::raise(host::errc::InvalidProcedureCall, "Tramvel",
-              file.string() + ": form files cannot be written in this build");
+std::shared_ptr<Form> loadForm(Host& host, const std::filesystem::path& file, bool userMode,
+                               QWidget* parent, const std::function<void(Form&)>& beforeLoad) {
+  formfile::FormDocument doc;
+  try {
+    doc = formfile::readForm(file, formClasses());
+  } catch (const formfile::FormError& e) {
+    host::raise(e.at() ? errc::InvalidFileFormat : errc::PathFileAccess, host::kRuntimeSource,
+                e.what());
+  }
+  auto form = host.createForm(doc.name, userMode, 1, parent);
+  if (beforeLoad) beforeLoad(*form);
+  try {
+    formfile::loadForm(doc, *form);
+  } catch (const host::Error& e) {
+    host::raise(e.number(), e.source(), file.string() + ": cannot load: " + e.description());
+  }
+  // What loading notified is the file's own state, not a change to save.
+  form->dirty = false;
+  return form;
 }
 
-}  // namespace tramvel::qt
-
-namespace tramvel::qt {
-
-int runActions(Form&, std::span<const std::string_view>, std::ostream&, std::ostream& err) {
-  err << "actions need the play runner, which this build lacks\n";
-  return 2;
+void saveForm(Form& form, const std::filesystem::path& file, formfile::FileLayer& files) {
+  try {
+    formfile::writeForm(file, formfile::captureForm(form), files);
+  } catch (const formfile::SaveError& e) {
+    host::raise(errc::PathFileAccess, host::kRuntimeSource, e.what());
+  }
 }
 
 }  // namespace tramvel::qt

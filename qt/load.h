@@ -1,34 +1,41 @@
 #pragma once
-/// Reading a form file into a Qt form.
+/// Form files on the Qt host: reading one into a Qt form, writing a form back.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 
+#include "formfile/file_layer.h"
+#include "host/control.h"
 #include "qt/qt_host.h"
 
 class QWidget;
 
 namespace tramvel::qt {
 
-/// Loads the form file into a new form of the host, filled but not yet opened. Fails with a
-/// host::Error naming the file (and line and column) when it is refused.
+/// The error numbers of a refused form file.
+namespace errc {
+inline constexpr int32_t PathFileAccess = 75;      ///< cannot be read or written
+inline constexpr int32_t InvalidFileFormat = 321;  ///< read, but not a form
+}  // namespace errc
+
+/// WizardControl and WizardPane: the classes a form file may use.
+std::span<const host::ControlClass> formClasses();
+
+/// Loads the form file into a new form of the host, filled but not yet opened (and not dirty).
+/// A file that is not a form fails with a host::Error (InvalidFileFormat, or PathFileAccess
+/// when it cannot be read) whose description is "path:line:column: why"; a control that
+/// cannot be created fails with its own error, the description naming the file. beforeLoad
+/// sees the empty form first, so that observers installed there see what loading does.
 std::shared_ptr<Form> loadForm(Host& host, const std::filesystem::path& file, bool userMode,
-                               QWidget* parent = nullptr);
+                               QWidget* parent = nullptr,
+                               const std::function<void(Form&)>& beforeLoad = {});
 
-/// Writes the form back to the file, atomically. Fails with a host::Error saying why.
-void saveForm(Form& form, const std::filesystem::path& file);
-
-}  // namespace tramvel::qt
-
-#include <ostream>
-#include <span>
-#include <string_view>
-
-namespace tramvel::qt {
-
-/// Carries out `tramvel play` actions on an open form, printing what play prints. Returns the
-/// exit status play would: 0 when every action ran, 1 when one failed, 2 when one is malformed.
-int runActions(Form& form, std::span<const std::string_view> actions, std::ostream& out,
-               std::ostream& err);
+/// Writes the form back to the file, atomically: on failure the old file stays as it was and
+/// the host::Error (PathFileAccess) says why.
+void saveForm(Form& form, const std::filesystem::path& file,
+              formfile::FileLayer& files = formfile::systemFiles());
 
 }  // namespace tramvel::qt

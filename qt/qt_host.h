@@ -118,6 +118,11 @@ class WidgetSet : public host::WidgetFactory {
 /// The Qt widget that shows a host widget, or null when it is gone.
 QWidget* qtWidget(const host::Widget& w);
 
+/// What a user's click does: nothing on a hidden widget or a disabled button; a button is
+/// clicked through Qt, a label raises its Click (DblClick) without mouse-button events.
+void click(host::Widget& w);
+void dblClick(host::Widget& w);
+
 class Extender;
 
 /// A form of the Qt host: a window holding the controls in order.

@@ -799,3 +799,27 @@ QWidget* qtWidget(const host::Widget& w) {
 }
 
 }  // namespace tramvel::qt
+
+namespace tramvel::qt {
+
+// Buttons go through Qt's own click, which a disabled view ignores; labels raise their handler
+// directly, without the mouse's press and release, as the headless host does.
+void click(host::Widget& w) {
+  if (!host::isTrue(w.Visible())) return;
+  if (auto* l = dynamic_cast<TextLabel*>(&w)) {
+    if (LabelView* v = l->qview(); v && v->onClick) v->onClick();
+  } else if (auto* b = qobject_cast<QAbstractButton*>(qtWidget(w))) {
+    b->click();
+  }
+}
+
+void dblClick(host::Widget& w) {
+  if (!host::isTrue(w.Visible())) return;
+  if (auto* l = dynamic_cast<TextLabel*>(&w)) {
+    if (LabelView* v = l->qview(); v && v->onDblClick) v->onDblClick();
+  } else {
+    click(w);
+  }
+}
+
+}  // namespace tramvel::qt

@@ -13,11 +13,13 @@ if [ -n "${DISPLAY:-}" ] && "$tramvel" run --help > /dev/null 2>&1; then
 fi
 mkdir -p out
 if "$tramvel" render --help > /dev/null 2>&1; then
-  "$tramvel" render "$form" -o out/step1.png
-  "$tramvel" render "$form" -o out/step2.png next
-  "$tramvel" render "$form" -o out/step3.png next next
-  "$tramvel" render "$form" -o out/step4.png next next next
-  "$tramvel" render "$form" -o out/design.png --design
+  # Each step after the Next clicks that lead to it; what render prints, play prints below.
+  actions=()
+  for step in 1 2 3 4; do
+    "$tramvel" render "$form" -o "out/step$step.png" "${actions[@]}" > /dev/null
+    actions+=(next)
+  done
+  "$tramvel" render "$form" -o out/design.png --design > /dev/null
   echo "Screenshots: out/step1.png ... out/step4.png, out/design.png"
 fi
 "$tramvel" play "$form" next next next next

@@ -27,7 +27,8 @@ class Design : public ::testing::Test {
           f->PlaceControl("WizardPane2", 6900, 120, 4110, 3420);
           return f;
         },
-        "unsaved.form.json");
+        // A folder that does not exist: saving this form must fail.
+        "/nonexistent-tramvel-folder/unsaved.form.json");
     view->onError = [this](const std::string& m) { errors.push_back(m); };
     view->show();
   }
@@ -53,6 +54,24 @@ TEST_F(Design, ClickingAControlSelectsItWithoutClickingIt) {
   QTest::mouseClick(view->form().window(), Qt::LeftButton, {}, QPoint(2, 2));
   EXPECT_EQ(view->selected(), "");
   EXPECT_EQ(view->properties(), nullptr);
+}
+
+TEST_F(Design, KeysDoNotReachTheControlsAndNothingHasTheFocus) {
+  QWidget* fw = view->form().window();
+  EXPECT_EQ(fw->focusWidget(), nullptr);
+  std::vector<std::string> events;
+  view->form().onEvent = [&](std::string_view control, const host::ClassInfo&, int32_t dispid,
+                             std::span<const host::Variant>) {
+    events.push_back(std::string(control) + " " + std::to_string(dispid));
+  };
+  auto& w = static_cast<WizardControl&>(*view->form().control("WizardControl1"));
+  QTest::keyClick(fw, Qt::Key_Escape);
+  QTest::keyClick(fw, Qt::Key_Return);
+  QTest::keyClick(qt::qtWidget(w.cmdNext()), Qt::Key_N, Qt::AltModifier);
+  QTest::keyClick(qt::qtWidget(w.cmdBack()), Qt::Key_Space);
+  EXPECT_EQ(events, std::vector<std::string>{});
+  EXPECT_EQ(fw->focusWidget(), nullptr);
+  view->form().onEvent = nullptr;
 }
 
 TEST_F(Design, StandardPagesComeInTheirOrderAndApplyByName) {
@@ -122,6 +141,7 @@ TEST_F(Design, SavingFailsLoudlyAndKeepsTheFormChanged) {
   view->form().dirty = true;
   EXPECT_FALSE(view->save());
   ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("/nonexistent-tramvel-folder/unsaved.form.json"), std::string::npos);
   EXPECT_TRUE(view->form().dirty);
 }
 

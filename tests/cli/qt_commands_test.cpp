@@ -1,0 +1,317 @@
+// The Qt commands as users' scripts run them: run, design and render, their exit statuses,
+// messages and pictures. Everything runs on the offscreen platform; TRAMVEL_TEST_USER stands
+// in for the user of run and design.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// At 96 DPI, 15 twips a pixel; the frame sits at (120, 120) twips on the sample form.
+constexpr int kFrame = 8;
+const QRect kPaneArea(kFrame + 149, kFrame + 11, 274, 228);
+const QRect kNextButton(kFrame + 264, kFrame + 265, 75, 23);
+
+class QtCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "tramvel-qtcli-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+    fs::path examples = TRAMVEL_EXAMPLES;
+    sample = dir / "setup.form.json";
+    fs::copy_file(examples / "setup.form.json", sample);
+    fs::copy(examples / "images", dir / "images", fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the built binary in the test's folder on the offscreen platform, with the extra
+  // environment given, stdout and stderr kept apart.
+  Result tramvel(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
+    env.emplace("QT_QPA_PLATFORM", "offscreen");
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+      std::string s = *e;
+      std::string key = s.substr(0, s.find('='));
+      if (!env.count(key) && key != "TRAMVEL_TEST_USER") envStrings.push_back(s);
+    }
+    for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    args.insert(args.begin(), TRAMVEL_BIN);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    fs::path out = dir / ".stdout", err = dir / ".stderr";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string cwd = fs::current_path();
+    fs::current_path(dir);
+    pid_t pid;
+    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+    fs::current_path(cwd);
+    posix_spawn_file_actions_destroy(&fa);
+    Result r;
+    if (rc != 0) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = slurp(out);
+    r.err = slurp(err);
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+
+  // Renders and loads the picture; fails the test when render does not succeed.
+  QImage render(const fs::path& form, std::vector<std::string> actions, const std::string& name,
+                bool design = false) {
+    std::vector<std::string> args = {"render", form.string(), "-o", (dir / name).string()};
+    if (design) args.push_back("--design");
+    args.insert(args.end(), actions.begin(), actions.end());
+    Result r = tramvel(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    QImage img(QString::fromStdString((dir / name).string()));
+    EXPECT_FALSE(img.isNull()) << name;
+    return img.convertToFormat(QImage::Format_RGB32);
+  }
+
+  // A copy of the sample, changed by edit.
+  fs::path variant(const std::string& name, const std::function<void(Json&)>& edit) {
+    Json doc = Json::parse(slurp(sample));
+    edit(doc);
+    std::ofstream(dir / name) << doc.dump(2);
+    return dir / name;
+  }
+
+  fs::path dir, sample;
+};
+
+TEST_F(QtCommands, HelpAndUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string outStarts, errHas;
+  };
+  const std::string form = "setup.form.json";
+  const Case cases[] = {
+      {{"run", "--help"}, 0, "usage: tramvel run FORM\n", ""},
+      {{"design", "--help"}, 0, "usage: tramvel design FORM\n", ""},
+      {{"render", "--help"},
+       0,
+       "usage: tramvel render FORM -o OUT.png [--design] [ACTION...]\n",
+       ""},
+      {{"run"}, 2, "", "no form file given"},
+      {{"run", form, form}, 2, "", "usage: tramvel run FORM"},
+      {{"run", "--design", form}, 2, "", "usage: tramvel run FORM"},
+      {{"design"}, 2, "", "no form file given"},
+      {{"design", form, "extra"}, 2, "", "usage: tramvel design FORM"},
+      {{"render", form}, 2, "", "no -o OUT.png given"},
+      {{"render", "-o", "out.png"}, 2, "", "no form file given"},
+      {{"render", form, "-o"}, 2, "", "-o needs one output file"},
+      {{"render", form, "-o", "a.png", "-o", "b.png"}, 2, "", "-o needs one output file"},
+      {{"render", form, "-o", "a.png", "--notices"}, 2, "", "unknown option '--notices'"},
+      {{"render", form, "-o", "a.png", "next", "jump"},
+       2,
+       "",
+       "tramvel render: cannot parse action 'jump': unknown action 'jump'"},
+      {{"render", form, "-o", "a.png", "set:WizardPane1.Caption=unquoted"},
+       2,
+       "",
+       "cannot parse action 'set:WizardPane1.Caption=unquoted'"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    Result r = tramvel(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out.rfind(c.outStarts, 0), 0u) << r.out;
+    EXPECT_NE(r.err.find(c.errHas), std::string::npos) << r.err;
+  }
+  // An action that cannot be parsed stops render before anything runs or is written.
+  EXPECT_FALSE(fs::exists(dir / "a.png"));
+}
+
+TEST_F(QtCommands, AFileThatIsNotAFormIsRefusedWithItsPlace) {
+  std::ofstream(dir / "bad.form.json")
+      << "{\n  \"format\": \"tramvel-form\",\n  \"version\": 9\n}\n";
+  const std::string bad = (dir / "bad.form.json").string();
+  const std::string missing = (dir / "missing.form.json").string();
+  const std::vector<std::vector<std::string>> commands = {
+      {"run"}, {"design"}, {"render", "-o", "x.png"}};
+  for (const auto& command : commands) {
+    for (const std::string& file : {bad, missing}) {
+      SCOPED_TRACE(command[0] + " " + file);
+      std::vector<std::string> args = command;
+      args.insert(args.begin() + 1, file);
+      Result r = tramvel(args, {{"TRAMVEL_TEST_USER", "close"}});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");
+      std::string prefix = "tramvel " + command[0] + ": " + file + (file == bad ? ":3:" : ": ");
+      EXPECT_NE(r.err.find(prefix), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "x.png"));
+}
+
+TEST_F(QtCommands, RunEndsWithTheStatusOfHowTheUserEndedIt) {
+  struct Case {
+    const char* user;
+    int status;
+  };
+  for (Case c : {Case{"finish", 0}, Case{"cancel", 3}, Case{"close", 3}}) {
+    SCOPED_TRACE(c.user);
+    Result r = tramvel({"run", sample.string()}, {{"TRAMVEL_TEST_USER", c.user}});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  fs::path noFrame = variant("panes.form.json", [](Json& d) { d["controls"].erase(0); });
+  Result r = tramvel({"run", noFrame.string()}, {{"TRAMVEL_TEST_USER", "finish"}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the form has no WizardControl"), std::string::npos) << r.err;
+}
+
+TEST_F(QtCommands, RenderPrintsWhatPlayPrints) {
+  const std::vector<std::vector<std::string>> flows = {
+      {},
+      {"next", "next", "dump"},
+      {"back", "next", "set:WizardPane1.PaneIndex=2", "get:WizardPane3.Caption", "cancel"},
+      {"on:WizardControl1.BeforePaneChange:NewPane=4", "next", "click:WizardControl1.cmdBack",
+       "dblclick:WizardPane3.Label1", "click:WizardControl1.Nothing", "next", "dump"},
+      {"call:WizardPane1.About", "page:WizardPane2,WizardPane3", "fields", "field:txtCaption=Hi",
+       "field:optStyle[0]=True", "apply", "focus", "tab", "fields", "next", "dump"},
+      {"apply", "page:WizardControl1", "field:txtCurrentPaneIndex=x", "apply", "fields"},
+  };
+  for (bool design : {false, true}) {
+    for (const auto& flow : flows) {
+      std::string line = design ? "--design " : "";
+      for (const auto& a : flow) line += a + " ";
+      SCOPED_TRACE(line);
+      std::vector<std::string> play = {"play", sample.string()};
+      std::vector<std::string> render = {"render", sample.string(), "-o", "flow.png"};
+      if (design) play.push_back("--design"), render.push_back("--design");
+      play.insert(play.end(), flow.begin(), flow.end());
+      render.insert(render.end(), flow.begin(), flow.end());
+      Result p = tramvel(play), r = tramvel(render);
+      EXPECT_EQ(p.status, 0) << p.err;
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, p.out);
+      EXPECT_TRUE(fs::exists(dir / "flow.png"));
+      fs::remove(dir / "flow.png");
+    }
+  }
+}
+
+TEST_F(QtCommands, RenderDrawsTheFormAtItsSizeAt96Dpi) {
+  EXPECT_EQ(render(sample, {}, "form.png").size(), QSize(452, 327));
+  EXPECT_EQ(render(sample, {}, "design.png", true).size(), QSize(452, 327));
+  fs::path frameOnly = variant("frame.form.json", [](Json& d) {
+    d["form"]["width"] = 6540;
+    d["form"]["height"] = 4485;
+    d["controls"][0]["left"] = 0;
+    d["controls"][0]["top"] = 0;
+  });
+  EXPECT_EQ(render(frameOnly, {}, "frame.png").size(), QSize(436, 299));
+}
+
+TEST_F(QtCommands, RenderAfterNextShowsTheNextStepAndFinishOnTheLast) {
+  std::vector<QImage> steps;
+  std::vector<std::string> actions;
+  for (int i = 1; i <= 4; ++i) {
+    steps.push_back(render(sample, actions, "step" + std::to_string(i) + ".png"));
+    actions.push_back("next");
+  }
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j)
+      EXPECT_NE(steps[i].copy(kPaneArea), steps[j].copy(kPaneArea))
+          << "steps " << i + 1 << " and " << j + 1;
+  // The last step's Next button is drawn as a first step's is when that step is a finish step.
+  fs::path finishFirst = variant(
+      "finish.form.json", [](Json& d) { d["controls"][1]["properties"]["IsFinishPane"] = true; });
+  QImage finish = render(finishFirst, {}, "finish.png");
+  EXPECT_EQ(steps[3].copy(kNextButton), finish.copy(kNextButton));
+  EXPECT_NE(steps[0].copy(kNextButton), finish.copy(kNextButton));
+  EXPECT_EQ(steps[0].copy(kNextButton), steps[1].copy(kNextButton));
+
+  Result r = tramvel({"render", sample.string(), "-o", "last.png", "next", "next", "next", "dump"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("WizardControl1.cmdNext caption=\"&Finish\" enabled=True visible=True "
+                       "focus=True\n"),
+            std::string::npos)
+      << r.out;
+  size_t shown = 0;
+  for (size_t at = 0; (at = r.out.find("\nWizardPane", at)) != std::string::npos; ++at)
+    if (r.out.compare(at + 12, 14, " visible=True ") == 0) ++shown;
+  EXPECT_EQ(shown, 1u) << r.out;
+}
+
+TEST_F(QtCommands, RenderThatCannotWriteSaysWhy) {
+  Result r = tramvel({"render", sample.string(), "-o", (dir / "no" / "such.png").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("tramvel render: " + (dir / "no" / "such.png").string() + ": cannot write"),
+            std::string::npos)
+      << r.err;
+  // The form opened, so what play prints is printed.
+  EXPECT_NE(r.out.find("WizardControl1.AfterPaneChange(NewPane=1)"), std::string::npos);
+}
+
+TEST_F(QtCommands, DesignSavesBackToTheFormOrLeavesItAsItWas) {
+  std::string before = slurp(sample);
+  Result closed = tramvel({"design", sample.string()}, {{"TRAMVEL_TEST_USER", "close"}});
+  EXPECT_EQ(closed.status, 0) << closed.err;
+  EXPECT_EQ(slurp(sample), before);
+
+  Result saved = tramvel({"design", sample.string()}, {{"TRAMVEL_TEST_USER", "save"}});
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  // The saved form plays as the original did.
+  std::vector<std::string> flow = {"next", "next", "next", "dump"};
+  std::vector<std::string> original = {"play",
+                                       (fs::path(TRAMVEL_EXAMPLES) / "setup.form.json").string()};
+  std::vector<std::string> again = {"play", sample.string()};
+  original.insert(original.end(), flow.begin(), flow.end());
+  again.insert(again.end(), flow.begin(), flow.end());
+  Result a = tramvel(original), b = tramvel(again);
+  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(b.out, a.out);
+  Json doc = Json::parse(slurp(sample));
+  EXPECT_EQ(doc["controls"].size(), 5u);
+  EXPECT_EQ(doc["controls"][2]["properties"]["Style"], 1);
+}
+
+}  // namespace
