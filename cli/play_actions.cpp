@@ -195,13 +195,13 @@ Action parseOn(std::string_view arg) {
       std::string(arg), [ctl = ctl, ev = ev, assignments](Runner& r) {
         const host::EventInfo& info = r.event(ctl, ev);
         std::vector<std::pair<size_t, Variant>> sets;
-        for (const auto& [name, spec] : assignments) {
+        for (const auto& [name, setting] : assignments) {
           size_t i = 0;
           while (i < info.params.size() && !host::sameName(info.params[i].name, name)) ++i;
           if (i == info.params.size() || !info.params[i].byRef)
             host::raise(host::errc::WrongArguments, kSource,
                         name + " is not a by-reference argument of " + std::string(info.name));
-          sets.emplace_back(i, spec.resolve());
+          sets.emplace_back(i, setting.resolve());
         }
         host::EventSource& source = r.events(ctl);
         std::string key = std::string(r.control(ctl)->Name()) + "." + std::string(info.name);

@@ -222,20 +222,7 @@ void Site::PropertyChanged(std::string_view name) {
 namespace {
 float scale(const Site& s, float v, host::ScaleMode from, host::ScaleMode to) {
   auto f = s.form();
-  float perUnit = f ? f->twipsPerUnit() : 1.0f;
-  auto toTwips = [&](float x, host::ScaleMode m) {
-    switch (m) {
-      case host::ScaleMode::Twips: return x;
-      case host::ScaleMode::ContainerPosition: return x * perUnit;
-    }
-    host::raise(host::errc::InvalidProcedureCall);
-  };
-  float twips = toTwips(v, from);
-  switch (to) {
-    case host::ScaleMode::Twips: return twips;
-    case host::ScaleMode::ContainerPosition: return twips / perUnit;
-  }
-  host::raise(host::errc::InvalidProcedureCall);
+  return host::convertScale(v, from, to, f ? f->twipsPerUnit() : 1.0f);
 }
 }  // namespace
 

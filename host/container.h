@@ -23,6 +23,10 @@ class Form;
 /// Coordinate modes of ScaleX and ScaleY.
 enum class ScaleMode : int16_t { Twips = 1, ContainerPosition = 9 };
 
+/// Converts between the modes for a container of twipsPerUnit twips a unit; any other mode is
+/// an invalid procedure call (error 5).
+float convertScale(float v, ScaleMode from, ScaleMode to, float twipsPerUnit);
+
 /// Saved settings of one control.
 class PropertyBag {
  public:

@@ -309,18 +309,7 @@ void Site::PropertyChanged(std::string_view name) {
 namespace {
 float scale(const Site& s, float v, host::ScaleMode from, host::ScaleMode to) {
   auto f = s.form();
-  float perUnit = f ? f->TwipsPerUnit() : 1.0f;
-  float twips = 0;
-  switch (from) {
-    case host::ScaleMode::Twips: twips = v; break;
-    case host::ScaleMode::ContainerPosition: twips = v * perUnit; break;
-    default: host::raise(host::errc::InvalidProcedureCall);
-  }
-  switch (to) {
-    case host::ScaleMode::Twips: return twips;
-    case host::ScaleMode::ContainerPosition: return twips / perUnit;
-  }
-  host::raise(host::errc::InvalidProcedureCall);
+  return host::convertScale(v, from, to, f ? f->TwipsPerUnit() : 1.0f);
 }
 }  // namespace
 

@@ -1,0 +1,21 @@
+#include "host/container.h"
+
+#include "host/error.h"
+
+namespace tramvel::host {
+
+float convertScale(float v, ScaleMode from, ScaleMode to, float twipsPerUnit) {
+  float twips = 0;
+  switch (from) {
+    case ScaleMode::Twips: twips = v; break;
+    case ScaleMode::ContainerPosition: twips = v * twipsPerUnit; break;
+    default: raise(errc::InvalidProcedureCall);
+  }
+  switch (to) {
+    case ScaleMode::Twips: return twips;
+    case ScaleMode::ContainerPosition: return twips / twipsPerUnit;
+  }
+  raise(errc::InvalidProcedureCall);
+}
+
+}  // namespace tramvel::host
