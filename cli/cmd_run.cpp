@@ -43,16 +43,7 @@ void playTheUser(qt::WizardForm& form) {
 #endif
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    out << kHelp;
-    return kOk;
-  }
-  if (args.size() != 1 || args[0].starts_with("-")) {
-    err << (args.empty() ? "tramvel run: no form file given\n"
-                         : "tramvel run: takes one form file and no options\n")
-        << kHelp;
-    return kUsage;
-  }
+  if (int status = takeOneFormFile("run", args, kHelp, out, err); status >= 0) return status;
 #ifdef TRAMVEL_HAVE_QT
   if (!qt::displayAvailable()) {
     err << "tramvel run: no display to show the window on (set DISPLAY)\n";

@@ -27,4 +27,9 @@ struct Registration {
 
 std::span<const Command> commands();
 
+/// For a command that takes exactly one form file: answers --help and refuses anything else.
+/// Returns the exit status when the command is done, or -1 to go on with args[0].
+int takeOneFormFile(std::string_view command, std::span<const std::string_view> args,
+                    std::string_view help, std::ostream& out, std::ostream& err);
+
 }  // namespace tramvel::cli

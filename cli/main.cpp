@@ -33,6 +33,21 @@ Registration::Registration(Command c) { registry().push_back(c); }
 
 std::span<const Command> commands() { return registry(); }
 
+int takeOneFormFile(std::string_view command, std::span<const std::string_view> args,
+                    std::string_view help, std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    out << help;
+    return kOk;
+  }
+  if (args.size() != 1 || args[0].starts_with("-")) {
+    err << "tramvel " << command
+        << (args.empty() ? ": no form file given\n" : ": takes one form file and no options\n")
+        << help;
+    return kUsage;
+  }
+  return -1;
+}
+
 }  // namespace tramvel::cli
 
 int main(int argc, char** argv) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/run_tramvel.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,17 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using Result = tramvel::testing::Run;
+using tramvel::testing::slurp;
 
 // At 96 DPI, 15 twips a pixel; the frame sits at (120, 120) twips on the sample form.
 constexpr int kFrame = 8;
@@ -57,45 +50,11 @@ class QtCommands : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Runs the built binary in the test's folder on the offscreen platform, with the extra
-  // environment given, stdout and stderr kept apart.
+  // environment given (and no test user unless one is given), stdout and stderr kept apart.
   Result tramvel(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
     env.emplace("QT_QPA_PLATFORM", "offscreen");
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-      std::string s = *e;
-      std::string key = s.substr(0, s.find('='));
-      if (!env.count(key) && key != "TRAMVEL_TEST_USER") envStrings.push_back(s);
-    }
-    for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    args.insert(args.begin(), TRAMVEL_BIN);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    fs::path out = dir / ".stdout", err = dir / ".stderr";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string cwd = fs::current_path();
-    fs::current_path(dir);
-    pid_t pid;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    fs::current_path(cwd);
-    posix_spawn_file_actions_destroy(&fa);
-    Result r;
-    if (rc != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
+    env.emplace("TRAMVEL_TEST_USER", "");
+    return tramvel::testing::runIn(dir, TRAMVEL_BIN, std::move(args), env);
   }
 
   // Renders and loads the picture; fails the test when render does not succeed.

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,9 +36,20 @@ inline std::string slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
-/// Runs `binary args...` with dir as its working folder.
+/// Runs `binary args...` with dir as its working folder. `env` sets variables over the test's
+/// own environment; a variable set to the empty string is left out.
 inline Run runIn(const std::filesystem::path& dir, const std::string& binary,
-                 std::vector<std::string> args) {
+                 std::vector<std::string> args, const std::map<std::string, std::string>& env = {}) {
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) {
+    std::string s = *e;
+    if (!env.count(s.substr(0, s.find('=')))) envStrings.push_back(s);
+  }
+  for (const auto& [k, v] : env)
+    if (!v.empty()) envStrings.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
   args.insert(args.begin(), binary);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -50,7 +62,7 @@ inline Run runIn(const std::filesystem::path& dir, const std::string& binary,
   const std::filesystem::path cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   pid_t pid;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
   std::filesystem::current_path(cwd);
   posix_spawn_file_actions_destroy(&fa);
   Run r;
