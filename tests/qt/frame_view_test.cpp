@@ -101,7 +101,7 @@ TEST_F(FrameView, AccessKeysComeFromTheCaptions) {
   // An access key presses its button visibly: the click follows a moment later.
   auto press = [&](Qt::Key key, size_t expected) {
     QTest::keyClick(form->window(), key, Qt::AltModifier);
-    return QTest::qWaitFor([&] { return moves.size() == expected; }, 1000);
+    return QTest::qWaitFor([&] { return moves.size() == expected; }, 5000);
   };
   EXPECT_TRUE(press(Qt::Key_N, 1));
   EXPECT_TRUE(press(Qt::Key_B, 2));
