@@ -38,7 +38,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   return kOk;
 }
 
-const Registration reg{{"typelib", "print the type library (interface definitions or JSON)", &run}};
+const Registration reg{{"typelib", "Print the type library (interface definitions or JSON)", &run}};
 
 }  // namespace
 
