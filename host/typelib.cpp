@@ -58,31 +58,32 @@ namespace {
 
 // ---- Interface-definition text -----------------------------------------------------------------
 
-std::string quoted(std::string_view s) {
+// A double-quoted string with the usual backslash escapes; JSON also wants the other control
+// characters as \u escapes.
+std::string escaped(std::string_view s, bool controlsAsUnicode) {
   std::string out = "\"";
   for (char c : s) {
+    auto u = static_cast<unsigned char>(c);
     switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
       default:
-        out += c;
+        if (controlsAsUnicode && u < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", u);
+          out += buf;
+        } else {
+          out += c;
+        }
     }
   }
   return out + "\"";
 }
+
+std::string quoted(std::string_view s) { return escaped(s, false); }
 
 std::string guidBody(std::string_view guid) {
   if (guid.size() >= 2 && guid.front() == '{' && guid.back() == '}')
@@ -227,38 +228,7 @@ std::string typeLibraryText(const TypeLibraryInfo& lib) {
 
 namespace {
 
-std::string json(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (u < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", u);
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
+std::string json(std::string_view s) { return escaped(s, true); }
 
 std::string jsonOrNull(std::string_view s) { return s.empty() ? "null" : json(s); }
 std::string helpOrNull(int32_t h) { return h == 0 ? "null" : std::to_string(h); }
