@@ -260,25 +260,6 @@ void Site::notifyResize() {
   if (auto c = control_.lock()) c->Resize();
 }
 
-std::shared_ptr<host::CommandButton> Site::CreateCommandButton(std::string_view n) {
-  return widgets_.CreateCommandButton(n);
-}
-std::shared_ptr<host::ImageBox> Site::CreateImageBox(std::string_view n) {
-  return widgets_.CreateImageBox(n);
-}
-std::shared_ptr<host::Label> Site::CreateLabel(std::string_view n) { return widgets_.CreateLabel(n); }
-std::shared_ptr<host::Line> Site::CreateLine(std::string_view n) { return widgets_.CreateLine(n); }
-std::shared_ptr<host::TextBox> Site::CreateTextBox(std::string_view n) {
-  return widgets_.CreateTextBox(n);
-}
-std::shared_ptr<host::CheckBox> Site::CreateCheckBox(std::string_view n) {
-  return widgets_.CreateCheckBox(n);
-}
-std::shared_ptr<host::OptionButton> Site::CreateOptionButton(std::string_view n,
-                                                             std::string_view g) {
-  return widgets_.CreateOptionButton(n, g);
-}
-
 // ---- Surface ----------------------------------------------------------------------------------
 
 void Surface::check(std::string_view prop, std::string_view op) const {
@@ -550,29 +531,6 @@ void ModalForm::pressEscape() {
       click(*b);
       return;
     }
-}
-
-std::shared_ptr<host::CommandButton> ModalForm::CreateCommandButton(std::string_view n) {
-  return widgets_.CreateCommandButton(n);
-}
-std::shared_ptr<host::ImageBox> ModalForm::CreateImageBox(std::string_view n) {
-  return widgets_.CreateImageBox(n);
-}
-std::shared_ptr<host::Label> ModalForm::CreateLabel(std::string_view n) {
-  return widgets_.CreateLabel(n);
-}
-std::shared_ptr<host::Line> ModalForm::CreateLine(std::string_view n) {
-  return widgets_.CreateLine(n);
-}
-std::shared_ptr<host::TextBox> ModalForm::CreateTextBox(std::string_view n) {
-  return widgets_.CreateTextBox(n);
-}
-std::shared_ptr<host::CheckBox> ModalForm::CreateCheckBox(std::string_view n) {
-  return widgets_.CreateCheckBox(n);
-}
-std::shared_ptr<host::OptionButton> ModalForm::CreateOptionButton(std::string_view n,
-                                                                  std::string_view g) {
-  return widgets_.CreateOptionButton(n, g);
 }
 
 }  // namespace tramvel::headless

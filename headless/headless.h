@@ -17,6 +17,7 @@
 #include "host/container.h"
 #include "host/form_host.h"
 #include "host/control.h"
+#include "host/widget_forwarding.h"
 #include "host/widgets.h"
 
 namespace tramvel::headless {
@@ -260,7 +261,7 @@ class Surface final : public host::Surface {
 };
 
 /// The host's side of one control.
-class Site final : public host::Site {
+class Site final : public host::ForwardingWidgetFactory<host::Site> {
  public:
   Site(std::shared_ptr<Form> form, std::string name, const host::ClassInfo* cls);
 
@@ -277,20 +278,12 @@ class Site final : public host::Site {
   std::shared_ptr<host::ModalForm> CreateForm(std::string_view name) override;
   host::EventSource& Events() override { return events_; }
 
-  std::shared_ptr<host::CommandButton> CreateCommandButton(std::string_view name) override;
-  std::shared_ptr<host::ImageBox> CreateImageBox(std::string_view name) override;
-  std::shared_ptr<host::Label> CreateLabel(std::string_view name) override;
-  std::shared_ptr<host::Line> CreateLine(std::string_view name) override;
-  std::shared_ptr<host::TextBox> CreateTextBox(std::string_view name) override;
-  std::shared_ptr<host::CheckBox> CreateCheckBox(std::string_view name) override;
-  std::shared_ptr<host::OptionButton> CreateOptionButton(std::string_view name,
-                                                         std::string_view group) override;
-
   const std::string& name() const noexcept { return name_; }
   std::shared_ptr<Form> form() const { return form_.lock(); }
   Faults* faults() const;
   headless::Surface& surface() noexcept { return surface_; }
   WidgetSet& widgets() noexcept { return widgets_; }
+  host::WidgetFactory& widgetFactory() override { return widgets_; }
   std::shared_ptr<host::UserControl> control() const { return control_.lock(); }
   /// Sends the control its resize notification, as a real host does when its size changes.
   void notifyResize();
@@ -363,7 +356,8 @@ class PropertyBag final : public host::PropertyBag {
 };
 
 /// A modal form created by the library (the About box).
-class ModalForm final : public host::ModalForm, public std::enable_shared_from_this<ModalForm> {
+class ModalForm final : public host::ForwardingWidgetFactory<host::ModalForm>,
+                        public std::enable_shared_from_this<ModalForm> {
  public:
   ModalForm(std::shared_ptr<Host> host, std::string name);
   std::string Caption() const override { return caption_; }
@@ -376,17 +370,9 @@ class ModalForm final : public host::ModalForm, public std::enable_shared_from_t
   void ShowModal() override;
   void Unload() override;
 
-  std::shared_ptr<host::CommandButton> CreateCommandButton(std::string_view name) override;
-  std::shared_ptr<host::ImageBox> CreateImageBox(std::string_view name) override;
-  std::shared_ptr<host::Label> CreateLabel(std::string_view name) override;
-  std::shared_ptr<host::Line> CreateLine(std::string_view name) override;
-  std::shared_ptr<host::TextBox> CreateTextBox(std::string_view name) override;
-  std::shared_ptr<host::CheckBox> CreateCheckBox(std::string_view name) override;
-  std::shared_ptr<host::OptionButton> CreateOptionButton(std::string_view name,
-                                                         std::string_view group) override;
-
   const std::string& name() const noexcept { return name_; }
   WidgetSet& widgets() noexcept { return widgets_; }
+  host::WidgetFactory& widgetFactory() override { return widgets_; }
   bool isOpen() const noexcept { return open_; }
   /// What a user can do to close it: the Esc key clicks the cancel button.
   void pressEscape();

@@ -28,29 +28,6 @@ void PageSite::SetChanged(host::Boolean v) {
   changed_ = host::toBool16(host::isTrue(v));
 }
 
-std::shared_ptr<host::CommandButton> PageSite::CreateCommandButton(std::string_view n) {
-  return widgets_.CreateCommandButton(n);
-}
-std::shared_ptr<host::ImageBox> PageSite::CreateImageBox(std::string_view n) {
-  return widgets_.CreateImageBox(n);
-}
-std::shared_ptr<host::Label> PageSite::CreateLabel(std::string_view n) {
-  return widgets_.CreateLabel(n);
-}
-std::shared_ptr<host::Line> PageSite::CreateLine(std::string_view n) {
-  return widgets_.CreateLine(n);
-}
-std::shared_ptr<host::TextBox> PageSite::CreateTextBox(std::string_view n) {
-  return widgets_.CreateTextBox(n);
-}
-std::shared_ptr<host::CheckBox> PageSite::CreateCheckBox(std::string_view n) {
-  return widgets_.CreateCheckBox(n);
-}
-std::shared_ptr<host::OptionButton> PageSite::CreateOptionButton(std::string_view n,
-                                                                 std::string_view g) {
-  return widgets_.CreateOptionButton(n, g);
-}
-
 std::vector<Widget*> PageSite::tabOrder() const {
   std::vector<host::BoxWidget*> boxes;
   for (const auto& w : widgets_.all())

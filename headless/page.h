@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "headless/headless.h"
+#include "host/widget_forwarding.h"
 #include "host/property_page.h"
 
 namespace tramvel::headless {
@@ -32,7 +33,7 @@ class Form;
 ///   when the key is shared, the focus only cycles through its owners.
 /// - A text box raises GotFocus when it gets the focus.
 /// Fault keys: "<owner>.SelectedControls", "<owner>.Changed.set", and the widgets' own.
-class PageSite final : public host::PageSite {
+class PageSite final : public host::ForwardingWidgetFactory<host::PageSite> {
  public:
   PageSite(std::shared_ptr<Host> host, std::string owner);
 
@@ -40,20 +41,12 @@ class PageSite final : public host::PageSite {
   host::Boolean Changed() const override { return changed_; }
   void SetChanged(host::Boolean v) override;
 
-  std::shared_ptr<host::CommandButton> CreateCommandButton(std::string_view name) override;
-  std::shared_ptr<host::ImageBox> CreateImageBox(std::string_view name) override;
-  std::shared_ptr<host::Label> CreateLabel(std::string_view name) override;
-  std::shared_ptr<host::Line> CreateLine(std::string_view name) override;
-  std::shared_ptr<host::TextBox> CreateTextBox(std::string_view name) override;
-  std::shared_ptr<host::CheckBox> CreateCheckBox(std::string_view name) override;
-  std::shared_ptr<host::OptionButton> CreateOptionButton(std::string_view name,
-                                                         std::string_view group) override;
-
   /// The selected controls, first selected first.
   std::vector<std::shared_ptr<host::UserControl>> selection;
 
   WidgetSet& widgets() noexcept { return widgets_; }
   const WidgetSet& widgets() const noexcept { return widgets_; }
+  host::WidgetFactory& widgetFactory() override { return widgets_; }
   /// Widgets that have a place in the tab order (labels included), in that order.
   std::vector<host::Widget*> tabOrder() const;
   host::Widget* focused() const noexcept { return widgets_.focused(); }

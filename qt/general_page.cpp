@@ -2,6 +2,7 @@
 
 #include "host/error.h"
 #include "host/property_page.h"
+#include "host/widget_forwarding.h"
 #include "pages/property_pages.h"
 #include "qt/appearance.h"
 #include "qt/design.h"
@@ -13,7 +14,7 @@ namespace {
 class GeneralPage;
 
 // The page's site: the selection, the Changed flag and the widgets of the tab.
-class TabSite final : public host::PageSite {
+class TabSite final : public host::ForwardingWidgetFactory<host::PageSite> {
  public:
   TabSite(std::shared_ptr<host::UserControl> control, std::shared_ptr<Host> host, QWidget* tab)
       : control_(std::move(control)), widgets_(host, tab) {}
@@ -25,28 +26,7 @@ class TabSite final : public host::PageSite {
   host::Boolean Changed() const override { return changed_; }
   void SetChanged(host::Boolean v) override;
 
-  std::shared_ptr<host::CommandButton> CreateCommandButton(std::string_view n) override {
-    return widgets_.CreateCommandButton(n);
-  }
-  std::shared_ptr<host::ImageBox> CreateImageBox(std::string_view n) override {
-    return widgets_.CreateImageBox(n);
-  }
-  std::shared_ptr<host::Label> CreateLabel(std::string_view n) override {
-    return widgets_.CreateLabel(n);
-  }
-  std::shared_ptr<host::Line> CreateLine(std::string_view n) override {
-    return widgets_.CreateLine(n);
-  }
-  std::shared_ptr<host::TextBox> CreateTextBox(std::string_view n) override {
-    return widgets_.CreateTextBox(n);
-  }
-  std::shared_ptr<host::CheckBox> CreateCheckBox(std::string_view n) override {
-    return widgets_.CreateCheckBox(n);
-  }
-  std::shared_ptr<host::OptionButton> CreateOptionButton(std::string_view n,
-                                                         std::string_view g) override {
-    return widgets_.CreateOptionButton(n, g);
-  }
+  host::WidgetFactory& widgetFactory() override { return widgets_; }
 
   GeneralPage* tab = nullptr;
   double twipsPerPixel() const { return widgets_.twipsPerPixel(); }

@@ -96,27 +96,4 @@ void ModalForm::Unload() {
   if (impl_->dialog && impl_->dialog->isVisible()) impl_->dialog->done(QDialog::Accepted);
 }
 
-std::shared_ptr<host::CommandButton> ModalForm::CreateCommandButton(std::string_view n) {
-  return widgets_->CreateCommandButton(n);
-}
-std::shared_ptr<host::ImageBox> ModalForm::CreateImageBox(std::string_view n) {
-  return widgets_->CreateImageBox(n);
-}
-std::shared_ptr<host::Label> ModalForm::CreateLabel(std::string_view n) {
-  return widgets_->CreateLabel(n);
-}
-std::shared_ptr<host::Line> ModalForm::CreateLine(std::string_view n) {
-  return widgets_->CreateLine(n);
-}
-std::shared_ptr<host::TextBox> ModalForm::CreateTextBox(std::string_view n) {
-  return widgets_->CreateTextBox(n);
-}
-std::shared_ptr<host::CheckBox> ModalForm::CreateCheckBox(std::string_view n) {
-  return widgets_->CreateCheckBox(n);
-}
-std::shared_ptr<host::OptionButton> ModalForm::CreateOptionButton(std::string_view n,
-                                                                  std::string_view g) {
-  return widgets_->CreateOptionButton(n, g);
-}
-
 }  // namespace tramvel::qt

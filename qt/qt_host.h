@@ -16,6 +16,7 @@
 #include "host/container.h"
 #include "host/control.h"
 #include "host/form_host.h"
+#include "host/widget_forwarding.h"
 #include "host/widgets.h"
 
 class QWidget;
@@ -240,7 +241,7 @@ class Surface final : public host::Surface {
 };
 
 /// The host's side of one control.
-class Site final : public host::Site {
+class Site final : public host::ForwardingWidgetFactory<host::Site> {
  public:
   Site(std::shared_ptr<Form> form, std::string name, const host::ClassInfo* cls);
   ~Site() override;
@@ -258,21 +259,13 @@ class Site final : public host::Site {
   std::shared_ptr<host::ModalForm> CreateForm(std::string_view name) override;
   host::EventSource& Events() override { return events_; }
 
-  std::shared_ptr<host::CommandButton> CreateCommandButton(std::string_view n) override;
-  std::shared_ptr<host::ImageBox> CreateImageBox(std::string_view n) override;
-  std::shared_ptr<host::Label> CreateLabel(std::string_view n) override;
-  std::shared_ptr<host::Line> CreateLine(std::string_view n) override;
-  std::shared_ptr<host::TextBox> CreateTextBox(std::string_view n) override;
-  std::shared_ptr<host::CheckBox> CreateCheckBox(std::string_view n) override;
-  std::shared_ptr<host::OptionButton> CreateOptionButton(std::string_view n,
-                                                         std::string_view g) override;
-
   const std::string& name() const noexcept { return name_; }
   const host::ClassInfo& classInfo() const noexcept { return *class_; }
   std::shared_ptr<Form> form() const { return form_.lock(); }
   std::shared_ptr<qt::Host> host() const { return host_.lock(); }
   qt::Surface& surface() noexcept { return *surface_; }
   WidgetSet& widgets() noexcept { return *widgets_; }
+  host::WidgetFactory& widgetFactory() override { return *widgets_; }
   std::shared_ptr<host::UserControl> control() const { return control_.lock(); }
   /// Sends the control its resize notification.
   void notifyResize();
@@ -326,7 +319,8 @@ class Extender final : public host::Extender {
 };
 
 /// A form that the library creates and shows modally (the About box), as a dialog.
-class ModalForm final : public host::ModalForm, public std::enable_shared_from_this<ModalForm> {
+class ModalForm final : public host::ForwardingWidgetFactory<host::ModalForm>,
+                        public std::enable_shared_from_this<ModalForm> {
  public:
   ModalForm(std::shared_ptr<Host> host, std::string name);
   ~ModalForm() override;
@@ -340,17 +334,9 @@ class ModalForm final : public host::ModalForm, public std::enable_shared_from_t
   void ShowModal() override;
   void Unload() override;
 
-  std::shared_ptr<host::CommandButton> CreateCommandButton(std::string_view n) override;
-  std::shared_ptr<host::ImageBox> CreateImageBox(std::string_view n) override;
-  std::shared_ptr<host::Label> CreateLabel(std::string_view n) override;
-  std::shared_ptr<host::Line> CreateLine(std::string_view n) override;
-  std::shared_ptr<host::TextBox> CreateTextBox(std::string_view n) override;
-  std::shared_ptr<host::CheckBox> CreateCheckBox(std::string_view n) override;
-  std::shared_ptr<host::OptionButton> CreateOptionButton(std::string_view n,
-                                                         std::string_view g) override;
-
   const std::string& name() const noexcept { return name_; }
   WidgetSet& widgets() noexcept { return *widgets_; }
+  host::WidgetFactory& widgetFactory() override { return *widgets_; }
   bool isOpen() const noexcept { return open_; }
   bool dialogFrame() const noexcept { return dialogFrame_; }
   QWidget* dialog() const;
