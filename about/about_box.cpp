@@ -1,7 +1,7 @@
-#include "about/about_box.h"
+#include "tramvel/about/about_box.h"
 
-#include "about/icon.h"
-#include "host/guard.h"
+#include "tramvel/about/icon.h"
+#include "tramvel/host/guard.h"
 
 namespace tramvel {
 

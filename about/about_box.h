@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "host/container.h"
+#include "tramvel/host/container.h"
 
 namespace tramvel {
 

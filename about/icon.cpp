@@ -1,4 +1,4 @@
-#include "about/icon.h"
+#include "tramvel/about/icon.h"
 
 namespace tramvel {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/objects.h"
+#include "tramvel/host/objects.h"
 
 namespace tramvel {
 

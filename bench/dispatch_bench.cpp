@@ -2,10 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "headless/headless.h"
-#include "host/automation.h"
-#include "host/dispatch.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/dispatch.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "formfile/form_file.h"
-#include "formfile/loader.h"
-#include "frame/wizard_control.h"
-#include "headless/headless.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/formfile/form_file.h"
+#include "tramvel/formfile/loader.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel {
 namespace {
@@ -32,7 +32,8 @@ std::string formText(int panes) {
   form->PlaceControl("WizardControl1", 120, 120, 6540, 4485);
   for (int i = 1; i <= panes; ++i) {
     std::string name = "WizardPane" + std::to_string(i);
-    auto pane = std::static_pointer_cast<WizardPane>(form->AddControl(WizardPane::controlClass(), name));
+    auto pane =
+        std::static_pointer_cast<WizardPane>(form->AddControl(WizardPane::controlClass(), name));
     pane->InitProperties();
     pane->SetCaption("Step " + std::to_string(i));
     form->PlaceControl(name, 2355, 285, 4110, 3420);

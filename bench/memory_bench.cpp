@@ -2,12 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <malloc.h>
+#include <cstdlib>
 #include <new>
 
-#include "headless/headless.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace {
 size_t liveBytes = 0;

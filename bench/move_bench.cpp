@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "frame/wizard_control.h"
-#include "headless/headless.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel {
 namespace {
@@ -16,7 +16,8 @@ struct BenchForm {
   explicit BenchForm(int controls) {
     host = headless::Host::create();
     form = host->createForm("frm", true);
-    frame = std::static_pointer_cast<WizardControl>(form->add(WizardControl::controlClass(), "WizardControl1"));
+    frame = std::static_pointer_cast<WizardControl>(
+        form->add(WizardControl::controlClass(), "WizardControl1"));
     frame->InitProperties();
     int panes = 0;
     for (int i = 1; i < controls - 2; ++i) {
@@ -53,8 +54,9 @@ void BM_Move(benchmark::State& state) {
     f.frame->SetCurrentPaneIndex(toB ? f.b : f.a);
     toB = !toB;
   }
-  state.counters["visited/move"] = benchmark::Counter(
-      static_cast<double>(f.host->typeNameReads - before) / static_cast<double>(state.iterations()));
+  state.counters["visited/move"] =
+      benchmark::Counter(static_cast<double>(f.host->typeNameReads - before) /
+                         static_cast<double>(state.iterations()));
   state.counters["controls"] = static_cast<double>(f.form->size());
 }
 BENCHMARK(BM_Move)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -63,8 +65,9 @@ void BM_NextClick(benchmark::State& state) {
   BenchForm f(static_cast<int>(state.range(0)));
   uint64_t before = f.host->typeNameReads;
   for (auto _ : state) headless::click(f.frame->cmdNext());
-  state.counters["visited/move"] = benchmark::Counter(
-      static_cast<double>(f.host->typeNameReads - before) / static_cast<double>(state.iterations()));
+  state.counters["visited/move"] =
+      benchmark::Counter(static_cast<double>(f.host->typeNameReads - before) /
+                         static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_NextClick)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -20,10 +20,10 @@
 #include <QWizard>
 #include <QWizardPage>
 
-#include "frame/wizard_control.h"
-#include "pane/wizard_pane.h"
-#include "qt/app.h"
-#include "qt/qt_host.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/pane/wizard_pane.h"
+#include "tramvel/qt/app.h"
+#include "tramvel/qt/qt_host.h"
 
 extern char** environ;
 
@@ -46,8 +46,8 @@ struct QtWizardForm {
     form->PlaceControl("WizardControl1", 120, 120, 6540, 4485);
     for (int i = 1; i <= panes; ++i) {
       std::string name = "WizardPane" + std::to_string(i);
-      auto pane = std::static_pointer_cast<WizardPane>(
-          form->AddControl(WizardPane::controlClass(), name));
+      auto pane =
+          std::static_pointer_cast<WizardPane>(form->AddControl(WizardPane::controlClass(), name));
       pane->InitProperties();
       pane->SetCaption("Step " + std::to_string(i));
       form->PlaceControl(name, 2355, 285, 4110, 3420);
@@ -132,8 +132,8 @@ void BM_StartUp(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   double oursTime = 0, peerTime = 0;
   for (auto _ : state) {
-    double ours = runToEnd(state, {TRAMVEL_COMMAND, "render", TRAMVEL_SAMPLE, "-o",
-                                   (dir / "ours.png").string()});
+    double ours = runToEnd(
+        state, {TRAMVEL_COMMAND, "render", TRAMVEL_SAMPLE, "-o", (dir / "ours.png").string()});
     double peer = runToEnd(state, {QWIZARD_RENDER, (dir / "peer.png").string()});
     oursTime += ours;
     peerTime += peer;

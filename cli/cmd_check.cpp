@@ -3,9 +3,9 @@
 #include <ostream>
 #include <string>
 
-#include "cli/command.h"
-#include "cli/play_format.h"
-#include "cli/play_headless.h"
+#include "tramvel/cli/command.h"
+#include "tramvel/cli/play_format.h"
+#include "tramvel/cli/play_headless.h"
 
 namespace tramvel::cli {
 

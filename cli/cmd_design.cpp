@@ -2,17 +2,17 @@
 
 #include <ostream>
 
-#include "cli/command.h"
+#include "tramvel/cli/command.h"
 
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
 
-#include "host/error.h"
-#include "qt/app.h"
-#include "qt/design.h"
-#include "qt/load.h"
+#include "tramvel/host/error.h"
+#include "tramvel/qt/app.h"
+#include "tramvel/qt/design.h"
+#include "tramvel/qt/load.h"
 #endif
 
 namespace tramvel::cli {

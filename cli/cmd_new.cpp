@@ -5,12 +5,12 @@
 #include <ostream>
 #include <string>
 
-#include "cli/command.h"
-#include "cli/play_headless.h"
-#include "formfile/loader.h"
-#include "frame/wizard_control.h"
-#include "headless/headless.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/cli/command.h"
+#include "tramvel/cli/play_headless.h"
+#include "tramvel/formfile/loader.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel::cli {
 

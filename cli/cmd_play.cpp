@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/command.h"
-#include "cli/play_actions.h"
-#include "cli/play_format.h"
-#include "cli/play_headless.h"
-#include "cli/play_pages.h"
+#include "tramvel/cli/command.h"
+#include "tramvel/cli/play_actions.h"
+#include "tramvel/cli/play_format.h"
+#include "tramvel/cli/play_headless.h"
+#include "tramvel/cli/play_pages.h"
 
 namespace tramvel::cli {
 

@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "cli/command.h"
+#include "tramvel/cli/command.h"
 
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
 
-#include "cli/play_actions.h"
-#include "cli/play_format.h"
-#include "cli/play_pages.h"
-#include "headless/page.h"
-#include "host/error.h"
-#include "qt/app.h"
-#include "qt/load.h"
-#include "qt/play_stage.h"
-#include "qt/render.h"
+#include "tramvel/cli/play_actions.h"
+#include "tramvel/cli/play_format.h"
+#include "tramvel/cli/play_pages.h"
+#include "tramvel/headless/page.h"
+#include "tramvel/host/error.h"
+#include "tramvel/qt/app.h"
+#include "tramvel/qt/load.h"
+#include "tramvel/qt/play_stage.h"
+#include "tramvel/qt/render.h"
 #endif
 
 namespace tramvel::cli {

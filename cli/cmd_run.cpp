@@ -2,16 +2,16 @@
 
 #include <ostream>
 
-#include "cli/command.h"
+#include "tramvel/cli/command.h"
 
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 
-#include "host/error.h"
-#include "qt/app.h"
-#include "qt/embed.h"
+#include "tramvel/host/error.h"
+#include "tramvel/qt/app.h"
+#include "tramvel/qt/embed.h"
 #endif
 
 namespace tramvel::cli {

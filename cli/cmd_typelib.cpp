@@ -2,9 +2,9 @@
 
 #include <ostream>
 
-#include "cli/command.h"
-#include "component/library.h"
-#include "host/typelib.h"
+#include "tramvel/cli/command.h"
+#include "tramvel/component/library.h"
+#include "tramvel/host/typelib.h"
 
 namespace tramvel::cli {
 

@@ -9,8 +9,8 @@ namespace tramvel::cli {
 
 /// Exit statuses shared by every subcommand.
 inline constexpr int kOk = 0;
-inline constexpr int kRefused = 1;  ///< a refused input (a file that is not a form, ...)
-inline constexpr int kUsage = 2;    ///< a usage error
+inline constexpr int kRefused = 1;    ///< a refused input (a file that is not a form, ...)
+inline constexpr int kUsage = 2;      ///< a usage error
 inline constexpr int kCancelled = 3;  ///< `run`: cancelled, or closed without Finish
 
 struct Command {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command.h"
+#include "tramvel/cli/command.h"
 
 namespace tramvel::cli {
 

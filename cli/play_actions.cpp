@@ -1,14 +1,14 @@
 // The core play actions, their parser and the runner.
 
-#include "cli/play_actions.h"
+#include "tramvel/cli/play_actions.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "cli/play_format.h"
-#include "formfile/loader.h"
-#include "formfile/pictures.h"
-#include "host/control.h"
+#include "tramvel/cli/play_format.h"
+#include "tramvel/formfile/loader.h"
+#include "tramvel/formfile/pictures.h"
+#include "tramvel/host/control.h"
 
 namespace tramvel::play {
 

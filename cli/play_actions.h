@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "cli/play_stage.h"
-#include "host/error.h"
-#include "host/variant.h"
+#include "tramvel/cli/play_stage.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/variant.h"
 
 namespace tramvel::play {
 

@@ -1,4 +1,4 @@
-#include "cli/play_format.h"
+#include "tramvel/cli/play_format.h"
 
 #include <cstdio>
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/play_stage.h"
-#include "host/automation.h"
-#include "host/error.h"
-#include "host/variant.h"
+#include "tramvel/cli/play_stage.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/variant.h"
 
 namespace tramvel::play {
 

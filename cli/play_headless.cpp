@@ -1,8 +1,8 @@
-#include "cli/play_headless.h"
+#include "tramvel/cli/play_headless.h"
 
-#include "frame/wizard_control.h"
-#include "headless/page.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/page.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel::play {
 

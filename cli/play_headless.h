@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "cli/play_stage.h"
-#include "formfile/loader.h"
-#include "headless/headless.h"
+#include "tramvel/cli/play_stage.h"
+#include "tramvel/formfile/loader.h"
+#include "tramvel/headless/headless.h"
 
 namespace tramvel::play {
 

@@ -1,14 +1,14 @@
 // The page actions: the designer opens a control's "General" page, the developer edits and
 // applies it.
 
-#include "cli/play_pages.h"
+#include "tramvel/cli/play_pages.h"
 
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "cli/play_format.h"
-#include "pages/property_pages.h"
+#include "tramvel/cli/play_format.h"
+#include "tramvel/pages/property_pages.h"
 
 namespace tramvel::play {
 

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "cli/play_actions.h"
+#include "tramvel/cli/play_actions.h"
 
 namespace tramvel::play {
 

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "host/automation.h"
-#include "host/error.h"
-#include "host/events.h"
-#include "host/form_host.h"
-#include "host/property_page.h"
-#include "host/widgets.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/events.h"
+#include "tramvel/host/form_host.h"
+#include "tramvel/host/property_page.h"
+#include "tramvel/host/widgets.h"
 
 namespace tramvel::play {
 

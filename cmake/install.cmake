@@ -19,11 +19,11 @@ install(TARGETS ${tramvel_installed} EXPORT TramvelTargets
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 foreach(dir host headless frame pane pages about formfile qt component)
   if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${dir})
-    install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${dir}
+    install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/${dir}
             FILES_MATCHING PATTERN "*.h")
   endif()
 endforeach()
-install(FILES ${PROJECT_BINARY_DIR}/generated/tramvel/version.h
+install(FILES ${TRAMVEL_INCLUDE_DIR}/tramvel/version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel)
 install(EXPORT TramvelTargets NAMESPACE tramvel:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tramvel)
 

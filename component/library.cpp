@@ -1,17 +1,17 @@
 // The library's own declarations: attributes and enumerations. The classes and their
 // interfaces come from their own tables in frame/, pane/ and pages/.
 
-#include "component/library.h"
+#include "tramvel/component/library.h"
 
 #include <array>
 
-#include "component/toolbox.h"
-#include "frame/wizard_control.h"
-#include "headless/headless.h"
-#include "pages/pp_wizard_control.h"
-#include "pages/pp_wizard_pane.h"
-#include "pages/property_pages.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/component/toolbox.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/pages/pp_wizard_control.h"
+#include "tramvel/pages/pp_wizard_pane.h"
+#include "tramvel/pages/property_pages.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel::component {
 

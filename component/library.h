@@ -3,9 +3,9 @@
 /// enumerations, interfaces and classes, from the classes' own member tables) and the server
 /// behind the library file's entry points.
 
-#include "host/automation.h"
-#include "host/registry.h"
-#include "host/typelib.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/registry.h"
+#include "tramvel/host/typelib.h"
 
 namespace tramvel::component {
 

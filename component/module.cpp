@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "component/library.h"
-#include "component/tramvel_module.h"
+#include "tramvel/component/library.h"
+#include "tramvel/component/tramvel_module.h"
 
 namespace {
 

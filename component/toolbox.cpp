@@ -1,7 +1,7 @@
 // The toolbox bitmaps, drawn here as rows of palette indices and packed into 4-bit BMP files
 // at compile time, so that the library file carries them as plain data.
 
-#include "component/toolbox.h"
+#include "tramvel/component/toolbox.h"
 
 #include <array>
 

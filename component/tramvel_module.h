@@ -22,10 +22,10 @@
 
 #define TRAMVEL_OK 0
 #define TRAMVEL_FALSE 1
-#define TRAMVEL_E_INVALIDARG (-1)      /* a null pointer or text that is not a GUID */
+#define TRAMVEL_E_INVALIDARG (-1)        /* a null pointer or text that is not a GUID */
 #define TRAMVEL_E_CLASSNOTAVAILABLE (-2) /* the file serves no class of that GUID */
-#define TRAMVEL_E_NOINTERFACE (-3)     /* a class object was asked for another interface */
-#define TRAMVEL_E_FAILED (-4)          /* the registry refused an entry */
+#define TRAMVEL_E_NOINTERFACE (-3)       /* a class object was asked for another interface */
+#define TRAMVEL_E_FAILED (-4)            /* the registry refused an entry */
 
 #define TRAMVEL_IID_CLASS_OBJECT "{071B27E5-7DFB-4804-96D2-7A6F9E66DECB}"
 

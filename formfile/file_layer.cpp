@@ -1,4 +1,4 @@
-#include "formfile/file_layer.h"
+#include "tramvel/formfile/file_layer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,12 +1,12 @@
-#include "formfile/form_file.h"
+#include "tramvel/formfile/form_file.h"
 
 #include <cmath>
 #include <limits>
 #include <unordered_set>
 
-#include "formfile/json_writer.h"
-#include "formfile/pictures.h"
-#include "formfile/values.h"
+#include "tramvel/formfile/json_writer.h"
+#include "tramvel/formfile/pictures.h"
+#include "tramvel/formfile/values.h"
 
 namespace tramvel::formfile {
 

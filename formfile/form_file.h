@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "formfile/file_layer.h"
-#include "formfile/json_reader.h"
-#include "formfile/property_bag.h"
-#include "host/control.h"
+#include "tramvel/formfile/file_layer.h"
+#include "tramvel/formfile/json_reader.h"
+#include "tramvel/formfile/property_bag.h"
+#include "tramvel/host/control.h"
 
 namespace tramvel::formfile {
 

@@ -1,4 +1,4 @@
-#include "formfile/json_reader.h"
+#include "tramvel/formfile/json_reader.h"
 
 #include <charconv>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "formfile/json_reader.h"
+#include "tramvel/formfile/json_reader.h"
 
 namespace tramvel::formfile {
 

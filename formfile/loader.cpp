@@ -1,8 +1,8 @@
-#include "formfile/loader.h"
+#include "tramvel/formfile/loader.h"
 
 #include <algorithm>
 
-#include "host/guard.h"
+#include "tramvel/host/guard.h"
 
 namespace tramvel::formfile {
 

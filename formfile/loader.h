@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "formfile/form_file.h"
-#include "host/error.h"
-#include "host/form_host.h"
+#include "tramvel/formfile/form_file.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/form_host.h"
 
 namespace tramvel::formfile {
 

@@ -1,10 +1,10 @@
-#include "formfile/pictures.h"
+#include "tramvel/formfile/pictures.h"
 
 #include <algorithm>
 #include <array>
 
-#include "host/error.h"
-#include "host/picture_header.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/picture_header.h"
 
 namespace tramvel::formfile {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "formfile/file_layer.h"
-#include "host/objects.h"
+#include "tramvel/formfile/file_layer.h"
+#include "tramvel/host/objects.h"
 
 namespace tramvel::formfile {
 

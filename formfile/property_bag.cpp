@@ -1,4 +1,4 @@
-#include "formfile/property_bag.h"
+#include "tramvel/formfile/property_bag.h"
 
 namespace tramvel::formfile {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "formfile/values.h"
-#include "host/container.h"
+#include "tramvel/formfile/values.h"
+#include "tramvel/host/container.h"
 
 namespace tramvel::formfile {
 

@@ -1,10 +1,10 @@
-#include "formfile/values.h"
+#include "tramvel/formfile/values.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "formfile/pictures.h"
+#include "tramvel/formfile/pictures.h"
 
 namespace tramvel::formfile {
 

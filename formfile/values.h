@@ -5,10 +5,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "formfile/file_layer.h"
-#include "formfile/json_reader.h"
-#include "host/error.h"
-#include "host/variant.h"
+#include "tramvel/formfile/file_layer.h"
+#include "tramvel/formfile/json_reader.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/variant.h"
 
 namespace tramvel::formfile {
 

@@ -2,8 +2,8 @@
 // flags at design time. Every step is guarded; InResize turns the nested resize that setting
 // the surface's size sends into a no-op.
 
-#include "frame/wizard_control.h"
-#include "host/guard.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/host/guard.h"
 
 namespace tramvel {
 

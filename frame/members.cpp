@@ -1,7 +1,7 @@
 // The frame's automation members and events: one table, which drives late-bound access,
 // dispatch and the type library.
 
-#include "frame/wizard_control.h"
+#include "tramvel/frame/wizard_control.h"
 
 namespace tramvel {
 
@@ -130,8 +130,12 @@ constexpr host::EventInfo kEvents[] = {
      "Occurs when the CurrentPaneIndex is changed and no WizardPane can be found with a matching "
      "PaneIndex.",
      kErrorPaneParam, false},
-    {"FinishClick", W::kFinishClick, 2030,
-     "Occurs when the user clicks the Next button and IsFinishPane is true.", {}, false},
+    {"FinishClick",
+     W::kFinishClick,
+     2030,
+     "Occurs when the user clicks the Next button and IsFinishPane is true.",
+     {},
+     false},
     {"CancelClick", W::kCancelClick, 2020, "Occurs when the Cancel button is clicked.", {}, false},
 };
 static_assert(std::size(kEvents) == 5, "__WizardControl has 5 events");

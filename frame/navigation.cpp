@@ -10,9 +10,9 @@
 
 #include <climits>
 
-#include "frame/wizard_control.h"
-#include "host/guard.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/host/guard.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel {
 
@@ -68,7 +68,7 @@ int32_t WizardControl::ResolvePaneIndex(int32_t paneIndex) {
 }
 
 void WizardControl::SetCurrentPaneIndex(int32_t newPane) {
-  host::NestingGuard nesting;  // endless re-entry fails here, before the move does anything
+  host::NestingGuard nesting;      // endless re-entry fails here, before the move does anything
   auto self = shared_from_this();  // a handler may remove the frame from its form
   Guard g("navigation");
 
@@ -142,9 +142,8 @@ void WizardControl::SetCurrentPaneIndex(int32_t newPane) {
       g.step([&] { SetStretch(pane->Stretch()); });
       m_ApplyingPaneImage = host::False;
     }
-    if (g.passes([&] {
-          return host::isTrue(cmdNext_->Enabled()) && host::isTrue(cmdNext_->Visible());
-        }))
+    if (g.passes(
+            [&] { return host::isTrue(cmdNext_->Enabled()) && host::isTrue(cmdNext_->Visible()); }))
       g.step([&] { cmdNext_->SetFocus(); });
     else
       g.step([&] { cmdBack_->SetFocus(); });
@@ -204,8 +203,8 @@ void WizardControl::Show() {
   if (host::isTrue(m_HasBeenShown)) return;
   auto self = shared_from_this();
   if (host::isTrue(site().AmbientUserMode())) {
-    int32_t target = host::isTrue(UseWizardPanes()) ? ResolvePaneIndex(m_CurrentPaneIndex)
-                                                    : m_CurrentPaneIndex;
+    int32_t target =
+        host::isTrue(UseWizardPanes()) ? ResolvePaneIndex(m_CurrentPaneIndex) : m_CurrentPaneIndex;
     SetCurrentPaneIndex(target);
   }
   m_HasBeenShown = host::True;

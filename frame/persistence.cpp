@@ -3,9 +3,9 @@
 
 #include <optional>
 
-#include "frame/wizard_control.h"
-#include "host/guard.h"
-#include "host/saved_entries.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/host/guard.h"
+#include "tramvel/host/saved_entries.h"
 
 namespace tramvel {
 
@@ -48,8 +48,8 @@ const SavedEntry kWritten[] = {
      Default::None, none},
     {"CancelCaption", [](W& w) { return Variant::ofString(w.cmdCancel().Caption()); },
      Default::None, none},
-    {"CurrentPaneIndex", [](W& w) { return Variant::ofLong(w.CurrentPaneIndex()); },
-     Default::Value, [] { return Variant::ofInteger(1); }},
+    {"CurrentPaneIndex", [](W& w) { return Variant::ofLong(w.CurrentPaneIndex()); }, Default::Value,
+     [] { return Variant::ofInteger(1); }},
     {"AutoSizeAtDesignTime", [](W& w) { return Variant::ofBoolean(w.AutoSizeAtDesignTime()); },
      Default::Value, [] { return Variant::ofBoolean(host::True); }},
     {"BorderAtDesignTime", [](W& w) { return Variant::ofBoolean(w.BorderAtDesignTime()); },
@@ -72,8 +72,7 @@ const SavedEntry kWritten[] = {
      Default::Value, [] { return Variant::ofLong(3); }},
     {"Picture", [](W& w) { return Variant::ofObject(w.site().Surface().Picture()); },
      Default::EmptyPicture, none},
-    {"Image", [](W& w) { return Variant::ofObject(w.frameImage()); }, Default::EmptyPicture,
-     none},
+    {"Image", [](W& w) { return Variant::ofObject(w.frameImage()); }, Default::EmptyPicture, none},
     {"Stretch", [](W& w) { return Variant::ofBoolean(w.frameStretch()); }, Default::None, none},
 };
 static_assert(std::size(kWritten) == 25, "a frame saves 25 entries");
@@ -124,9 +123,8 @@ void WizardControl::ReadProperties(host::PropertyBag& bag) {
   g.step("NextButtonPaneIndex", [&] {
     m_NextButtonPaneIndex = read("NextButtonPaneIndex", Variant::ofInteger(2)).toLong();
   });
-  g.step("FinishCaption", [&] {
-    m_FinishCaption = read("FinishCaption", Variant::ofString("&Finish")).toString();
-  });
+  g.step("FinishCaption",
+         [&] { m_FinishCaption = read("FinishCaption", Variant::ofString("&Finish")).toString(); });
   g.step("IsFinishPane", [&] {
     m_IsFinishPane = read("IsFinishPane", Variant::ofBoolean(host::False)).toBoolean();
   });
@@ -163,9 +161,8 @@ void WizardControl::ReadProperties(host::PropertyBag& bag) {
          [&] { cmdCancel_->SetBackColor(read("BackColor", buttonFace()).toColour()); });
   g.step([&] { cmdCancel_->SetFont(s.AmbientFont()); });
   g.step("Font", [&] { cmdCancel_->SetFont(savedFont()); });
-  g.step("CurrentPaneIndex", [&] {
-    m_CurrentPaneIndex = read("CurrentPaneIndex", Variant::ofInteger(1)).toLong();
-  });
+  g.step("CurrentPaneIndex",
+         [&] { m_CurrentPaneIndex = read("CurrentPaneIndex", Variant::ofInteger(1)).toLong(); });
   g.step("AutoSizeAtDesignTime", [&] {
     m_AutoSizeAtDesignTime =
         read("AutoSizeAtDesignTime", Variant::ofBoolean(host::True)).toBoolean();
@@ -190,8 +187,7 @@ void WizardControl::ReadProperties(host::PropertyBag& bag) {
   g.step("Font", [&] { surface.SetFont(savedFont()); });
   g.step("Palette", [&] { surface.SetPalette(read("Palette", emptyPicture()).toPicture()); });
   g.step("PaletteMode", [&] {
-    surface.SetPaletteMode(
-        host::narrowToInteger(read("PaletteMode", Variant::ofLong(3)).toLong()));
+    surface.SetPaletteMode(host::narrowToInteger(read("PaletteMode", Variant::ofLong(3)).toLong()));
   });
   g.step("Picture", [&] { surface.SetPicture(read("Picture", emptyPicture()).toPicture()); });
   g.step([&] { Label1_->SetFont(surface.Font()); });

@@ -1,9 +1,9 @@
 // The frame's properties and methods. Setters are not guarded: a refused step ends the
 // setter, and the error reaches the caller with the steps before it done.
 
-#include "about/about_box.h"
-#include "frame/wizard_control.h"
-#include "host/error.h"
+#include "tramvel/about/about_box.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/host/error.h"
 
 namespace tramvel {
 

@@ -1,8 +1,8 @@
 // Creation of the frame, its child widgets, and its events for C++ handlers.
 
-#include "frame/wizard_control.h"
+#include "tramvel/frame/wizard_control.h"
 
-#include "host/guard.h"
+#include "tramvel/host/guard.h"
 
 namespace tramvel {
 
@@ -86,7 +86,6 @@ WizardControl::WizardControl(std::shared_ptr<host::Site> s) : host::UserControl(
   cmdCancel_->SetCaption("Cancel");
   cmdCancel_->SetCancel(host::True);
   cmdCancel_->SetTabIndex(2);
-
 }
 
 // ---- Events ----------------------------------------------------------------------------------

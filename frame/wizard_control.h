@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/control.h"
+#include "tramvel/host/control.h"
 
 namespace tramvel {
 

@@ -7,21 +7,42 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/wizard_control.h"
-#include "headless/headless.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace {
 
 using tramvel::host::Variant;
 
-constexpr const char* kKeys[] = {
-    "BackButtonCaption", "BackButtonEnabled", "BackButtonVisible", "BackButtonPaneIndex",
-    "NextButtonCaption", "NextButtonPaneIndex", "FinishCaption", "IsFinishPane",
-    "NextButtonEnabled", "NextButtonVisible", "CancelCaption", "CurrentPaneIndex",
-    "AutoSizeAtDesignTime", "BorderAtDesignTime", "Style", "UseWizardPanes", "ShowGroove",
-    "BackColor", "BackStyle", "Font", "Palette", "PaletteMode", "Picture", "Image", "Stretch",
-    "Caption", "ForeColor", "PaneIndex"};
+constexpr const char* kKeys[] = {"BackButtonCaption",
+                                 "BackButtonEnabled",
+                                 "BackButtonVisible",
+                                 "BackButtonPaneIndex",
+                                 "NextButtonCaption",
+                                 "NextButtonPaneIndex",
+                                 "FinishCaption",
+                                 "IsFinishPane",
+                                 "NextButtonEnabled",
+                                 "NextButtonVisible",
+                                 "CancelCaption",
+                                 "CurrentPaneIndex",
+                                 "AutoSizeAtDesignTime",
+                                 "BorderAtDesignTime",
+                                 "Style",
+                                 "UseWizardPanes",
+                                 "ShowGroove",
+                                 "BackColor",
+                                 "BackStyle",
+                                 "Font",
+                                 "Palette",
+                                 "PaletteMode",
+                                 "Picture",
+                                 "Image",
+                                 "Stretch",
+                                 "Caption",
+                                 "ForeColor",
+                                 "PaneIndex"};
 
 struct Reader {
   const uint8_t* p;
@@ -40,24 +61,34 @@ struct Reader {
 
 Variant value(Reader& r) {
   switch (r.byte() % 12) {
-    case 0: return Variant();
-    case 1: return Variant::nothing();
-    case 2: return Variant::ofBoolean(static_cast<int16_t>(r.u32()));
-    case 3: return Variant::ofInteger(static_cast<int16_t>(r.u32()));
-    case 4: return Variant::ofLong(static_cast<int32_t>(r.u32()));
-    case 5: return Variant::ofSingle(static_cast<float>(static_cast<int32_t>(r.u32())) / 7.0f);
-    case 6: return Variant::ofDouble(static_cast<double>(r.u32()) * 1e3);
+    case 0:
+      return Variant();
+    case 1:
+      return Variant::nothing();
+    case 2:
+      return Variant::ofBoolean(static_cast<int16_t>(r.u32()));
+    case 3:
+      return Variant::ofInteger(static_cast<int16_t>(r.u32()));
+    case 4:
+      return Variant::ofLong(static_cast<int32_t>(r.u32()));
+    case 5:
+      return Variant::ofSingle(static_cast<float>(static_cast<int32_t>(r.u32())) / 7.0f);
+    case 6:
+      return Variant::ofDouble(static_cast<double>(r.u32()) * 1e3);
     case 7: {
       std::string s;
       for (int i = r.byte() % 8; i > 0; --i) s.push_back(static_cast<char>(r.byte()));
       return Variant::ofString(s);
     }
-    case 8: return Variant::ofColour(r.u32());
-    case 9: return Variant::ofObject(tramvel::host::Picture::empty());
+    case 8:
+      return Variant::ofColour(r.u32());
+    case 9:
+      return Variant::ofObject(tramvel::host::Picture::empty());
     case 10:
       return Variant::ofObject(
           tramvel::host::Picture::make(tramvel::host::PictureFormat::Png, {r.byte()}, 1, 1));
-    default: return Variant::ofObject(tramvel::host::Font::make("Arial", r.byte()));
+    default:
+      return Variant::ofObject(tramvel::host::Font::make("Arial", r.byte()));
   }
 }
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "formfile/form_file.h"
-#include "formfile/loader.h"
-#include "frame/wizard_control.h"
-#include "headless/headless.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/formfile/form_file.h"
+#include "tramvel/formfile/loader.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace {
 

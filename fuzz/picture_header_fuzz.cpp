@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "host/picture_header.h"
+#include "tramvel/host/picture_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A copy of exactly size bytes, so that the address sanitizer sees any read past the end.
@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!header) return 0;
   if (header->format != tramvel::host::sniffPictureFormat(d) || header->widthPx <= 0 ||
       header->heightPx <= 0) {
-    std::fprintf(stderr, "format %d, %d x %d\n", static_cast<int>(header->format),
-                 header->widthPx, header->heightPx);
+    std::fprintf(stderr, "format %d, %d x %d\n", static_cast<int>(header->format), header->widthPx,
+                 header->heightPx);
     std::abort();
   }
   return 0;

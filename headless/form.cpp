@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "headless/headless.h"
-#include "host/automation.h"
-#include "host/error.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/error.h"
 #include "tramvel/version.h"
 
 namespace tramvel::headless {
@@ -56,7 +56,10 @@ std::shared_ptr<Form> Host::createForm(std::string name, bool userMode, float tw
 // ---- Form -------------------------------------------------------------------------------------
 
 Form::Form(std::shared_ptr<Host> host, std::string name, bool userMode, float twipsPerUnit)
-    : host_(std::move(host)), name_(std::move(name)), userMode_(userMode), twipsPerUnit_(twipsPerUnit) {}
+    : host_(std::move(host)),
+      name_(std::move(name)),
+      userMode_(userMode),
+      twipsPerUnit_(twipsPerUnit) {}
 
 Form::~Form() = default;
 
@@ -67,7 +70,8 @@ std::span<const std::shared_ptr<host::Extender>> Form::Controls() {
 
 std::shared_ptr<host::UserControl> Form::add(const host::ControlClass& cls, std::string name) {
   if (extender(name))
-    host::raise(host::errc::InvalidProcedureCall, "headless", "A control named " + name + " exists");
+    host::raise(host::errc::InvalidProcedureCall, "headless",
+                "A control named " + name + " exists");
   auto ext = std::make_shared<Extender>(weak_from_this(), host_, name, std::string(cls.info->name));
   auto site = std::make_shared<Site>(shared_from_this(), name, cls.info);
   site->extender_ = ext;
@@ -87,7 +91,8 @@ std::shared_ptr<host::UserControl> Form::add(const host::ControlClass& cls, std:
 }
 
 void Form::addForeign(std::string name, std::string typeName) {
-  auto ext = std::make_shared<Extender>(weak_from_this(), host_, std::move(name), std::move(typeName));
+  auto ext =
+      std::make_shared<Extender>(weak_from_this(), host_, std::move(name), std::move(typeName));
   ext->zorder = static_cast<int64_t>(controls_.size());
   controls_.push_back(ext);
   byName_[std::string(ext->Name())] = ext;
@@ -485,7 +490,8 @@ void PropertyBag::set(std::string name, Variant value) {
 
 Variant PropertyBag::ReadProperty(std::string_view name, const std::optional<Variant>& def) {
   if (failRead.count(name))
-    host::raise(host::errc::InvalidPropertyValue, "headless", "Injected fault: read " + std::string(name));
+    host::raise(host::errc::InvalidPropertyValue, "headless",
+                "Injected fault: read " + std::string(name));
   if (const Variant* v = find(name)) return *v;
   if (def) return *def;
   host::raise(host::errc::InvalidPropertyValue, "PropertyBag",
@@ -495,7 +501,8 @@ Variant PropertyBag::ReadProperty(std::string_view name, const std::optional<Var
 void PropertyBag::WriteProperty(std::string_view name, const Variant& value,
                                 const std::optional<Variant>&) {
   if (failWrite.count(name))
-    host::raise(host::errc::InvalidPropertyValue, "headless", "Injected fault: write " + std::string(name));
+    host::raise(host::errc::InvalidPropertyValue, "headless",
+                "Injected fault: write " + std::string(name));
   set(std::string(name), value);
 }
 

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "host/container.h"
-#include "host/form_host.h"
-#include "host/control.h"
-#include "host/widget_forwarding.h"
-#include "host/widgets.h"
+#include "tramvel/host/container.h"
+#include "tramvel/host/control.h"
+#include "tramvel/host/form_host.h"
+#include "tramvel/host/widget_forwarding.h"
+#include "tramvel/host/widgets.h"
 
 namespace tramvel::headless {
 
@@ -245,7 +245,10 @@ class Surface final : public host::Surface {
 
   int refreshCount = 0;
   /// Sets the size without a resize notification (the host placing a control).
-  void setSizeQuietly(float w, float h) { width_ = w; height_ = h; }
+  void setSizeQuietly(float w, float h) {
+    width_ = w;
+    height_ = h;
+  }
 
  private:
   void check(std::string_view prop, std::string_view op = {}) const;
@@ -363,7 +366,10 @@ class ModalForm final : public host::ForwardingWidgetFactory<host::ModalForm>,
   std::string Caption() const override { return caption_; }
   void SetCaption(const std::string& v) override;
   void SetDialogFrame() override { dialogFrame = true; }
-  void SetClientSize(float w, float h) override { width_ = w; height_ = h; }
+  void SetClientSize(float w, float h) override {
+    width_ = w;
+    height_ = h;
+  }
   float ClientWidth() const override { return width_; }
   float ClientHeight() const override { return height_; }
   void OnLoad(std::function<void()> handler) override { onLoad_ = std::move(handler); }

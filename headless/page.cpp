@@ -1,11 +1,11 @@
 // The headless property-page framework: page site, keyboard, and the designer's session.
 
-#include "headless/page.h"
+#include "tramvel/headless/page.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "host/error.h"
+#include "tramvel/host/error.h"
 
 namespace tramvel::headless {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "headless/headless.h"
-#include "host/widget_forwarding.h"
-#include "host/property_page.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/host/property_page.h"
+#include "tramvel/host/widget_forwarding.h"
 
 namespace tramvel::headless {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "headless/headless.h"
-#include "host/error.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/host/error.h"
 
 namespace tramvel::headless {
 
@@ -118,7 +118,9 @@ class Image final : public BoxBase<host::ImageBox> {
  public:
   using BoxBase::BoxBase;
   std::shared_ptr<host::Picture> Picture() const override { return get("Picture", picture_); }
-  void SetPicture(std::shared_ptr<host::Picture> v) override { put("Picture", picture_, std::move(v)); }
+  void SetPicture(std::shared_ptr<host::Picture> v) override {
+    put("Picture", picture_, std::move(v));
+  }
   Boolean Stretch() const override { return get("Stretch", stretch_); }
   void SetStretch(Boolean v) override { put("Stretch", stretch_, host::toBool16(v != 0)); }
   int16_t BorderStyle() const override { return get("BorderStyle", border_); }

@@ -1,25 +1,38 @@
-#include "host/automation.h"
+#include "tramvel/host/automation.h"
 
-#include "host/control.h"
-#include "host/dispatch.h"
+#include "tramvel/host/control.h"
+#include "tramvel/host/dispatch.h"
 
 namespace tramvel::host {
 
 std::string_view typeName(TypeId t) noexcept {
   switch (t) {
-    case TypeId::Void: return "void";
-    case TypeId::Boolean: return "VARIANT_BOOL";
-    case TypeId::Integer: return "short";
-    case TypeId::Long: return "long";
-    case TypeId::Single: return "single";
-    case TypeId::Double: return "double";
-    case TypeId::String: return "BSTR";
-    case TypeId::Colour: return "OLE_COLOR";
-    case TypeId::Picture: return "Picture*";
-    case TypeId::Font: return "Font*";
-    case TypeId::PaletteMode: return "PaletteModeConstants";
-    case TypeId::TramvelStyles: return "TramvelStyles";
-    case TypeId::TramvelBackStyles: return "TramvelBackStyles";
+    case TypeId::Void:
+      return "void";
+    case TypeId::Boolean:
+      return "VARIANT_BOOL";
+    case TypeId::Integer:
+      return "short";
+    case TypeId::Long:
+      return "long";
+    case TypeId::Single:
+      return "single";
+    case TypeId::Double:
+      return "double";
+    case TypeId::String:
+      return "BSTR";
+    case TypeId::Colour:
+      return "OLE_COLOR";
+    case TypeId::Picture:
+      return "Picture*";
+    case TypeId::Font:
+      return "Font*";
+    case TypeId::PaletteMode:
+      return "PaletteModeConstants";
+    case TypeId::TramvelStyles:
+      return "TramvelStyles";
+    case TypeId::TramvelBackStyles:
+      return "TramvelBackStyles";
   }
   return "?";
 }

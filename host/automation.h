@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/error.h"
-#include "host/objects.h"
-#include "host/variant.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/objects.h"
+#include "tramvel/host/variant.h"
 
 namespace tramvel::host {
 
@@ -193,26 +193,51 @@ constexpr uint8_t accessFor(TypeId t, bool writable) {
 template <class C, TypeId T, auto Getter, auto Setter>
 constexpr Member property(std::string_view name, int32_t dispid, int32_t help,
                           std::string_view description, bool hidden = false) {
-  return Member{name,   MemberKind::Property, detail::accessFor(T, true),
-                T,      dispid,               help,
-                description, hidden,          &detail::getThunk<C, T, Getter>,
-                &detail::putThunk<C, T, Setter>, nullptr};
+  return Member{name,
+                MemberKind::Property,
+                detail::accessFor(T, true),
+                T,
+                dispid,
+                help,
+                description,
+                hidden,
+                &detail::getThunk<C, T, Getter>,
+                &detail::putThunk<C, T, Setter>,
+                nullptr};
 }
 
 /// A read-only property.
 template <class C, TypeId T, auto Getter>
 constexpr Member readOnly(std::string_view name, int32_t dispid, int32_t help,
                           std::string_view description, bool hidden = false) {
-  return Member{name, MemberKind::Property, kGet, T, dispid, help, description, hidden,
-                &detail::getThunk<C, T, Getter>, nullptr, nullptr};
+  return Member{name,
+                MemberKind::Property,
+                kGet,
+                T,
+                dispid,
+                help,
+                description,
+                hidden,
+                &detail::getThunk<C, T, Getter>,
+                nullptr,
+                nullptr};
 }
 
 /// A method without arguments or result.
 template <class C, auto Method>
 constexpr Member method(std::string_view name, int32_t dispid, int32_t help,
                         std::string_view description, bool hidden = false) {
-  return Member{name, MemberKind::Method, 0, TypeId::Void, dispid, help, description, hidden,
-                nullptr, nullptr, &detail::callThunk<C, Method>};
+  return Member{name,
+                MemberKind::Method,
+                0,
+                TypeId::Void,
+                dispid,
+                help,
+                description,
+                hidden,
+                nullptr,
+                nullptr,
+                &detail::callThunk<C, Method>};
 }
 
 }  // namespace tramvel::host

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "host/automation.h"
-#include "host/dispatch.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/dispatch.h"
 
 namespace tramvel::host {
 

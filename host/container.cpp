@@ -1,19 +1,26 @@
-#include "host/container.h"
+#include "tramvel/host/container.h"
 
-#include "host/error.h"
+#include "tramvel/host/error.h"
 
 namespace tramvel::host {
 
 float convertScale(float v, ScaleMode from, ScaleMode to, float twipsPerUnit) {
   float twips = 0;
   switch (from) {
-    case ScaleMode::Twips: twips = v; break;
-    case ScaleMode::ContainerPosition: twips = v * twipsPerUnit; break;
-    default: raise(errc::InvalidProcedureCall);
+    case ScaleMode::Twips:
+      twips = v;
+      break;
+    case ScaleMode::ContainerPosition:
+      twips = v * twipsPerUnit;
+      break;
+    default:
+      raise(errc::InvalidProcedureCall);
   }
   switch (to) {
-    case ScaleMode::Twips: return twips;
-    case ScaleMode::ContainerPosition: return twips / twipsPerUnit;
+    case ScaleMode::Twips:
+      return twips;
+    case ScaleMode::ContainerPosition:
+      return twips / twipsPerUnit;
   }
   raise(errc::InvalidProcedureCall);
 }

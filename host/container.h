@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "host/events.h"
-#include "host/objects.h"
-#include "host/variant.h"
-#include "host/widgets.h"
+#include "tramvel/host/events.h"
+#include "tramvel/host/objects.h"
+#include "tramvel/host/variant.h"
+#include "tramvel/host/widgets.h"
 
 namespace tramvel::host {
 

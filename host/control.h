@@ -5,10 +5,10 @@
 #include <span>
 #include <string_view>
 
-#include "host/automation.h"
-#include "host/container.h"
-#include "host/dispatch.h"
-#include "host/variant.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/container.h"
+#include "tramvel/host/dispatch.h"
+#include "tramvel/host/variant.h"
 
 namespace tramvel::host {
 

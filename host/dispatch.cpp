@@ -1,8 +1,8 @@
-#include "host/dispatch.h"
+#include "tramvel/host/dispatch.h"
 
-#include "host/connection_point.h"
-#include "host/control.h"
-#include "host/error.h"
+#include "tramvel/host/connection_point.h"
+#include "tramvel/host/control.h"
+#include "tramvel/host/error.h"
 
 namespace tramvel::host {
 

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/automation.h"
-#include "host/objects.h"
-#include "host/variant.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/objects.h"
+#include "tramvel/host/variant.h"
 
 namespace tramvel::host {
 

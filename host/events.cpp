@@ -1,8 +1,8 @@
-#include "host/events.h"
+#include "tramvel/host/events.h"
 
 #include <algorithm>
 
-#include "host/guard.h"
+#include "tramvel/host/guard.h"
 
 namespace tramvel::host {
 

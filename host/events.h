@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "host/variant.h"
+#include "tramvel/host/variant.h"
 
 namespace tramvel::host {
 

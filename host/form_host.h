@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/container.h"
-#include "host/control.h"
+#include "tramvel/host/container.h"
+#include "tramvel/host/control.h"
 
 namespace tramvel::host {
 

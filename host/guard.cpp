@@ -1,4 +1,4 @@
-#include "host/guard.h"
+#include "tramvel/host/guard.h"
 
 namespace tramvel::host {
 

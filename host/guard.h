@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "host/error.h"
+#include "tramvel/host/error.h"
 
 namespace tramvel::host {
 

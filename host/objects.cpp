@@ -1,4 +1,4 @@
-#include "host/objects.h"
+#include "tramvel/host/objects.h"
 
 namespace tramvel::host {
 
@@ -9,12 +9,18 @@ int32_t nextPictureHandle = 1;
 
 std::string_view formatName(PictureFormat f) noexcept {
   switch (f) {
-    case PictureFormat::Png: return "png";
-    case PictureFormat::Bmp: return "bmp";
-    case PictureFormat::Gif: return "gif";
-    case PictureFormat::Jpeg: return "jpeg";
-    case PictureFormat::Ico: return "ico";
-    case PictureFormat::None: break;
+    case PictureFormat::Png:
+      return "png";
+    case PictureFormat::Bmp:
+      return "bmp";
+    case PictureFormat::Gif:
+      return "gif";
+    case PictureFormat::Jpeg:
+      return "jpeg";
+    case PictureFormat::Ico:
+      return "ico";
+    case PictureFormat::None:
+      break;
   }
   return "none";
 }
@@ -29,8 +35,7 @@ std::shared_ptr<Picture> Picture::empty() {
 
 std::shared_ptr<Picture> Picture::make(PictureFormat format, std::vector<uint8_t> data,
                                        int32_t widthPx, int32_t heightPx) {
-  return std::make_shared<Picture>(nextPictureHandle++, format, std::move(data), widthPx,
-                                   heightPx);
+  return std::make_shared<Picture>(nextPictureHandle++, format, std::move(data), widthPx, heightPx);
 }
 
 std::shared_ptr<Font> Font::make(std::string name, double size) {

@@ -1,4 +1,4 @@
-#include "host/picture_header.h"
+#include "tramvel/host/picture_header.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "host/objects.h"
+#include "tramvel/host/objects.h"
 
 namespace tramvel::host {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string_view>
 
-#include "host/automation.h"
-#include "host/objects.h"
-#include "host/variant.h"
-#include "host/widgets.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/objects.h"
+#include "tramvel/host/variant.h"
+#include "tramvel/host/widgets.h"
 
 namespace tramvel::host {
 

@@ -1,11 +1,11 @@
-#include "host/registry.h"
+#include "tramvel/host/registry.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "host/control.h"
-#include "host/error.h"
-#include "host/form_host.h"
+#include "tramvel/host/control.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/form_host.h"
 
 namespace tramvel::host {
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "host/automation.h"
-#include "host/dispatch.h"
-#include "host/property_page.h"
-#include "host/typelib.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/dispatch.h"
+#include "tramvel/host/property_page.h"
+#include "tramvel/host/typelib.h"
 
 namespace tramvel::host {
 

@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "host/container.h"
-#include "host/guard.h"
-#include "host/variant.h"
+#include "tramvel/host/container.h"
+#include "tramvel/host/guard.h"
+#include "tramvel/host/variant.h"
 
 namespace tramvel::host {
 
@@ -33,7 +33,8 @@ void writeSavedEntries(Control& control, PropertyBag& bag,
     g.step(e.key, [&] {
       std::optional<Variant> def;
       if (e.kind == SavedDefault::Value) def = e.defaultValue();
-      if (e.kind == SavedDefault::EmptyPicture) def = Variant::ofObject(control.site().LoadPicture());
+      if (e.kind == SavedDefault::EmptyPicture)
+        def = Variant::ofObject(control.site().LoadPicture());
       bag.WriteProperty(e.key, e.value(control), def);
     });
   }

@@ -1,8 +1,8 @@
-#include "host/text_to_long.h"
+#include "tramvel/host/text_to_long.h"
 
 #include <string>
 
-#include "host/variant.h"
+#include "tramvel/host/variant.h"
 
 namespace tramvel::host {
 

@@ -1,4 +1,4 @@
-#include "host/typelib.h"
+#include "tramvel/host/typelib.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -65,11 +65,21 @@ std::string escaped(std::string_view s, bool controlsAsUnicode) {
   for (char c : s) {
     auto u = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (controlsAsUnicode && u < 0x20) {
           char buf[8];

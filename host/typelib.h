@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/automation.h"
+#include "tramvel/host/automation.h"
 
 namespace tramvel::host {
 

@@ -1,25 +1,35 @@
-#include "host/variant.h"
+#include "tramvel/host/variant.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "host/error.h"
+#include "tramvel/host/error.h"
 
 namespace tramvel::host {
 
 std::string_view kindName(VariantKind k) noexcept {
   switch (k) {
-    case VariantKind::Empty: return "Empty";
-    case VariantKind::Nothing: return "Nothing";
-    case VariantKind::Boolean: return "Boolean";
-    case VariantKind::Integer: return "Integer";
-    case VariantKind::Long: return "Long";
-    case VariantKind::Single: return "Single";
-    case VariantKind::Double: return "Double";
-    case VariantKind::String: return "String";
-    case VariantKind::Colour: return "Colour";
-    case VariantKind::Object: return "Object";
+    case VariantKind::Empty:
+      return "Empty";
+    case VariantKind::Nothing:
+      return "Nothing";
+    case VariantKind::Boolean:
+      return "Boolean";
+    case VariantKind::Integer:
+      return "Integer";
+    case VariantKind::Long:
+      return "Long";
+    case VariantKind::Single:
+      return "Single";
+    case VariantKind::Double:
+      return "Double";
+    case VariantKind::String:
+      return "String";
+    case VariantKind::Colour:
+      return "Colour";
+    case VariantKind::Object:
+      return "Object";
   }
   return "?";
 }
@@ -44,8 +54,10 @@ bool Variant::isNumeric() const noexcept {
     case VariantKind::Long:
     case VariantKind::Single:
     case VariantKind::Double:
-    case VariantKind::Colour: return true;
-    default: return false;
+    case VariantKind::Colour:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -109,30 +121,41 @@ T roundToIntegral(double d) {
 
 double Variant::numeric() const {
   switch (kind()) {
-    case VariantKind::Empty: return 0;
-    case VariantKind::Boolean: return std::get<BooleanTag>(v_).v;
-    case VariantKind::Integer: return std::get<int16_t>(v_);
-    case VariantKind::Long: return std::get<int32_t>(v_);
-    case VariantKind::Single: return std::get<float>(v_);
-    case VariantKind::Double: return std::get<double>(v_);
-    case VariantKind::Colour: return std::get<ColourTag>(v_).v;
-    case VariantKind::String: return parseNumber(std::get<std::string>(v_));
+    case VariantKind::Empty:
+      return 0;
+    case VariantKind::Boolean:
+      return std::get<BooleanTag>(v_).v;
+    case VariantKind::Integer:
+      return std::get<int16_t>(v_);
+    case VariantKind::Long:
+      return std::get<int32_t>(v_);
+    case VariantKind::Single:
+      return std::get<float>(v_);
+    case VariantKind::Double:
+      return std::get<double>(v_);
+    case VariantKind::Colour:
+      return std::get<ColourTag>(v_).v;
+    case VariantKind::String:
+      return parseNumber(std::get<std::string>(v_));
     case VariantKind::Nothing:
-    case VariantKind::Object: break;
+    case VariantKind::Object:
+      break;
   }
   raise(errc::TypeMismatch);
 }
 
 Boolean Variant::toBoolean() const {
   switch (kind()) {
-    case VariantKind::Boolean: return std::get<BooleanTag>(v_).v;
+    case VariantKind::Boolean:
+      return std::get<BooleanTag>(v_).v;
     case VariantKind::String: {
       std::string_view s = trim(std::get<std::string>(v_));
       if (equalsIgnoreCase(s, "True")) return True;
       if (equalsIgnoreCase(s, "False")) return False;
       return toBool16(parseNumber(s) != 0);
     }
-    default: return toBool16(numeric() != 0);
+    default:
+      return toBool16(numeric() != 0);
   }
 }
 
@@ -143,30 +166,41 @@ Boolean Variant::rawBoolean() const {
 
 int16_t Variant::toInteger() const {
   switch (kind()) {
-    case VariantKind::Integer: return std::get<int16_t>(v_);
-    case VariantKind::Boolean: return std::get<BooleanTag>(v_).v;
-    case VariantKind::Long: return narrowToInteger(std::get<int32_t>(v_));
-    default: return roundToIntegral<int16_t>(numeric());
+    case VariantKind::Integer:
+      return std::get<int16_t>(v_);
+    case VariantKind::Boolean:
+      return std::get<BooleanTag>(v_).v;
+    case VariantKind::Long:
+      return narrowToInteger(std::get<int32_t>(v_));
+    default:
+      return roundToIntegral<int16_t>(numeric());
   }
 }
 
 int32_t Variant::toLong() const {
   switch (kind()) {
-    case VariantKind::Integer: return std::get<int16_t>(v_);
-    case VariantKind::Boolean: return std::get<BooleanTag>(v_).v;
-    case VariantKind::Long: return std::get<int32_t>(v_);
+    case VariantKind::Integer:
+      return std::get<int16_t>(v_);
+    case VariantKind::Boolean:
+      return std::get<BooleanTag>(v_).v;
+    case VariantKind::Long:
+      return std::get<int32_t>(v_);
     // A colour is a Long to the host: the same 32 bits.
-    case VariantKind::Colour: return static_cast<int32_t>(std::get<ColourTag>(v_).v);
-    default: return roundToIntegral<int32_t>(numeric());
+    case VariantKind::Colour:
+      return static_cast<int32_t>(std::get<ColourTag>(v_).v);
+    default:
+      return roundToIntegral<int32_t>(numeric());
   }
 }
 
 uint32_t Variant::toColour() const {
   switch (kind()) {
-    case VariantKind::Colour: return std::get<ColourTag>(v_).v;
+    case VariantKind::Colour:
+      return std::get<ColourTag>(v_).v;
     case VariantKind::Integer:
     case VariantKind::Boolean:
-    case VariantKind::Long: return static_cast<uint32_t>(toLong());
+    case VariantKind::Long:
+      return static_cast<uint32_t>(toLong());
     default: {
       double d = numeric();
       if (!std::isfinite(d)) raise(errc::Overflow);
@@ -188,16 +222,25 @@ double Variant::toDouble() const { return numeric(); }
 
 std::string Variant::toString() const {
   switch (kind()) {
-    case VariantKind::Empty: return {};
-    case VariantKind::String: return std::get<std::string>(v_);
-    case VariantKind::Boolean: return std::get<BooleanTag>(v_).v != 0 ? "True" : "False";
-    case VariantKind::Integer: return std::to_string(std::get<int16_t>(v_));
-    case VariantKind::Long: return std::to_string(std::get<int32_t>(v_));
-    case VariantKind::Colour: return std::to_string(std::get<ColourTag>(v_).v);
-    case VariantKind::Single: return formatNumber(std::get<float>(v_));
-    case VariantKind::Double: return formatNumber(std::get<double>(v_));
+    case VariantKind::Empty:
+      return {};
+    case VariantKind::String:
+      return std::get<std::string>(v_);
+    case VariantKind::Boolean:
+      return std::get<BooleanTag>(v_).v != 0 ? "True" : "False";
+    case VariantKind::Integer:
+      return std::to_string(std::get<int16_t>(v_));
+    case VariantKind::Long:
+      return std::to_string(std::get<int32_t>(v_));
+    case VariantKind::Colour:
+      return std::to_string(std::get<ColourTag>(v_).v);
+    case VariantKind::Single:
+      return formatNumber(std::get<float>(v_));
+    case VariantKind::Double:
+      return formatNumber(std::get<double>(v_));
     case VariantKind::Nothing:
-    case VariantKind::Object: break;
+    case VariantKind::Object:
+      break;
   }
   raise(errc::TypeMismatch);
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "host/objects.h"
+#include "tramvel/host/objects.h"
 
 namespace tramvel::host {
 

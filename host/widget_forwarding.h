@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "host/widgets.h"
+#include "tramvel/host/widgets.h"
 
 namespace tramvel::host {
 

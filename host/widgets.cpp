@@ -1,16 +1,23 @@
-#include "host/widgets.h"
+#include "tramvel/host/widgets.h"
 
 namespace tramvel::host {
 
 std::string_view widgetKindName(WidgetKind k) noexcept {
   switch (k) {
-    case WidgetKind::CommandButton: return "CommandButton";
-    case WidgetKind::ImageBox: return "Image";
-    case WidgetKind::Label: return "Label";
-    case WidgetKind::Line: return "Line";
-    case WidgetKind::TextBox: return "TextBox";
-    case WidgetKind::CheckBox: return "CheckBox";
-    case WidgetKind::OptionButton: return "OptionButton";
+    case WidgetKind::CommandButton:
+      return "CommandButton";
+    case WidgetKind::ImageBox:
+      return "Image";
+    case WidgetKind::Label:
+      return "Label";
+    case WidgetKind::Line:
+      return "Line";
+    case WidgetKind::TextBox:
+      return "TextBox";
+    case WidgetKind::CheckBox:
+      return "CheckBox";
+    case WidgetKind::OptionButton:
+      return "OptionButton";
   }
   return "?";
 }

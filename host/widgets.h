@@ -9,12 +9,20 @@
 #include <string>
 #include <string_view>
 
-#include "host/objects.h"
-#include "host/variant.h"
+#include "tramvel/host/objects.h"
+#include "tramvel/host/variant.h"
 
 namespace tramvel::host {
 
-enum class WidgetKind : uint8_t { CommandButton, ImageBox, Label, Line, TextBox, CheckBox, OptionButton };
+enum class WidgetKind : uint8_t {
+  CommandButton,
+  ImageBox,
+  Label,
+  Line,
+  TextBox,
+  CheckBox,
+  OptionButton
+};
 
 std::string_view widgetKindName(WidgetKind k) noexcept;
 

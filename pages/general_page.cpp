@@ -1,13 +1,13 @@
 // The walk over a page's widget table: creation, fill, apply and the edit handlers.
 
-#include "pages/general_page.h"
+#include "tramvel/pages/general_page.h"
 
 #include <string>
 
-#include "host/control.h"
-#include "host/error.h"
-#include "host/guard.h"
-#include "host/text_to_long.h"
+#include "tramvel/host/control.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/guard.h"
+#include "tramvel/host/text_to_long.h"
 
 namespace tramvel {
 

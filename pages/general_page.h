@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/property_page.h"
-#include "host/widgets.h"
+#include "tramvel/host/property_page.h"
+#include "tramvel/host/widgets.h"
 
 namespace tramvel {
 

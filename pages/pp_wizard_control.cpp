@@ -1,6 +1,6 @@
 // The frame's "General" page: its widget table and its class.
 
-#include "pages/pp_wizard_control.h"
+#include "tramvel/pages/pp_wizard_control.h"
 
 #include <iterator>
 
@@ -57,9 +57,10 @@ constexpr PageField kFields[] = {
 static_assert(std::size(kFields) == 27 + 4,
               "ppWizardControl has 27 fields in tab order and 4 lines");
 
-constexpr host::InterfaceInfo kInterface{
-    "_ppWizardControl", "{26D2BDDB-8F23-4CBB-AF01-9436C1181C66}",
-    "Norbel WizardControl Property Page", {}};
+constexpr host::InterfaceInfo kInterface{"_ppWizardControl",
+                                         "{26D2BDDB-8F23-4CBB-AF01-9436C1181C66}",
+                                         "Norbel WizardControl Property Page",
+                                         {}};
 
 constexpr host::ClassInfo kClass{"ppWizardControl",
                                  "Tramvel.ppWizardControl",

@@ -1,6 +1,6 @@
 // The pane's "General" page: its widget table and its class.
 
-#include "pages/pp_wizard_pane.h"
+#include "tramvel/pages/pp_wizard_pane.h"
 
 #include <iterator>
 
@@ -47,9 +47,10 @@ constexpr PageField kFields[] = {
 };
 static_assert(std::size(kFields) == 20 + 4, "ppWizardPane has 20 fields in tab order and 4 lines");
 
-constexpr host::InterfaceInfo kInterface{
-    "_ppWizardPane", "{D296A842-1B77-4012-A41A-859C76C5F828}", "Norbel WizardPane Property Page",
-    {}};
+constexpr host::InterfaceInfo kInterface{"_ppWizardPane",
+                                         "{D296A842-1B77-4012-A41A-859C76C5F828}",
+                                         "Norbel WizardPane Property Page",
+                                         {}};
 
 constexpr host::ClassInfo kClass{"ppWizardPane",
                                  "Tramvel.ppWizardPane",

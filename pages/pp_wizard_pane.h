@@ -4,8 +4,8 @@
 #include <memory>
 #include <span>
 
-#include "host/property_page.h"
-#include "pages/general_page.h"
+#include "tramvel/host/property_page.h"
+#include "tramvel/pages/general_page.h"
 
 namespace tramvel {
 

@@ -1,9 +1,9 @@
-#include "pages/property_pages.h"
+#include "tramvel/pages/property_pages.h"
 
 #include <iterator>
 
-#include "pages/pp_wizard_control.h"
-#include "pages/pp_wizard_pane.h"
+#include "tramvel/pages/pp_wizard_control.h"
+#include "tramvel/pages/pp_wizard_pane.h"
 
 namespace tramvel {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "host/property_page.h"
+#include "tramvel/host/property_page.h"
 
 namespace tramvel {
 

@@ -1,8 +1,8 @@
 // How a pane is shown, hidden and sized. ShowPane, HidePane and the resize procedure guard
 // every step; RaiseValidate does not.
 
-#include "host/guard.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/host/guard.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel {
 

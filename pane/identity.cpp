@@ -3,8 +3,8 @@
 
 #include <climits>
 
-#include "host/guard.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/host/guard.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel {
 

@@ -1,7 +1,7 @@
 // The pane's automation members and events: one table, which drives late-bound access,
 // dispatch and the type library.
 
-#include "pane/wizard_pane.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel {
 
@@ -99,23 +99,32 @@ constexpr host::ParamInfo kCancelParam[] = {{"Cancel", TypeId::Boolean, true}};
 
 constexpr host::EventInfo kEvents[] = {
     {"MouseUp", P::kMouseUp, 300,
-     "Occurs when the user releases the mouse button while an object has the focus.",
-     kMouseParams, false},
-    {"MouseMove", P::kMouseMove, 300, "Occurs when the user moves the mouse.", kMouseParams,
+     "Occurs when the user releases the mouse button while an object has the focus.", kMouseParams,
      false},
+    {"MouseMove", P::kMouseMove, 300, "Occurs when the user moves the mouse.", kMouseParams, false},
     {"MouseDown", P::kMouseDown, 300,
-     "Occurs when the user presses the mouse button while an object has the focus.\n",
-     kMouseParams, false},
-    {"DblClick", P::kDblClick, 300,
+     "Occurs when the user presses the mouse button while an object has the focus.\n", kMouseParams,
+     false},
+    {"DblClick",
+     P::kDblClick,
+     300,
      "Occurs when the user presses and releases a mouse button and then presses and releases it "
      "again over an object.",
-     {}, false},
-    {"Click", P::kClick, 300,
-     "Occurs when the user presses and then releases a mouse button over an object.", {}, false},
-    {"Reposition", P::kReposition, 2040,
+     {},
+     false},
+    {"Click",
+     P::kClick,
+     300,
+     "Occurs when the user presses and then releases a mouse button over an object.",
+     {},
+     false},
+    {"Reposition",
+     P::kReposition,
+     2040,
      "Occurs when the control is activated, after the WizardControl's BeforePaneChange() event "
      "and before the control is shown.",
-     {}, false},
+     {},
+     false},
     {"Validate", P::kValidate, 2050,
      "Occurs when the user clicks the WizardControl's Next button and its CurrentPaneIndex is "
      "this control's PaneIndex.",

@@ -4,9 +4,9 @@
 #include <climits>
 #include <optional>
 
-#include "host/guard.h"
-#include "host/saved_entries.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/host/guard.h"
+#include "tramvel/host/saved_entries.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel {
 
@@ -99,8 +99,8 @@ void WizardPane::ReadProperties(host::PropertyBag& bag) {
   };
 
   g.step("BackColor", [&] {
-    surface.SetBackColor(read("BackColor", Variant::ofLong(static_cast<int32_t>(0x8000000Fu)))
-                             .toColour());
+    surface.SetBackColor(
+        read("BackColor", Variant::ofLong(static_cast<int32_t>(0x8000000Fu))).toColour());
   });
   g.step("BackStyle", [&] {
     surface.SetBackStyle(host::narrowToInteger(read("BackStyle", Variant::ofInteger(1)).toLong()));
@@ -129,8 +129,7 @@ void WizardPane::ReadProperties(host::PropertyBag& bag) {
   g.step("Style",
          [&] { m_Style = host::narrowToInteger(read("Style", Variant::ofInteger(0)).toLong()); });
   readBoolean("Stretch", m_Stretch);
-  g.step("PaneIndex",
-         [&] { m_PaneIndex = read("PaneIndex", Variant::ofLong(kNoIndex)).toLong(); });
+  g.step("PaneIndex", [&] { m_PaneIndex = read("PaneIndex", Variant::ofLong(kNoIndex)).toLong(); });
   readBoolean("BackButtonEnabled", m_BackButtonEnabled);
   g.step("BackButtonPaneIndex",
          [&] { m_BackButtonPaneIndex = read("BackButtonPaneIndex", zero()).toLong(); });

@@ -1,9 +1,9 @@
 // The pane's properties. No guard: a failure ends the setter before its notice. Every
 // accepted assignment notifies, whether or not the value changed.
 
-#include "about/about_box.h"
-#include "host/error.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/about/about_box.h"
+#include "tramvel/host/error.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel {
 

@@ -1,8 +1,8 @@
 // Creation of a pane, and the forwarding of its caption label's events as its own.
 
-#include "pane/wizard_pane.h"
+#include "tramvel/pane/wizard_pane.h"
 
-#include "host/guard.h"
+#include "tramvel/host/guard.h"
 
 namespace tramvel {
 
@@ -53,8 +53,7 @@ WizardPane::WizardPane(std::shared_ptr<host::Site> s) : host::UserControl(std::m
   m_Image = site().LoadPicture();
 }
 
-void WizardPane::forwardMouse(int32_t dispid, int16_t& button, int16_t& shift, float& x,
-                              float& y) {
+void WizardPane::forwardMouse(int32_t dispid, int16_t& button, int16_t& shift, float& x, float& y) {
   Variant args[4] = {Variant::ofInteger(button), Variant::ofInteger(shift), Variant::ofSingle(x),
                      Variant::ofSingle(y)};
   RaiseEvent(dispid, args, [&]() noexcept {
@@ -98,7 +97,9 @@ host::Connection WizardPane::connectMouse(int32_t dispid, MouseHandler h) {
   });
 }
 
-host::Connection WizardPane::OnMouseUp(MouseHandler h) { return connectMouse(kMouseUp, std::move(h)); }
+host::Connection WizardPane::OnMouseUp(MouseHandler h) {
+  return connectMouse(kMouseUp, std::move(h));
+}
 host::Connection WizardPane::OnMouseMove(MouseHandler h) {
   return connectMouse(kMouseMove, std::move(h));
 }

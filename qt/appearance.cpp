@@ -1,6 +1,6 @@
 // Colours, fonts and pictures of the Qt host.
 
-#include "qt/appearance.h"
+#include "tramvel/qt/appearance.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 #include <QByteArray>
 #include <QImageReader>
 
-#include "host/error.h"
+#include "tramvel/host/error.h"
 
 namespace tramvel::qt {
 
@@ -27,37 +27,37 @@ struct SystemColour {
 };
 // The host's system colour indexes, in index order, as palette roles.
 constexpr std::array<SystemColour, 25> kSystemColours{{
-    {QPalette::Active, QPalette::Mid},              // 0 scroll bar
-    {QPalette::Active, QPalette::Dark},             // 1 desktop
-    {QPalette::Active, QPalette::Highlight},        // 2 active title bar
-    {QPalette::Inactive, QPalette::Highlight},      // 3 inactive title bar
-    {QPalette::Active, QPalette::Window},           // 4 menu bar
-    {QPalette::Active, QPalette::Base},             // 5 window background
-    {QPalette::Active, QPalette::Shadow},           // 6 window frame
-    {QPalette::Active, QPalette::WindowText},       // 7 menu text
-    {QPalette::Active, QPalette::Text},             // 8 window text
-    {QPalette::Active, QPalette::HighlightedText},  // 9 title bar text
-    {QPalette::Active, QPalette::Window},           // 10 active border
-    {QPalette::Inactive, QPalette::Window},         // 11 inactive border
-    {QPalette::Active, QPalette::Mid},              // 12 application workspace
-    {QPalette::Active, QPalette::Highlight},        // 13 highlight
-    {QPalette::Active, QPalette::HighlightedText},  // 14 highlighted text
-    {QPalette::Active, QPalette::Button},           // 15 button face
-    {QPalette::Active, QPalette::Dark},             // 16 button shadow
-    {QPalette::Disabled, QPalette::Text},           // 17 grey text
-    {QPalette::Active, QPalette::ButtonText},       // 18 button text
-    {QPalette::Inactive, QPalette::HighlightedText},// 19 inactive title bar text
-    {QPalette::Active, QPalette::Light},            // 20 3D highlight
-    {QPalette::Active, QPalette::Shadow},           // 21 3D dark shadow
-    {QPalette::Active, QPalette::Midlight},         // 22 3D light
-    {QPalette::Active, QPalette::ToolTipText},      // 23 tool tip text
-    {QPalette::Active, QPalette::ToolTipBase},      // 24 tool tip background
+    {QPalette::Active, QPalette::Mid},                // 0 scroll bar
+    {QPalette::Active, QPalette::Dark},               // 1 desktop
+    {QPalette::Active, QPalette::Highlight},          // 2 active title bar
+    {QPalette::Inactive, QPalette::Highlight},        // 3 inactive title bar
+    {QPalette::Active, QPalette::Window},             // 4 menu bar
+    {QPalette::Active, QPalette::Base},               // 5 window background
+    {QPalette::Active, QPalette::Shadow},             // 6 window frame
+    {QPalette::Active, QPalette::WindowText},         // 7 menu text
+    {QPalette::Active, QPalette::Text},               // 8 window text
+    {QPalette::Active, QPalette::HighlightedText},    // 9 title bar text
+    {QPalette::Active, QPalette::Window},             // 10 active border
+    {QPalette::Inactive, QPalette::Window},           // 11 inactive border
+    {QPalette::Active, QPalette::Mid},                // 12 application workspace
+    {QPalette::Active, QPalette::Highlight},          // 13 highlight
+    {QPalette::Active, QPalette::HighlightedText},    // 14 highlighted text
+    {QPalette::Active, QPalette::Button},             // 15 button face
+    {QPalette::Active, QPalette::Dark},               // 16 button shadow
+    {QPalette::Disabled, QPalette::Text},             // 17 grey text
+    {QPalette::Active, QPalette::ButtonText},         // 18 button text
+    {QPalette::Inactive, QPalette::HighlightedText},  // 19 inactive title bar text
+    {QPalette::Active, QPalette::Light},              // 20 3D highlight
+    {QPalette::Active, QPalette::Shadow},             // 21 3D dark shadow
+    {QPalette::Active, QPalette::Midlight},           // 22 3D light
+    {QPalette::Active, QPalette::ToolTipText},        // 23 tool tip text
+    {QPalette::Active, QPalette::ToolTipBase},        // 24 tool tip background
 }};
 
 // Families of the host's classic dialogs, which this machine does not have.
-constexpr std::array<std::string_view, 6> kDialogFamilies{
-    "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "Tahoma",
-    "Segoe UI"};
+constexpr std::array<std::string_view, 6> kDialogFamilies{"MS Sans Serif",  "MS Shell Dlg",
+                                                          "MS Shell Dlg 2", "Microsoft Sans Serif",
+                                                          "Tahoma",         "Segoe UI"};
 constexpr const char* kDialogFallback = "DejaVu Sans";
 // The condensed cut comes closest to the classic face's widths,
 constexpr const char* kDialogFace = "DejaVu Sans Condensed";
@@ -66,12 +66,18 @@ constexpr double kDialogSizeFactor = 0.9;
 
 const char* formatHint(host::PictureFormat f) {
   switch (f) {
-    case host::PictureFormat::Png: return "png";
-    case host::PictureFormat::Bmp: return "bmp";
-    case host::PictureFormat::Gif: return "gif";
-    case host::PictureFormat::Jpeg: return "jpeg";
-    case host::PictureFormat::Ico: return "ico";
-    case host::PictureFormat::None: break;
+    case host::PictureFormat::Png:
+      return "png";
+    case host::PictureFormat::Bmp:
+      return "bmp";
+    case host::PictureFormat::Gif:
+      return "gif";
+    case host::PictureFormat::Jpeg:
+      return "jpeg";
+    case host::PictureFormat::Ico:
+      return "ico";
+    case host::PictureFormat::None:
+      break;
   }
   return nullptr;
 }
@@ -159,11 +165,16 @@ std::shared_ptr<host::Picture> loadPictureFile(const std::filesystem::path& path
   reader.setAllocationLimit(kAllocationLimitMb);
   QByteArray fmt = reader.format().toLower();
   host::PictureFormat format = host::PictureFormat::None;
-  if (fmt == "png") format = host::PictureFormat::Png;
-  else if (fmt == "bmp") format = host::PictureFormat::Bmp;
-  else if (fmt == "gif") format = host::PictureFormat::Gif;
-  else if (fmt == "jpeg" || fmt == "jpg") format = host::PictureFormat::Jpeg;
-  else if (fmt == "ico") format = host::PictureFormat::Ico;
+  if (fmt == "png")
+    format = host::PictureFormat::Png;
+  else if (fmt == "bmp")
+    format = host::PictureFormat::Bmp;
+  else if (fmt == "gif")
+    format = host::PictureFormat::Gif;
+  else if (fmt == "jpeg" || fmt == "jpg")
+    format = host::PictureFormat::Jpeg;
+  else if (fmt == "ico")
+    format = host::PictureFormat::Ico;
   QSize size = reader.size();
   QImage image;
   if (format == host::PictureFormat::None || size.width() > kMaxPictureSide ||

@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QPalette>
 
-#include "host/objects.h"
+#include "tramvel/host/objects.h"
 
 namespace tramvel::qt {
 

@@ -1,6 +1,6 @@
 // The design-time view: selection by clicking, the Properties dialog, saving.
 
-#include "qt/design.h"
+#include "tramvel/qt/design.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,9 +17,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "host/error.h"
-#include "qt/load.h"
-#include "qt/views.h"
+#include "tramvel/host/error.h"
+#include "tramvel/qt/load.h"
+#include "tramvel/qt/views.h"
 
 namespace tramvel::qt {
 
@@ -72,8 +72,10 @@ bool PropertiesDialog::applyChanges() {
     } catch (const host::Error& e) {
       ok = false;
       std::string message = p->title().toStdString() + ": " + e.description();
-      if (onError) onError(message);
-      else QMessageBox::warning(this, windowTitle(), QString::fromStdString(message));
+      if (onError)
+        onError(message);
+      else
+        QMessageBox::warning(this, windowTitle(), QString::fromStdString(message));
     }
   }
   updateButtons();
@@ -104,7 +106,8 @@ class SelectionOverlay final : public QWidget {
     for (QPoint c : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(),
                      QPoint(r.center().x(), r.top()), QPoint(r.center().x(), r.bottom()),
                      QPoint(r.left(), r.center().y()), QPoint(r.right(), r.center().y())})
-      p.fillRect(QRect(c - QPoint(s / 2, s / 2), QSize(s, s)), palette().color(QPalette::Highlight));
+      p.fillRect(QRect(c - QPoint(s / 2, s / 2), QSize(s, s)),
+                 palette().color(QPalette::Highlight));
   }
 };
 
@@ -121,8 +124,10 @@ class DesignWindow final : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override {
-    if (canClose && !canClose()) e->ignore();
-    else QMainWindow::closeEvent(e);
+    if (canClose && !canClose())
+      e->ignore();
+    else
+      QMainWindow::closeEvent(e);
   }
 };
 
@@ -258,9 +263,11 @@ void DesignView::editProperties() {
 }
 
 void DesignView::report(const std::string& message) {
-  if (onError) onError(message);
-  else QMessageBox::warning(impl_->window, impl_->window->windowTitle(),
-                            QString::fromStdString(message));
+  if (onError)
+    onError(message);
+  else
+    QMessageBox::warning(impl_->window, impl_->window->windowTitle(),
+                         QString::fromStdString(message));
 }
 
 bool DesignView::save() {

@@ -11,7 +11,7 @@
 #include <QDialog>
 #include <QWidget>
 
-#include "qt/qt_host.h"
+#include "tramvel/qt/qt_host.h"
 
 class QMainWindow;
 class QTabWidget;

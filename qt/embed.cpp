@@ -1,14 +1,14 @@
 // The embedding API: a form with its controls found by name, run in an event loop.
 
-#include "qt/embed.h"
+#include "tramvel/qt/embed.h"
 
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
-#include "host/error.h"
-#include "qt/load.h"
+#include "tramvel/host/error.h"
+#include "tramvel/qt/load.h"
 
 namespace tramvel::qt {
 

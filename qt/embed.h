@@ -12,9 +12,9 @@
 #include <memory>
 #include <string_view>
 
-#include "frame/wizard_control.h"
-#include "pane/wizard_pane.h"
-#include "qt/qt_host.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/pane/wizard_pane.h"
+#include "tramvel/qt/qt_host.h"
 
 class QWidget;
 

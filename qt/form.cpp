@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "host/automation.h"
-#include "host/error.h"
-#include "qt/appearance.h"
-#include "qt/qt_host.h"
-#include "qt/views.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/error.h"
+#include "tramvel/qt/appearance.h"
+#include "tramvel/qt/qt_host.h"
+#include "tramvel/qt/views.h"
 #include "tramvel/version.h"
 
 namespace tramvel::qt {
@@ -38,8 +38,7 @@ Host::Host() {
 
 std::shared_ptr<Host> Host::create() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-    host::raise(host::errc::ClientSiteNotAvailable, "Tramvel",
-                "The Qt host needs a QApplication");
+    host::raise(host::errc::ClientSiteNotAvailable, "Tramvel", "The Qt host needs a QApplication");
   struct Made : Host {};
   return std::make_shared<Made>();
 }
@@ -91,8 +90,10 @@ void ControlWidget::paintEvent(QPaintEvent*) {
 
 bool routeDialogKey(QWidget* window, QKeyEvent* e) {
   const char* role = nullptr;
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) role = kDefaultProperty;
-  else if (e->key() == Qt::Key_Escape) role = kCancelProperty;
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+    role = kDefaultProperty;
+  else if (e->key() == Qt::Key_Escape)
+    role = kCancelProperty;
   if (!role || !window) return false;
   for (QPushButton* b : window->findChildren<QPushButton*>()) {
     if (b->property(role).toBool() && b->isVisible() && b->isEnabled()) {
@@ -493,8 +494,10 @@ void Extender::ZOrder(int16_t position) {
   if (!form_.lock()) host::raise(host::errc::ClientSiteNotAvailable);
   QWidget* w = site_ ? site_->surface().widget() : nullptr;
   if (!w) return;
-  if (position == 0) w->raise();
-  else w->lower();
+  if (position == 0)
+    w->raise();
+  else
+    w->lower();
 }
 
 std::shared_ptr<host::Form> Extender::Parent() const {

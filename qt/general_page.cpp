@@ -1,11 +1,11 @@
 // The controls' own "General" pages, drawn with the Qt host's widgets on a dialog tab.
 
-#include "host/error.h"
-#include "host/property_page.h"
-#include "host/widget_forwarding.h"
-#include "pages/property_pages.h"
-#include "qt/appearance.h"
-#include "qt/design.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/property_page.h"
+#include "tramvel/host/widget_forwarding.h"
+#include "tramvel/pages/property_pages.h"
+#include "tramvel/qt/appearance.h"
+#include "tramvel/qt/design.h"
 
 namespace tramvel::qt {
 
@@ -63,8 +63,10 @@ class GeneralPage final : public PropertyPage {
     markApplied();
   }
   void changed(bool on) {
-    if (on) markChanged();
-    else markApplied();
+    if (on)
+      markChanged();
+    else
+      markApplied();
   }
 
  private:

@@ -1,12 +1,12 @@
 // Form files on the Qt host, through the form-file library.
 
-#include "qt/load.h"
+#include "tramvel/qt/load.h"
 
-#include "formfile/form_file.h"
-#include "formfile/loader.h"
-#include "frame/wizard_control.h"
-#include "host/error.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/formfile/form_file.h"
+#include "tramvel/formfile/loader.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/host/error.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel::qt {
 

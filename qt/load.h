@@ -7,9 +7,9 @@
 #include <memory>
 #include <span>
 
-#include "formfile/file_layer.h"
-#include "host/control.h"
-#include "qt/qt_host.h"
+#include "tramvel/formfile/file_layer.h"
+#include "tramvel/host/control.h"
+#include "tramvel/qt/qt_host.h"
 
 class QWidget;
 

@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include "qt/appearance.h"
-#include "qt/qt_host.h"
-#include "qt/views.h"
+#include "tramvel/qt/appearance.h"
+#include "tramvel/qt/qt_host.h"
+#include "tramvel/qt/views.h"
 
 namespace tramvel::qt {
 
@@ -69,8 +69,10 @@ void ModalForm::SetClientSize(float w, float h) {
   height_ = h;
   if (!impl_->dialog) return;
   QSize size(host_->toPixels(w), host_->toPixels(h));
-  if (dialogFrame_) impl_->dialog->setFixedSize(size);
-  else impl_->dialog->resize(size);
+  if (dialogFrame_)
+    impl_->dialog->setFixedSize(size);
+  else
+    impl_->dialog->resize(size);
 }
 
 void ModalForm::ShowModal() {

@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "cli/play_stage.h"
-#include "qt/qt_host.h"
+#include "tramvel/cli/play_stage.h"
+#include "tramvel/qt/qt_host.h"
 
 namespace tramvel::qt {
 

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "host/container.h"
-#include "host/control.h"
-#include "host/form_host.h"
-#include "host/widget_forwarding.h"
-#include "host/widgets.h"
+#include "tramvel/host/container.h"
+#include "tramvel/host/control.h"
+#include "tramvel/host/form_host.h"
+#include "tramvel/host/widget_forwarding.h"
+#include "tramvel/host/widgets.h"
 
 class QWidget;
 

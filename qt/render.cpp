@@ -1,11 +1,11 @@
 // Rendering forms to pictures.
 
-#include "qt/render.h"
+#include "tramvel/qt/render.h"
 
 #include <QSaveFile>
 #include <QWidget>
 
-#include "host/error.h"
+#include "tramvel/host/error.h"
 
 namespace tramvel::qt {
 

@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "qt/qt_host.h"
+#include "tramvel/qt/qt_host.h"
 
 namespace tramvel::qt {
 

@@ -15,11 +15,11 @@
 
 #include <optional>
 
-#include "host/automation.h"
-#include "host/control.h"
-#include "host/error.h"
-#include "qt/appearance.h"
-#include "qt/design.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/control.h"
+#include "tramvel/host/error.h"
+#include "tramvel/qt/appearance.h"
+#include "tramvel/qt/design.h"
 
 namespace tramvel::qt {
 
@@ -37,7 +37,9 @@ std::vector<std::string> propertiesOf(const host::UserControl& c, host::TypeId t
   return names;
 }
 
-QString colourText(uint32_t v) { return QStringLiteral("&H%1&").arg(v, 8, 16, QChar('0')).toUpper(); }
+QString colourText(uint32_t v) {
+  return QStringLiteral("&H%1&").arg(v, 8, 16, QChar('0')).toUpper();
+}
 
 // "&H8000000F&", "0x8000000F" or a decimal number.
 std::optional<uint32_t> parseColour(QString t) {
@@ -72,8 +74,7 @@ class ColorPage final : public PropertyPage {
     row->addWidget(value_);
     row->addWidget(pick);
     form->addRow("&Value:", row);
-    for (const auto& n : names_)
-      values_.push_back(host::getProperty(*control_, n).toColour());
+    for (const auto& n : names_) values_.push_back(host::getProperty(*control_, n).toColour());
     show(0);
     connect(property_, &QComboBox::currentIndexChanged, this, [this](int i) { show(i); });
     connect(value_, &QLineEdit::textEdited, this, [this] {
@@ -220,9 +221,11 @@ class PicturePage final : public PropertyPage {
   void showCurrent() {
     const auto& p = values_[current()];
     QImage img = p ? decodePicture(*p) : QImage();
-    if (img.isNull()) preview_->setText("(None)");
-    else preview_->setPixmap(QPixmap::fromImage(img.scaled(preview_->minimumSize(),
-                                                           Qt::KeepAspectRatio)));
+    if (img.isNull())
+      preview_->setText("(None)");
+    else
+      preview_->setPixmap(
+          QPixmap::fromImage(img.scaled(preview_->minimumSize(), Qt::KeepAspectRatio)));
   }
   std::shared_ptr<host::UserControl> control_;
   std::vector<std::string> names_;
@@ -243,6 +246,5 @@ std::vector<PropertyPage*> standardPages(std::shared_ptr<host::UserControl> cont
     pages.push_back(new PicturePage(control, pictures));
   return pages;
 }
-
 
 }  // namespace tramvel::qt

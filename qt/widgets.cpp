@@ -16,10 +16,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "host/error.h"
-#include "qt/appearance.h"
-#include "qt/qt_host.h"
-#include "qt/views.h"
+#include "tramvel/host/error.h"
+#include "tramvel/qt/appearance.h"
+#include "tramvel/qt/qt_host.h"
+#include "tramvel/qt/views.h"
 
 namespace tramvel::qt {
 
@@ -57,8 +57,10 @@ QString mnemonicHtml(const std::string& caption) {
     QChar c = text[i];
     if (c == '&' && i + 1 < text.size()) {
       QChar n = text[++i];
-      if (n == '&') html += "&amp;";
-      else html += "<u>" + QString(n).toHtmlEscaped() + "</u>";
+      if (n == '&')
+        html += "&amp;";
+      else
+        html += "<u>" + QString(n).toHtmlEscaped() + "</u>";
     } else if (c == '\n') {
       html += "<br>";
     } else {
@@ -236,8 +238,10 @@ class ImageView final : public QWidget {
     if (!image.isNull()) {
       p.setRenderHint(QPainter::SmoothPixmapTransform, stretch);
       p.setClipRect(inner);
-      if (stretch) p.drawImage(inner, image);
-      else p.drawImage(inner.topLeft(), image);
+      if (stretch)
+        p.drawImage(inner, image);
+      else
+        p.drawImage(inner.topLeft(), image);
       p.setClipping(false);
     }
     if (border) {
@@ -467,8 +471,10 @@ class LineWidget final : public Base<host::Line, LineView> {
   }
   void ZOrder(int16_t position) override {
     if (!view_) return;
-    if (position == 0) view_->raise();
-    else view_->lower();
+    if (position == 0)
+      view_->raise();
+    else
+      view_->lower();
   }
 
  private:
@@ -556,14 +562,14 @@ class TextField final : public BoxBase<host::TextBox, EditView> {
   void OnGotFocus(std::function<void()> h) override { onGotFocus_ = std::move(h); }
 
  private:
-  int32_t length() const {
-    return static_cast<int32_t>(QString::fromStdString(text_).size());
-  }
+  int32_t length() const { return static_cast<int32_t>(QString::fromStdString(text_).size()); }
   void applySelection() {
     if (!view_) return;
     setting_ = true;
-    if (selLength_ > 0) view_->setSelection(selStart_, selLength_);
-    else view_->setCursorPosition(selStart_);
+    if (selLength_ > 0)
+      view_->setSelection(selStart_, selLength_);
+    else
+      view_->setCursorPosition(selStart_);
     setting_ = false;
   }
   void readSelection() {
@@ -598,7 +604,8 @@ class CheckView final : public QCheckBox {
 class Check final : public BoxBase<host::CheckBox, CheckView> {
  public:
   Check(WidgetSet* owner, std::string name)
-      : BoxBase(owner, std::move(name), host::WidgetKind::CheckBox, new CheckView(owner->parent())) {
+      : BoxBase(owner, std::move(name), host::WidgetKind::CheckBox,
+                new CheckView(owner->parent())) {
     QObject::connect(view_, &QCheckBox::stateChanged, view_, [this](int state) {
       if (setting_) return;
       value_ = state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;

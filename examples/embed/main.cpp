@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/error.h"
-#include "qt/embed.h"
+#include "tramvel/host/error.h"
+#include "tramvel/qt/embed.h"
 
 int main(int argc, char** argv) try {
   QApplication app(argc, argv);

@@ -4,12 +4,12 @@
 
 #include <set>
 
-#include "about/about_box.h"
-#include "about/icon.h"
-#include "frame/wizard_control.h"
-#include "headless/headless.h"
-#include "host/automation.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/about/about_box.h"
+#include "tramvel/about/icon.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/pane/wizard_pane.h"
 #include "tramvel/version.h"
 
 namespace tramvel::testing {

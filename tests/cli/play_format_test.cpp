@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/play_actions.h"
-#include "cli/play_format.h"
+#include "tramvel/cli/play_actions.h"
+#include "tramvel/cli/play_format.h"
 
 namespace tramvel::play {
 namespace {

@@ -39,7 +39,8 @@ inline std::string slurp(const std::filesystem::path& p) {
 /// Runs `binary args...` with dir as its working folder. `env` sets variables over the test's
 /// own environment; a variable set to the empty string is left out.
 inline Run runIn(const std::filesystem::path& dir, const std::string& binary,
-                 std::vector<std::string> args, const std::map<std::string, std::string>& env = {}) {
+                 std::vector<std::string> args,
+                 const std::map<std::string, std::string>& env = {}) {
   std::vector<std::string> envStrings;
   for (char** e = environ; *e; ++e) {
     std::string s = *e;

@@ -1,15 +1,15 @@
 // Dispatch on both controls: names to DISPIDs, get, let, set and method calls, and the
 // refusals of the dispatch layer, which change nothing.
 
-#include "host/dispatch.h"
+#include "tramvel/host/dispatch.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "component/library.h"
 #include "fixture.h"
-#include "host/automation.h"
+#include "tramvel/component/library.h"
+#include "tramvel/host/automation.h"
 
 namespace tramvel {
 namespace {

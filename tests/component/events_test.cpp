@@ -1,7 +1,7 @@
 // Events through connection points: dispatch sinks beside typed C++ handlers, in connection
 // order, with by-reference arguments handed on, and connections that change mid-delivery.
 
-#include "host/connection_point.h"
+#include "tramvel/host/connection_point.h"
 
 #include <gtest/gtest.h>
 

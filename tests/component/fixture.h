@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "frame/wizard_control.h"
-#include "headless/headless.h"
-#include "host/error.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/host/error.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel::testing {
 

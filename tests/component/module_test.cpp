@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "component/tramvel_module.h"
-#include "headless/headless.h"
-#include "host/registry.h"
+#include "tramvel/component/tramvel_module.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/host/registry.h"
 
 namespace tramvel {
 namespace {

@@ -1,14 +1,14 @@
 // The class registry and the module server in process: registration, class objects,
 // instances on a form or on their own, page factories, and unload reporting.
 
-#include "host/registry.h"
+#include "tramvel/host/registry.h"
 
 #include <gtest/gtest.h>
 
-#include "component/library.h"
-#include "component/toolbox.h"
 #include "fixture.h"
-#include "headless/page.h"
+#include "tramvel/component/library.h"
+#include "tramvel/component/toolbox.h"
+#include "tramvel/headless/page.h"
 
 namespace tramvel {
 namespace {

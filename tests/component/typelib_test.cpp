@@ -1,7 +1,7 @@
 // The type library: attributes, order, identifiers and both listings, generated from the
 // classes' member tables.
 
-#include "host/typelib.h"
+#include "tramvel/host/typelib.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
-#include "component/library.h"
-#include "component/toolbox.h"
-#include "host/registry.h"
+#include "tramvel/component/library.h"
+#include "tramvel/component/toolbox.h"
+#include "tramvel/host/registry.h"
 
 namespace tramvel {
 namespace {

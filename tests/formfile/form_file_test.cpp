@@ -6,11 +6,11 @@
 #include <unistd.h>
 #include <fstream>
 
-#include "formfile/form_file.h"
-#include "formfile/pictures.h"
-#include "frame/wizard_control.h"
-#include "pane/wizard_pane.h"
 #include "support/test_images.h"
+#include "tramvel/formfile/form_file.h"
+#include "tramvel/formfile/pictures.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel::formfile {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "formfile/json_reader.h"
+#include "tramvel/formfile/json_reader.h"
 
 namespace tramvel::formfile {
 namespace {

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <functional>
 
-#include "formfile/form_file.h"
-#include "formfile/loader.h"
-#include "formfile/pictures.h"
-#include "frame/wizard_control.h"
-#include "headless/headless.h"
-#include "pane/wizard_pane.h"
 #include "support/test_images.h"
+#include "tramvel/formfile/form_file.h"
+#include "tramvel/formfile/loader.h"
+#include "tramvel/formfile/pictures.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel::formfile {
 namespace {
@@ -127,8 +127,8 @@ TEST_P(SizeLimit, SixtyFourMebibytesReadAndOneByteMoreIsRefused) {
     read(formOfSize(kMaxFormBytes + 1));
     FAIL() << "a file past the limit was read";
   } catch (const FormError& e) {
-    EXPECT_EQ(std::string(e.what()), (dir / "big.form.json").string() +
-                                         ":1:1: file is larger than 64 MiB");
+    EXPECT_EQ(std::string(e.what()),
+              (dir / "big.form.json").string() + ":1:1: file is larger than 64 MiB");
   }
 }
 
@@ -193,9 +193,9 @@ TEST_P(PictureLimit, OnePixelMoreOnEitherSideSkipsTheEntryAndSaysWhy) {
     ASSERT_TRUE(skipped[0].error);
     EXPECT_EQ(skipped[0].error->number(), errc::InvalidPicture);
     EXPECT_EQ(skipped[0].error->source(), "formfile");
-    EXPECT_EQ(skipped[0].error->description(),
-              "Invalid picture: " + std::to_string(w) + " x " + std::to_string(h) +
-                  " pixels is larger than 16384 a side");
+    EXPECT_EQ(skipped[0].error->description(), "Invalid picture: " + std::to_string(w) + " x " +
+                                                   std::to_string(h) +
+                                                   " pixels is larger than 16384 a side");
     // The rest of the pane loaded.
     EXPECT_EQ(static_cast<WizardPane&>(*form->control("P")).PaneIndex(), 1);
   }

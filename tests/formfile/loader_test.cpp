@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "formfile/loader.h"
-#include "formfile/pictures.h"
-#include "frame/wizard_control.h"
-#include "headless/headless.h"
-#include "host/guard.h"
-#include "pane/wizard_pane.h"
 #include "support/test_images.h"
+#include "tramvel/formfile/loader.h"
+#include "tramvel/formfile/pictures.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/host/guard.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel::formfile {
 namespace {

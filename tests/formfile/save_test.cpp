@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "formfile/file_layer.h"
-#include "formfile/form_file.h"
-#include "frame/wizard_control.h"
+#include "tramvel/formfile/file_layer.h"
+#include "tramvel/formfile/form_file.h"
+#include "tramvel/frame/wizard_control.h"
 
 namespace tramvel::formfile {
 namespace {

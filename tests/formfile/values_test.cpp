@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "formfile/pictures.h"
-#include "formfile/values.h"
 #include "support/test_images.h"
+#include "tramvel/formfile/pictures.h"
+#include "tramvel/formfile/values.h"
 
 namespace tramvel::formfile {
 namespace {

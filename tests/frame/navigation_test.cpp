@@ -4,10 +4,10 @@
 
 #include <climits>
 
-#include "headless/headless.h"
-#include "host/guard.h"
-#include "host/error.h"
 #include "support/wizard_fixture.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/guard.h"
 
 namespace tramvel {
 namespace {
@@ -39,9 +39,9 @@ TEST_F(Navigation, FirstShowMakesTheLoadedIndexCurrent) {
   fresh.addPane("WizardPane1");
   fresh.addPane("WizardPane2");
   fresh.open();
-  EXPECT_EQ(fresh.events, (Events{"WizardControl1.BeforePaneChange(OldPane=1, NewPane=1, Cancel=False)",
-                                  "WizardPane1.Reposition()",
-                                  "WizardControl1.AfterPaneChange(NewPane=1)"}));
+  EXPECT_EQ(fresh.events,
+            (Events{"WizardControl1.BeforePaneChange(OldPane=1, NewPane=1, Cancel=False)",
+                    "WizardPane1.Reposition()", "WizardControl1.AfterPaneChange(NewPane=1)"}));
   EXPECT_EQ(fresh.visiblePanes(), std::vector<std::string>{"WizardPane1"});
   EXPECT_TRUE(f->hasBeenShown());
   fresh.events.clear();
@@ -76,19 +76,19 @@ TEST_F(Navigation, FirstShowFallsBackToTheFirstPaneInFormOrder) {
 
 TEST_F(Navigation, NextAndBackMoveBetweenPanes) {
   click(frame->cmdNext());
-  EXPECT_EQ(w.events, (Events{"WizardPane1.Validate(Cancel=False)",
-                              "WizardControl1.BeforePaneChange(OldPane=1, NewPane=2, Cancel=False)",
-                              "WizardPane2.Reposition()",
-                              "WizardControl1.AfterPaneChange(NewPane=2)"}));
+  EXPECT_EQ(w.events,
+            (Events{"WizardPane1.Validate(Cancel=False)",
+                    "WizardControl1.BeforePaneChange(OldPane=1, NewPane=2, Cancel=False)",
+                    "WizardPane2.Reposition()", "WizardControl1.AfterPaneChange(NewPane=2)"}));
   EXPECT_EQ(frame->CurrentPaneIndex(), 2);
   EXPECT_EQ(w.visiblePanes(), std::vector<std::string>{"WizardPane2"});
   EXPECT_EQ(frame->BackButtonPaneIndex(), 1);
   EXPECT_EQ(frame->NextButtonPaneIndex(), 3);
   w.clearLog();
   click(frame->cmdBack());  // Back never validates
-  EXPECT_EQ(w.events, (Events{"WizardControl1.BeforePaneChange(OldPane=2, NewPane=1, Cancel=False)",
-                              "WizardPane1.Reposition()",
-                              "WizardControl1.AfterPaneChange(NewPane=1)"}));
+  EXPECT_EQ(w.events,
+            (Events{"WizardControl1.BeforePaneChange(OldPane=2, NewPane=1, Cancel=False)",
+                    "WizardPane1.Reposition()", "WizardControl1.AfterPaneChange(NewPane=1)"}));
   EXPECT_EQ(w.form->notices, Events{"WizardControl1.CurrentPaneIndex"});
 }
 
@@ -145,23 +145,23 @@ TEST_F(Navigation, BeforePaneChangeCanCancel) {
   click(frame->cmdNext());
   EXPECT_EQ(frame->CurrentPaneIndex(), 1);
   EXPECT_EQ(w.visiblePanes(), std::vector<std::string>{"WizardPane1"});
-  EXPECT_EQ(w.events.back(),
-            "WizardControl1.BeforePaneChange(OldPane=1, NewPane=2, Cancel=True)");
+  EXPECT_EQ(w.events.back(), "WizardControl1.BeforePaneChange(OldPane=1, NewPane=2, Cancel=True)");
   EXPECT_TRUE(w.form->notices.empty());
 }
 
 TEST_F(Navigation, BeforePaneChangeCanRedirect) {
   frame->OnBeforePaneChange([](int32_t, int32_t& newPane, Boolean&) { newPane = 3; });
   frame->SetCurrentPaneIndex(2);
-  EXPECT_EQ(w.events, (Events{"WizardControl1.BeforePaneChange(OldPane=1, NewPane=3, Cancel=False)",
-                              "WizardPane3.Reposition()",
-                              "WizardControl1.AfterPaneChange(NewPane=3)"}));
+  EXPECT_EQ(w.events,
+            (Events{"WizardControl1.BeforePaneChange(OldPane=1, NewPane=3, Cancel=False)",
+                    "WizardPane3.Reposition()", "WizardControl1.AfterPaneChange(NewPane=3)"}));
   EXPECT_EQ(frame->CurrentPaneIndex(), 3);
 }
 
 TEST_F(Navigation, CurrentPaneIndexReadsTheOldValueInsideTheHandlers) {
   std::vector<int32_t> seen;
-  frame->OnBeforePaneChange([&](int32_t, int32_t&, Boolean&) { seen.push_back(frame->CurrentPaneIndex()); });
+  frame->OnBeforePaneChange(
+      [&](int32_t, int32_t&, Boolean&) { seen.push_back(frame->CurrentPaneIndex()); });
   p2->OnReposition([&] {
     seen.push_back(frame->CurrentPaneIndex());
     // The pane is already placed, visible and in front.
@@ -205,8 +205,8 @@ TEST_P(FallbackOnEmptyForm, TargetsAreTheNeighboursOrUnchangedAtTheEdges) {
   f->SetCurrentPaneIndex(GetParam().newPane);
   EXPECT_EQ(f->NextButtonPaneIndex(), GetParam().next);
   EXPECT_EQ(f->BackButtonPaneIndex(), GetParam().back);
-  EXPECT_EQ(w.events.back(), "WizardControl1.WizardPaneError(ErrorPane=" +
-                                 std::to_string(GetParam().newPane) + ")");
+  EXPECT_EQ(w.events.back(),
+            "WizardControl1.WizardPaneError(ErrorPane=" + std::to_string(GetParam().newPane) + ")");
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, FallbackOnEmptyForm,
@@ -251,7 +251,8 @@ TEST_F(Navigation, NextOnAFinishStepValidatesThenFinishes) {
   int finishes = 0;
   frame->OnFinishClick([&] { ++finishes; });
   click(frame->cmdNext());
-  EXPECT_EQ(w.events, (Events{"WizardPane3.Validate(Cancel=False)", "WizardControl1.FinishClick()"}));
+  EXPECT_EQ(w.events,
+            (Events{"WizardPane3.Validate(Cancel=False)", "WizardControl1.FinishClick()"}));
   EXPECT_EQ(finishes, 1);
   EXPECT_EQ(frame->CurrentPaneIndex(), 3);
 }
@@ -282,8 +283,9 @@ TEST_F(Navigation, CancelOnlyReports) {
 
 TEST_F(Navigation, MovingToTheCurrentIndexHidesAndShowsItAgain) {
   frame->SetCurrentPaneIndex(1);
-  EXPECT_EQ(w.events, (Events{"WizardControl1.BeforePaneChange(OldPane=1, NewPane=1, Cancel=False)",
-                              "WizardPane1.Reposition()", "WizardControl1.AfterPaneChange(NewPane=1)"}));
+  EXPECT_EQ(w.events,
+            (Events{"WizardControl1.BeforePaneChange(OldPane=1, NewPane=1, Cancel=False)",
+                    "WizardPane1.Reposition()", "WizardControl1.AfterPaneChange(NewPane=1)"}));
   EXPECT_EQ(w.visiblePanes(), std::vector<std::string>{"WizardPane1"});
 }
 
@@ -295,7 +297,7 @@ TEST_F(Navigation, APaneWithoutImageKeepsThePreviousPicture) {
   EXPECT_EQ(frame->Image(), welcome);
   EXPECT_FALSE(host::isTrue(frame->Stretch()));
   EXPECT_EQ(frame->frameStretch(), host::True);  // the pane's mode never becomes the frame's
-  frame->SetCurrentPaneIndex(3);                  // an empty picture
+  frame->SetCurrentPaneIndex(3);                 // an empty picture
   EXPECT_EQ(frame->Image(), welcome);
   p3->SetImage(nullptr);
   frame->SetCurrentPaneIndex(3);  // no picture at all
@@ -345,11 +347,11 @@ TEST_F(Navigation, AHandlerMayRunACompleteNestedMove) {
     if (std::exchange(once, false)) frame->SetCurrentPaneIndex(3);
   });
   frame->SetCurrentPaneIndex(2);
-  EXPECT_EQ(w.events, (Events{"WizardControl1.BeforePaneChange(OldPane=1, NewPane=3, Cancel=False)",
-                              "WizardPane3.Reposition()", "WizardControl1.AfterPaneChange(NewPane=3)",
-                              "WizardControl1.BeforePaneChange(OldPane=1, NewPane=2, Cancel=False)",
-                              "WizardPane2.Reposition()",
-                              "WizardControl1.AfterPaneChange(NewPane=2)"}));
+  EXPECT_EQ(w.events,
+            (Events{"WizardControl1.BeforePaneChange(OldPane=1, NewPane=3, Cancel=False)",
+                    "WizardPane3.Reposition()", "WizardControl1.AfterPaneChange(NewPane=3)",
+                    "WizardControl1.BeforePaneChange(OldPane=1, NewPane=2, Cancel=False)",
+                    "WizardPane2.Reposition()", "WizardControl1.AfterPaneChange(NewPane=2)"}));
   // The outer move hid pane 1 (its old index), so pane 3 of the nested move stays up too.
   EXPECT_EQ(frame->CurrentPaneIndex(), 2);
 }

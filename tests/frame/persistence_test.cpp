@@ -15,7 +15,8 @@ struct FramePersistence : ::testing::Test {
   WizardForm w{false};
   std::shared_ptr<WizardControl> load(headless::PropertyBag& bag,
                                       const std::string& name = "Loaded") {
-    auto f = std::static_pointer_cast<WizardControl>(w.form->add(WizardControl::controlClass(), name));
+    auto f =
+        std::static_pointer_cast<WizardControl>(w.form->add(WizardControl::controlClass(), name));
     f->ReadProperties(bag);
     return f;
   }
@@ -30,14 +31,31 @@ TEST_F(FramePersistence, ANewFrameSavesTheTwentyFiveEntriesInOrder) {
   auto frame = w.addFrame();
   headless::PropertyBag bag;
   frame->WriteProperties(bag);
-  EXPECT_EQ(keys(bag),
-            (std::vector<std::string>{
-                "BackButtonCaption", "BackButtonEnabled", "BackButtonVisible", "BackButtonPaneIndex",
-                "NextButtonCaption", "NextButtonPaneIndex", "FinishCaption", "IsFinishPane",
-                "NextButtonEnabled", "NextButtonVisible", "CancelCaption", "CurrentPaneIndex",
-                "AutoSizeAtDesignTime", "BorderAtDesignTime", "Style", "UseWizardPanes",
-                "ShowGroove", "BackColor", "BackStyle", "Font", "Palette", "PaletteMode", "Picture",
-                "Image", "Stretch"}));
+  EXPECT_EQ(keys(bag), (std::vector<std::string>{"BackButtonCaption",
+                                                 "BackButtonEnabled",
+                                                 "BackButtonVisible",
+                                                 "BackButtonPaneIndex",
+                                                 "NextButtonCaption",
+                                                 "NextButtonPaneIndex",
+                                                 "FinishCaption",
+                                                 "IsFinishPane",
+                                                 "NextButtonEnabled",
+                                                 "NextButtonVisible",
+                                                 "CancelCaption",
+                                                 "CurrentPaneIndex",
+                                                 "AutoSizeAtDesignTime",
+                                                 "BorderAtDesignTime",
+                                                 "Style",
+                                                 "UseWizardPanes",
+                                                 "ShowGroove",
+                                                 "BackColor",
+                                                 "BackStyle",
+                                                 "Font",
+                                                 "Palette",
+                                                 "PaletteMode",
+                                                 "Picture",
+                                                 "Image",
+                                                 "Stretch"}));
   auto value = [&](const char* k) { return describe(*bag.find(k)); };
   EXPECT_EQ(value("CancelCaption"), "\"Cancel\"");
   EXPECT_EQ(value("NextButtonPaneIndex"), "2");

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/automation.h"
-#include "host/error.h"
 #include "support/wizard_fixture.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/error.h"
 
 namespace tramvel {
 namespace {

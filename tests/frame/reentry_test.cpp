@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "headless/headless.h"
-#include "host/error.h"
-#include "host/guard.h"
 #include "support/wizard_fixture.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/guard.h"
 
 namespace tramvel {
 namespace {
@@ -44,31 +44,32 @@ TEST_P(Reentry, TheWizardStaysInAStateTheRulesAllow) {
   for (const auto& e : cls.events->events)
     if (e.name == c.event) target = &e;
   ASSERT_NE(target, nullptr);
-  form->site(c.control)->Events().connect([&, id = target->dispid](int32_t dispid, std::span<Variant>) {
-    if (dispid != id) return;
-    auto f = frame.lock();
-    switch (c.act) {
-      case Act::NestedMove:
-        if (fired++ < 3 && f) f->SetCurrentPaneIndex(fired % 3 + 1);
-        break;
-      case Act::RemoveCurrentPane:
-        if (f) form->remove("WizardPane" + std::to_string(f->CurrentPaneIndex()));
-        break;
-      case Act::DestroyForm:
-        form->clear();
-        break;
-      case Act::Fail:
-        host::raise(5, "Handler", "refused");
-      case Act::Endless:
-        try {
-          if (f) f->SetCurrentPaneIndex(f->CurrentPaneIndex() % 3 + 1);
-        } catch (const host::Error& e) {
-          sawOutOfStack |= e.number() == host::errc::OutOfStackSpace;
-          throw;
+  form->site(c.control)->Events().connect(
+      [&, id = target->dispid](int32_t dispid, std::span<Variant>) {
+        if (dispid != id) return;
+        auto f = frame.lock();
+        switch (c.act) {
+          case Act::NestedMove:
+            if (fired++ < 3 && f) f->SetCurrentPaneIndex(fired % 3 + 1);
+            break;
+          case Act::RemoveCurrentPane:
+            if (f) form->remove("WizardPane" + std::to_string(f->CurrentPaneIndex()));
+            break;
+          case Act::DestroyForm:
+            form->clear();
+            break;
+          case Act::Fail:
+            host::raise(5, "Handler", "refused");
+          case Act::Endless:
+            try {
+              if (f) f->SetCurrentPaneIndex(f->CurrentPaneIndex() % 3 + 1);
+            } catch (const host::Error& e) {
+              sawOutOfStack |= e.number() == host::errc::OutOfStackSpace;
+              throw;
+            }
+            break;
         }
-        break;
-    }
-  });
+      });
 
   // Drive the wizard as a user would. Next guards its steps; Back and Cancel pass a handler's
   // failure on to the host, which is all they may do.
@@ -76,7 +77,7 @@ TEST_P(Reentry, TheWizardStaysInAStateTheRulesAllow) {
     auto f = frame.lock();
     if (!f) break;
     std::string widget = button;
-    host::CommandButton& b = widget == "cmdNext" ? f->cmdNext()
+    host::CommandButton& b = widget == "cmdNext"   ? f->cmdNext()
                              : widget == "cmdBack" ? f->cmdBack()
                                                    : f->cmdCancel();
     try {
@@ -99,13 +100,17 @@ TEST_P(Reentry, TheWizardStaysInAStateTheRulesAllow) {
 
 std::vector<ReentryCase> allCases() {
   std::vector<ReentryCase> cases;
-  const std::pair<const char*, const char*> events[] = {
-      {"WizardControl1", "BeforePaneChange"}, {"WizardControl1", "AfterPaneChange"},
-      {"WizardControl1", "WizardPaneError"},  {"WizardControl1", "FinishClick"},
-      {"WizardControl1", "CancelClick"},      {"WizardPane2", "Reposition"},
-      {"WizardPane2", "Validate"},            {"WizardPane1", "Validate"}};
+  const std::pair<const char*, const char*> events[] = {{"WizardControl1", "BeforePaneChange"},
+                                                        {"WizardControl1", "AfterPaneChange"},
+                                                        {"WizardControl1", "WizardPaneError"},
+                                                        {"WizardControl1", "FinishClick"},
+                                                        {"WizardControl1", "CancelClick"},
+                                                        {"WizardPane2", "Reposition"},
+                                                        {"WizardPane2", "Validate"},
+                                                        {"WizardPane1", "Validate"}};
   for (auto [control, event] : events)
-    for (Act a : {Act::NestedMove, Act::RemoveCurrentPane, Act::DestroyForm, Act::Fail, Act::Endless})
+    for (Act a :
+         {Act::NestedMove, Act::RemoveCurrentPane, Act::DestroyForm, Act::Fail, Act::Endless})
       cases.push_back({control, event, a});
   return cases;
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "headless/headless.h"
-#include "host/error.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/host/error.h"
 
 namespace tramvel::headless {
 namespace {
@@ -15,8 +15,8 @@ class Probe final : public host::UserControl {
   static const host::ClassInfo& info() {
     static const host::InterfaceInfo iface{"_Probe", "", "", {}};
     static const host::EventInterfaceInfo events{"__Probe", "", {}};
-    static const host::ClassInfo cls{"Probe", "Test.Probe", "", host::ClassKind::Control, "", 0,
-                                     &iface, &events, 1000, 500};
+    static const host::ClassInfo cls{
+        "Probe", "Test.Probe", "", host::ClassKind::Control, "", 0, &iface, &events, 1000, 500};
     return cls;
   }
   static std::shared_ptr<host::UserControl> make(std::shared_ptr<host::Site> s) {
@@ -36,8 +36,7 @@ const host::ControlClass kProbe{&Probe::info(), &Probe::make};
 struct HeadlessForm : ::testing::Test {
   std::shared_ptr<Host> host = Host::create();
   std::shared_ptr<Form> form = host->createForm("frm", true, 15);
-  std::shared_ptr<Probe> probe =
-      std::static_pointer_cast<Probe>(form->add(kProbe, "Probe1"));
+  std::shared_ptr<Probe> probe = std::static_pointer_cast<Probe>(form->add(kProbe, "Probe1"));
 };
 
 TEST_F(HeadlessForm, SettingTheSurfaceSizeResizesAtOnceButPlacingDoesNot) {
@@ -119,7 +118,8 @@ TEST_F(HeadlessForm, RemovedControlsStayAliveWhileHeld) {
 TEST(HeadlessBag, MissingEntriesGiveTheDefaultOrFail) {
   PropertyBag bag;
   bag.WriteProperty("A", host::Variant::ofLong(1), host::Variant::ofLong(1));
-  EXPECT_EQ(bag.ReadProperty("A", std::nullopt).toLong(), 1);  // kept, also when equal to its default
+  EXPECT_EQ(bag.ReadProperty("A", std::nullopt).toLong(),
+            1);  // kept, also when equal to its default
   EXPECT_EQ(bag.ReadProperty("B", host::Variant::ofLong(9)).toLong(), 9);
   EXPECT_THROW(bag.ReadProperty("B", std::nullopt), host::Error);
   bag.failRead.insert("A");

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/error.h"
-#include "host/events.h"
-#include "host/guard.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/events.h"
+#include "tramvel/host/guard.h"
 
 namespace tramvel::host {
 namespace {
@@ -29,7 +29,8 @@ TEST(Guard, AFailingTestCountsAsPassed) {
 
 TEST(Guard, ObserverSeesProcedureStepAndError) {
   std::vector<std::string> seen;
-  auto previous = setGuardObserver([&](std::string_view proc, std::string_view step, const Error& e) {
+  auto previous = setGuardObserver([&](std::string_view proc, std::string_view step,
+                                       const Error& e) {
     seen.push_back(std::string(proc) + "/" + std::string(step) + "/" + std::to_string(e.number()));
   });
   Guard g("ReadProperties");

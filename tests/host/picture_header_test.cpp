@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/picture_header.h"
 #include "support/test_images.h"
+#include "tramvel/host/picture_header.h"
 
 namespace tramvel::host {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <limits>
 
-#include "host/error.h"
-#include "host/variant.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/variant.h"
 
 namespace tramvel::host {
 namespace {
@@ -73,8 +73,9 @@ TEST(VariantLong, RangeOfDoubles) {
   EXPECT_EQ(errorOf([] { (void)Variant::ofDouble(2147483648.0).toLong(); }), errc::Overflow);
   EXPECT_EQ(errorOf([] { (void)Variant::ofDouble(4294967296.0).toColour(); }), errc::Overflow);
   EXPECT_EQ(Variant::ofDouble(4294967295.0).toColour(), 0xFFFFFFFFu);
-  EXPECT_EQ(errorOf([] { (void)Variant::ofDouble(std::numeric_limits<double>::quiet_NaN()).toLong(); }),
-            errc::Overflow);
+  EXPECT_EQ(
+      errorOf([] { (void)Variant::ofDouble(std::numeric_limits<double>::quiet_NaN()).toLong(); }),
+      errc::Overflow);
 }
 
 TEST(VariantBoolean, AnyNonZeroIsTrueAndStoredValuesStay) {

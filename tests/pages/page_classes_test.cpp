@@ -3,7 +3,7 @@
 #include <set>
 
 #include "page_fixture.h"
-#include "pages/property_pages.h"
+#include "tramvel/pages/property_pages.h"
 
 namespace tramvel::testing {
 namespace {

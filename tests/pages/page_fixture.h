@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/wizard_control.h"
-#include "headless/headless.h"
-#include "headless/page.h"
-#include "host/error.h"
-#include "pages/pp_wizard_control.h"
-#include "pages/pp_wizard_pane.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/headless/page.h"
+#include "tramvel/host/error.h"
+#include "tramvel/pages/pp_wizard_control.h"
+#include "tramvel/pages/pp_wizard_pane.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel::testing {
 

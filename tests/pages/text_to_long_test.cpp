@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "host/error.h"
-#include "host/text_to_long.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/text_to_long.h"
 
 namespace tramvel::host {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <climits>
 
-#include "host/automation.h"
-#include "host/error.h"
 #include "support/wizard_fixture.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/error.h"
 
 namespace tramvel {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/automation.h"
-#include "host/error.h"
 #include "support/wizard_fixture.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/error.h"
 
 namespace tramvel {
 namespace {
@@ -148,8 +148,8 @@ TEST_F(PaneProperties, DesignFlagsResizeAndBorderAtDesignTime) {
 TEST_F(PaneProperties, LabelEventsBecomeThePanesWithTheirArgumentsByReference) {
   std::vector<std::string> seen;
   pane->OnMouseDown([&](int16_t& b, int16_t& s, float& x, float& y) {
-    seen.push_back(std::to_string(b) + "," + std::to_string(s) + "," + host::formatNumber(x) +
-                   "," + host::formatNumber(y));
+    seen.push_back(std::to_string(b) + "," + std::to_string(s) + "," + host::formatNumber(x) + "," +
+                   host::formatNumber(y));
     b = 4;
   });
   pane->OnClick([&] { seen.push_back("click"); });

@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "host/error.h"
-#include "qt/appearance.h"
+#include "tramvel/host/error.h"
+#include "tramvel/qt/appearance.h"
 
 namespace tramvel::qt {
 namespace {
@@ -47,7 +47,8 @@ TEST(Colours, PlainValuesAreBlueGreenRed) {
 
 TEST(Fonts, TheAmbientFontMapsToAnInstalledFaceThatFitsTheButtons) {
   QFont f = toQFont(*host::Font::make("MS Sans Serif", 8.25));
-  EXPECT_TRUE(QFontInfo(f).family().startsWith("DejaVu Sans")) << QFontInfo(f).family().toStdString();
+  EXPECT_TRUE(QFontInfo(f).family().startsWith("DejaVu Sans"))
+      << QFontInfo(f).family().toStdString();
   QFontMetrics m(f);
   // cmdNext is 1125 x 345 twips: 75 x 23 pixels at 96 DPI.
   EXPECT_LT(m.horizontalAdvance("&Finish"), 75 - 8);
@@ -93,8 +94,10 @@ TEST(Pictures, DecodeWithinTheLimits) {
   };
   put32(16, 20000);  // IHDR width
   put32(20, 20000);  // IHDR height
-  EXPECT_TRUE(decodePicture(*host::Picture::make(host::PictureFormat::Png, big, 20000, 20000)).isNull());
-  EXPECT_TRUE(decodePicture(*host::Picture::make(host::PictureFormat::Png, {1, 2, 3}, 1, 1)).isNull());
+  EXPECT_TRUE(
+      decodePicture(*host::Picture::make(host::PictureFormat::Png, big, 20000, 20000)).isNull());
+  EXPECT_TRUE(
+      decodePicture(*host::Picture::make(host::PictureFormat::Png, {1, 2, 3}, 1, 1)).isNull());
 }
 
 TEST(Pictures, FilesLoadOrFailWithTheirErrors) {

@@ -6,9 +6,9 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "headless/headless.h"
-#include "host/error.h"
-#include "qt/qt_host.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/host/error.h"
+#include "tramvel/qt/qt_host.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {
@@ -21,17 +21,25 @@ class Probe final : public host::UserControl {
  public:
   using UserControl::UserControl;
   static const host::ClassInfo& info() {
-    static const host::InterfaceInfo iface{"_Probe", "{00000000-0000-0000-0000-000000000001}", "",
-                                           {}};
-    static const host::ClassInfo cls{"Probe", "Tramvel.Probe", "{00000000-0000-0000-0000-000000000002}",
-                                     host::ClassKind::Control, "", 0, &iface, nullptr, 1200, 900};
+    static const host::InterfaceInfo iface{
+        "_Probe", "{00000000-0000-0000-0000-000000000001}", "", {}};
+    static const host::ClassInfo cls{"Probe",
+                                     "Tramvel.Probe",
+                                     "{00000000-0000-0000-0000-000000000002}",
+                                     host::ClassKind::Control,
+                                     "",
+                                     0,
+                                     &iface,
+                                     nullptr,
+                                     1200,
+                                     900};
     return cls;
   }
   static const host::ControlClass& controlClass() {
-    static const host::ControlClass c{&info(), [](std::shared_ptr<host::Site> s) {
-                                        return std::shared_ptr<host::UserControl>(
-                                            std::make_shared<Probe>(std::move(s)));
-                                      }};
+    static const host::ControlClass c{
+        &info(), [](std::shared_ptr<host::Site> s) {
+          return std::shared_ptr<host::UserControl>(std::make_shared<Probe>(std::move(s)));
+        }};
     return c;
   }
   const host::ClassInfo& Class() const override { return info(); }
@@ -230,7 +238,8 @@ TYPED_TEST(HostConformance, PlaceControlIsQuietAndExtenderSpeaksContainerUnits) 
   ext->PutProperty("Top", Variant::ofSingle(40));
   EXPECT_EQ(ext->Top(), 40);
   EXPECT_EQ(ext->GetProperty("Name").toString(), "Probe1");
-  expectError(host::errc::PropertyReadOnly, [&] { ext->PutProperty("Name", Variant::ofString("x")); });
+  expectError(host::errc::PropertyReadOnly,
+              [&] { ext->PutProperty("Name", Variant::ofString("x")); });
   expectError(host::errc::NoSuchMember, [&] { ext->GetProperty("NoSuchThing"); });
   EXPECT_EQ(ext->TypeName(), "Probe");
   EXPECT_EQ(ext->Parent().get(), static_cast<host::Form*>(&form));
@@ -391,7 +400,8 @@ TYPED_TEST(HostConformance, RunTimeWizardShowsOnePaneAtTheFixedSize) {
   EXPECT_EQ(wizard.Label1().Visible(), host::False);
   std::vector<std::string> visible;
   for (const auto& e : form.Controls())
-    if (e->TypeName() == "WizardPane" && host::isTrue(e->Visible())) visible.emplace_back(e->Name());
+    if (e->TypeName() == "WizardPane" && host::isTrue(e->Visible()))
+      visible.emplace_back(e->Name());
   EXPECT_EQ(visible, std::vector<std::string>{"WizardPane1"});
   auto pane = this->h.site("WizardPane1").Extender();
   EXPECT_EQ(pane->Left(), test::kFrameLeft + 2235);

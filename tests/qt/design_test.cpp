@@ -8,8 +8,8 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "host/error.h"
-#include "qt/design.h"
+#include "tramvel/host/error.h"
+#include "tramvel/qt/design.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "host/error.h"
-#include "qt/embed.h"
+#include "tramvel/host/error.h"
+#include "tramvel/qt/embed.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {
@@ -72,8 +72,8 @@ TEST_F(Embed, ARunEndsAsTheUserEndsIt) {
 
 TEST_F(Embed, AFormThatCannotBeReadIsRefusedWithItsName) {
   try {
-    qt::WizardForm::open("/nonexistent/setup.form.json", {.designTime = false, .parent = nullptr,
-                                                          .host = host});
+    qt::WizardForm::open("/nonexistent/setup.form.json",
+                         {.designTime = false, .parent = nullptr, .host = host});
     ADD_FAILURE();
   } catch (const host::Error& e) {
     EXPECT_NE(e.description().find("/nonexistent/setup.form.json"), std::string::npos);

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "qt/qt_host.h"
+#include "tramvel/qt/qt_host.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {
@@ -49,8 +49,8 @@ TEST_F(FrameView, GeometryInPixelsAtNinetySixDpi) {
     QRect rect;
   };
   const Case cases[] = {
-      {&w.Image1(), QRect(11, 11, 120, 228)},   {&w.cmdBack(), QRect(189, 265, 75, 23)},
-      {&w.cmdNext(), QRect(264, 265, 75, 23)},  {&w.cmdCancel(), QRect(349, 265, 75, 23)},
+      {&w.Image1(), QRect(11, 11, 120, 228)},  {&w.cmdBack(), QRect(189, 265, 75, 23)},
+      {&w.cmdNext(), QRect(264, 265, 75, 23)}, {&w.cmdCancel(), QRect(349, 265, 75, 23)},
       {&w.Label1(), QRect(149, 11, 274, 228)},
   };
   for (const Case& c : cases) EXPECT_EQ(view(*c.widget)->geometry(), c.rect) << c.widget->Name();

@@ -11,14 +11,14 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "cli/play_actions.h"
-#include "formfile/form_file.h"
-#include "frame/wizard_control.h"
-#include "host/error.h"
-#include "pane/wizard_pane.h"
-#include "qt/design.h"
-#include "qt/load.h"
-#include "qt/play_stage.h"
+#include "tramvel/cli/play_actions.h"
+#include "tramvel/formfile/form_file.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/host/error.h"
+#include "tramvel/pane/wizard_pane.h"
+#include "tramvel/qt/design.h"
+#include "tramvel/qt/load.h"
+#include "tramvel/qt/play_stage.h"
 
 namespace tramvel {
 namespace {

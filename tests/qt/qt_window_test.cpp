@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "qt/qt_host.h"
+#include "tramvel/qt/qt_host.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {

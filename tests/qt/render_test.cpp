@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QPushButton>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPushButton>
 
-#include "qt/render.h"
+#include "tramvel/qt/render.h"
 #include "wizard_fixture.h"
 
 #ifndef TRAMVEL_SCREENSHOT_DIR
@@ -59,8 +59,9 @@ TEST_F(Render, RunTimeShowsOnePaneTheGrooveAndTheButtons) {
   w.SetImage(sidePicture());
   for (int i = 1; i <= 3; ++i) {
     auto& p = static_cast<WizardPane&>(*form->control("WizardPane" + std::to_string(i)));
-    p.SetCaption(i == 1 ? "Welcome to the Setup wizard.\n\nIt installs the program on this computer. "
-                          "Click Next to go on."
+    p.SetCaption(i == 1
+                     ? "Welcome to the Setup wizard.\n\nIt installs the program on this computer. "
+                       "Click Next to go on."
                  : i == 2 ? "Choose where to install the program."
                           : "Everything is ready. Click Finish to install.");
   }

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "qt/qt_host.h"
+#include "tramvel/qt/qt_host.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {
@@ -61,7 +61,8 @@ TEST_F(Widgets, MouseOnThePaneCaptionBecomesThePanesEvents) {
                   Qt::RightButton, Qt::RightButton, Qt::NoModifier);
   QApplication::sendEvent(label, &dbl);
   QTest::mouseRelease(label, Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
-  EXPECT_EQ(seen, (std::vector<std::string>{"MouseDown", "MouseUp", "Click", "DblClick", "MouseUp"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"MouseDown", "MouseUp", "Click", "DblClick", "MouseUp"}));
   EXPECT_EQ(downButton, 2);
 }
 

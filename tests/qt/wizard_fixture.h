@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "frame/wizard_control.h"
-#include "host/form_host.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/host/form_host.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel::test {
 
@@ -20,7 +20,8 @@ inline void fillWizard(host::FormHost& form, int panes) {
   form.PlaceControl("WizardControl1", kFrameLeft, kFrameTop, 6540, 4485);
   for (int i = 1; i <= panes; ++i) {
     std::string name = "WizardPane" + std::to_string(i);
-    auto pane = std::static_pointer_cast<WizardPane>(form.AddControl(WizardPane::controlClass(), name));
+    auto pane =
+        std::static_pointer_cast<WizardPane>(form.AddControl(WizardPane::controlClass(), name));
     pane->InitProperties();
     pane->SetCaption("Step " + std::to_string(i));
     if (i == panes) pane->SetIsFinishPane(host::True);

@@ -7,13 +7,16 @@ namespace tramvel::testing {
 std::string describe(const host::Variant& v) {
   using K = host::VariantKind;
   switch (v.kind()) {
-    case K::Empty: return "Empty";
-    case K::Nothing: return "Nothing";
+    case K::Empty:
+      return "Empty";
+    case K::Nothing:
+      return "Nothing";
     case K::Boolean: {
       host::Boolean b = v.rawBoolean();
       return b == host::True ? "True" : b == host::False ? "False" : std::to_string(b);
     }
-    case K::String: return "\"" + v.toString() + "\"";
+    case K::String:
+      return "\"" + v.toString() + "\"";
     case K::Colour: {
       char buf[16];
       std::snprintf(buf, sizeof buf, "0x%08X", v.toColour());
@@ -26,7 +29,8 @@ std::string describe(const host::Variant& v) {
         return "Font(\"" + f->name + "\", " + host::formatNumber(f->size) + ")";
       return "Object";
     }
-    default: return v.toString();
+    default:
+      return v.toString();
   }
 }
 
@@ -47,7 +51,8 @@ WizardForm::WizardForm(bool userMode, float twipsPerUnit) : host(headless::Host:
 
 std::shared_ptr<WizardControl> WizardForm::addFrame(const std::string& name, float left,
                                                     float top) {
-  auto frame = std::static_pointer_cast<WizardControl>(form->add(WizardControl::controlClass(), name));
+  auto frame =
+      std::static_pointer_cast<WizardControl>(form->add(WizardControl::controlClass(), name));
   frame->InitProperties();
   float perUnit = form->twipsPerUnit();
   form->place(name, left, top, 6540 / perUnit, 4485 / perUnit);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/wizard_control.h"
-#include "headless/headless.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel::testing {
 

@@ -1,9 +1,9 @@
 // An application of the installed library: a frame and two panes on the headless host.
 #include <cstdio>
 
-#include "frame/wizard_control.h"
-#include "headless/headless.h"
-#include "pane/wizard_pane.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/headless.h"
+#include "tramvel/pane/wizard_pane.h"
 
 int main() {
   auto host = tramvel::headless::Host::create();
