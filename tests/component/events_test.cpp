@@ -22,7 +22,7 @@ namespace errc = host::errc;
 
 // A running wizard on pane 1, with nothing connected yet.
 struct RunningWizard : WizardForm {
-  explicit RunningWizard(int panes = 3) : WizardForm(panes, true) { form->open(); }
+  explicit RunningWizard(int panes = 3) : WizardForm(panes, true) { form->Open(); }
 };
 
 std::string describe(int32_t dispid, std::span<Variant> args) {

@@ -31,11 +31,11 @@ struct WizardForm {
     host = headless::Host::create();
     form = host->createForm("frmWizard", userMode);
     frame = std::static_pointer_cast<WizardControl>(
-        form->add(WizardControl::controlClass(), "WizardControl1"));
+        form->AddControl(WizardControl::controlClass(), "WizardControl1"));
     frame->InitProperties();
     for (int i = 1; i <= panes; ++i) {
       auto p = std::static_pointer_cast<WizardPane>(
-          form->add(WizardPane::controlClass(), "WizardPane" + std::to_string(i)));
+          form->AddControl(WizardPane::controlClass(), "WizardPane" + std::to_string(i)));
       p->InitProperties();
       this->panes.push_back(p);
     }

@@ -63,7 +63,7 @@ TEST_F(Navigation, FirstShowFallsBackToTheFirstPaneInFormOrder) {
   g->WriteProperties(bag);
   bag.set("CurrentPaneIndex", Variant::ofLong(7));
   auto h = std::static_pointer_cast<WizardControl>(
-      loaded.form->add(WizardControl::controlClass(), "WizardControl2"));
+      loaded.form->AddControl(WizardControl::controlClass(), "WizardControl2"));
   h->ReadProperties(bag);
   loaded.form->remove("WizardControl1");
   loaded.addPane("WizardPane1", 5);

@@ -16,7 +16,7 @@ struct FramePersistence : ::testing::Test {
   std::shared_ptr<WizardControl> load(headless::PropertyBag& bag,
                                       const std::string& name = "Loaded") {
     auto f =
-        std::static_pointer_cast<WizardControl>(w.form->add(WizardControl::controlClass(), name));
+        std::static_pointer_cast<WizardControl>(w.form->AddControl(WizardControl::controlClass(), name));
     f->ReadProperties(bag);
     return f;
   }

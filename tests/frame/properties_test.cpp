@@ -21,7 +21,7 @@ struct FrameProperties : ::testing::Test {
 
 TEST_F(FrameProperties, ANewFrameHasItsWidgetsAsCreated) {
   auto fresh = std::static_pointer_cast<WizardControl>(
-      w.form->add(WizardControl::controlClass(), "WizardControl2"));
+      w.form->AddControl(WizardControl::controlClass(), "WizardControl2"));
   EXPECT_EQ(fresh->cmdBack().Caption(), "< &Back");
   EXPECT_EQ(fresh->cmdNext().Caption(), "&Next >");
   EXPECT_TRUE(host::isTrue(fresh->cmdNext().Default()));

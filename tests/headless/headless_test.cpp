@@ -36,12 +36,12 @@ const host::ControlClass kProbe{&Probe::info(), &Probe::make};
 struct HeadlessForm : ::testing::Test {
   std::shared_ptr<Host> host = Host::create();
   std::shared_ptr<Form> form = host->createForm("frm", true, 15);
-  std::shared_ptr<Probe> probe = std::static_pointer_cast<Probe>(form->add(kProbe, "Probe1"));
+  std::shared_ptr<Probe> probe = std::static_pointer_cast<Probe>(form->AddControl(kProbe, "Probe1"));
 };
 
 TEST_F(HeadlessForm, SettingTheSurfaceSizeResizesAtOnceButPlacingDoesNot) {
   EXPECT_EQ(form->site("Probe1")->Surface().Width(), 1000);
-  form->place("Probe1", 10, 20, 100, 50);
+  form->PlaceControl("Probe1", 10, 20, 100, 50);
   EXPECT_EQ(probe->resizes, 0);
   EXPECT_EQ(form->site("Probe1")->Surface().Width(), 1500);  // 100 pixels of 15 twips
   form->site("Probe1")->Surface().SetWidth(3000);
@@ -100,7 +100,7 @@ TEST_F(HeadlessForm, FocusNeedsAVisibleFormAndAnEnabledVisibleButton) {
 }
 
 TEST_F(HeadlessForm, OpenSendsResizeToEveryControlThenShow) {
-  form->open();
+  form->Open();
   EXPECT_TRUE(form->visible);
   EXPECT_EQ(probe->resizes, 1);
 }
@@ -134,7 +134,7 @@ TEST(HeadlessModal, AFormClosedByEscapeReturns) {
     closed = !f.isOpen();
   };
   auto form = host->createForm("frm", true);
-  auto probe = form->add(kProbe, "P");
+  auto probe = form->AddControl(kProbe, "P");
   auto box = probe->site().CreateForm("frmBox");
   auto close = box->CreateCommandButton("cmdClose");
   close->SetCancel(host::True);
@@ -150,7 +150,7 @@ TEST(HeadlessModal, AShownFormDoesNotKeepItsHostAlive) {
     auto host = Host::create();
     watch = host;
     auto form = host->createForm("frm", true);
-    auto probe = form->add(kProbe, "P");
+    auto probe = form->AddControl(kProbe, "P");
     probe->site().CreateForm("frmBox")->ShowModal();
     EXPECT_EQ(host->modalHistory.size(), 1u);
   }

@@ -22,7 +22,7 @@ struct Activation : ::testing::Test {
 };
 
 TEST_F(Activation, ShowPanePlacesShowsRaisesRepaintsThenReports) {
-  w.form->open();
+  w.form->Open();
   ASSERT_FALSE(host::isTrue(ext.Visible()));
   int refreshesBefore = surface.refreshCount;
   bool placedBeforeReposition = false;
@@ -30,10 +30,10 @@ TEST_F(Activation, ShowPanePlacesShowsRaisesRepaintsThenReports) {
     placedBeforeReposition = host::isTrue(ext.Visible()) && ext.Left() == 100 && ext.Top() == 20 &&
                              surface.refreshCount == refreshesBefore + 1;
   });
-  int64_t zBefore = ext.zorder;
+  int64_t zBefore = ext.zorder();
   pane->ShowPane(1500, 300);
   EXPECT_TRUE(placedBeforeReposition);
-  EXPECT_GT(ext.zorder, zBefore);
+  EXPECT_GT(ext.zorder(), zBefore);
   pane->HidePane();
   EXPECT_FALSE(host::isTrue(ext.Visible()));
   EXPECT_FLOAT_EQ(ext.Left(), 100);  // hiding keeps the place
@@ -62,11 +62,11 @@ TEST_F(Activation, RaiseValidateHandsBackTheHandlersCancel) {
 }
 
 TEST_F(Activation, AtRunTimeAPaneHidesAtItsFirstResizeOnly) {
-  w.form->resize("WizardPane1");
+  w.form->ResizeControl("WizardPane1");
   EXPECT_FALSE(host::isTrue(ext.Visible()));
   EXPECT_TRUE(pane->hiddenOnce());
   ext.SetVisible(host::True);
-  w.form->resize("WizardPane1");
+  w.form->ResizeControl("WizardPane1");
   EXPECT_TRUE(host::isTrue(ext.Visible()));
   EXPECT_FLOAT_EQ(surface.Width(), 4110);
   EXPECT_FLOAT_EQ(surface.Height(), 3420);
@@ -89,7 +89,7 @@ TEST_F(Activation, AnUnreadableUserModeHidesThePaneAndSizesAsAtDesignTime) {
   pane->SetAutoSizeAtDesignTime(host::False);  // would keep the size at design time
   surface.setSizeQuietly(1000, 1000);
   w.host->faults.arm("WizardPane1.Ambient.UserMode", 5, 2);
-  w.form->resize("WizardPane1");
+  w.form->ResizeControl("WizardPane1");
   EXPECT_FALSE(host::isTrue(ext.Visible()));
   EXPECT_TRUE(pane->hiddenOnce());
   EXPECT_FLOAT_EQ(surface.Width(), 1000);

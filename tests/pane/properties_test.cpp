@@ -14,7 +14,7 @@ using testing::WizardForm;
 
 TEST(PaneCreation, AnUninitialisedPaneHasItsCreationValues) {
   WizardForm w{true};
-  auto pane = std::static_pointer_cast<WizardPane>(w.form->add(WizardPane::controlClass(), "P"));
+  auto pane = std::static_pointer_cast<WizardPane>(w.form->AddControl(WizardPane::controlClass(), "P"));
   EXPECT_EQ(pane->PaneIndex(), -2147483647);
   EXPECT_EQ(pane->Style(), 0);
   for (host::Boolean b : {pane->BackButtonEnabled(), pane->BackButtonVisible(),

@@ -63,16 +63,7 @@ struct HeadlessHost {
     return *form;
   }
   host::Site& site(std::string_view name) { return *form->site(name); }
-  std::vector<std::string> stacking() {
-    auto entries = form->entries();
-    std::vector<std::pair<int64_t, std::string>> z;
-    for (const auto& e : entries)
-      z.emplace_back(static_cast<headless::Extender*>(e.get())->zorder, std::string(e->Name()));
-    std::stable_sort(z.begin(), z.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    std::vector<std::string> names;
-    for (auto& [k, n] : z) names.push_back(n);
-    return names;
-  }
+  std::vector<std::string> stacking() { return form->stackingOrder(); }
   std::string focused(std::string_view control) {
     auto* w = form->site(control)->widgets().focused();
     return w ? std::string(w->Name()) : std::string();
@@ -94,7 +85,15 @@ struct QtHost {
     return *form;
   }
   host::Site& site(std::string_view name) { return *form->site(name); }
-  std::vector<std::string> stacking() { return form->stackingOrder(); }
+  // What the window shows, back to front, not what the form model holds.
+  std::vector<std::string> stacking() {
+    std::vector<std::string> names;
+    for (QObject* child : form->window()->children())
+      if (auto* w = qobject_cast<QWidget*>(child);
+          w && form->extender(w->objectName().toStdString()))
+        names.push_back(w->objectName().toStdString());
+    return names;
+  }
   std::string focused(std::string_view) {
     QWidget* w = form->window()->focusWidget();
     return w ? w->objectName().toStdString() : std::string();

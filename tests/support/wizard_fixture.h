@@ -37,7 +37,7 @@ class WizardForm {
   headless::Extender& extender(const std::string& name) const { return *form->extender(name); }
 
   /// Opens the form as a running form opens: visible, first resizes, then Show.
-  void open() { form->open(); }
+  void open() { form->Open(); }
   void clearLog() {
     events.clear();
     form->notices.clear();
