@@ -22,7 +22,7 @@
 
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/pane/wizard_pane.h"
-#include "tramvel/qt/app.h"
+#include "tramvel/qtapp/app.h"
 #include "tramvel/qt/qt_host.h"
 
 extern char** environ;

@@ -10,9 +10,9 @@
 #include <QTimer>
 
 #include "tramvel/host/error.h"
-#include "tramvel/qt/app.h"
-#include "tramvel/qt/design.h"
-#include "tramvel/qt/load.h"
+#include "tramvel/qtapp/app.h"
+#include "tramvel/qtapp/design.h"
+#include "tramvel/qtapp/load.h"
 #endif
 
 namespace tramvel::cli {

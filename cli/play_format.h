@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tramvel/cli/play_stage.h"
+#include "tramvel/host/play_stage.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/variant.h"

@@ -1,6 +1,6 @@
 // The Qt host's play stage.
 
-#include "tramvel/qt/play_stage.h"
+#include "tramvel/qtapp/play_stage.h"
 
 #include <QWidget>
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "tramvel/cli/play_stage.h"
+#include "tramvel/host/play_stage.h"
 #include "tramvel/qt/qt_host.h"
 
 namespace tramvel::qt {
