@@ -2,6 +2,7 @@
 // refusals of the dispatch layer, which change nothing.
 
 #include "tramvel/host/dispatch.h"
+#include "support/host_error.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@ namespace {
 
 using host::InvokeKind;
 using host::Variant;
-using testing::expectError;
 using testing::WizardForm;
 namespace errc = host::errc;
 
@@ -49,11 +49,14 @@ TEST(DispatchNames, SeveralNamesAtOnceAndUnknownNames) {
   EXPECT_EQ(f.panes[0]->GetIDsOfNames(names),
             (std::vector<int32_t>{0x68030007, -552, 0x6803fe0b, -502}));
   for (std::string_view bad : {"", "PaneIndexx", "PaneInde", "Pane Index", "Name", "Left"}) {
-    expectError([&] { f.panes[0]->GetIDOfName(bad); }, errc::NoSuchMember);
-    expectError([&] { f.frame->GetIDOfName(bad); }, errc::NoSuchMember);
+    EXPECT_HOST_ERROR([&] { f.panes[0]->GetIDOfName(bad); }(), errc::NoSuchMember,
+                      host::kRuntimeSource);
+    EXPECT_HOST_ERROR([&] { f.frame->GetIDOfName(bad); }(), errc::NoSuchMember,
+                      host::kRuntimeSource);
   }
   std::string_view mixed[] = {"Caption", "Nope"};
-  expectError([&] { f.panes[0]->GetIDsOfNames(mixed); }, errc::NoSuchMember);
+  EXPECT_HOST_ERROR([&] { f.panes[0]->GetIDsOfNames(mixed); }(), errc::NoSuchMember,
+                    host::kRuntimeSource);
 }
 
 TEST(DispatchIds, StandardIdentifiersReachThePaneOnly) {
@@ -69,7 +72,8 @@ TEST(DispatchIds, StandardIdentifiersReachThePaneOnly) {
   EXPECT_EQ(pane.Font(), font);
 
   for (int32_t id : {-502, -512})
-    expectError([&] { f.frame->Invoke(id, InvokeKind::PropertyGet, {}); }, errc::NoSuchMember);
+    EXPECT_HOST_ERROR([&] { f.frame->Invoke(id, InvokeKind::PropertyGet, {}); }(),
+                      errc::NoSuchMember, host::kRuntimeSource);
   EXPECT_EQ(f.frame->Invoke(0x68030016, InvokeKind::PropertyGet, {}).toLong(),
             f.frame->BackStyle());
   EXPECT_EQ(f.frame->Invoke(0x68030011, InvokeKind::PropertyGet, {}).toObject(), f.frame->Font());
@@ -172,7 +176,8 @@ TEST(DispatchRefusals, RefusedCallsRaiseTheHostErrorAndChangeNothing) {
     auto before = snapshot(d);
     f.form->notices.clear();
     std::vector<Variant> args = r.args;
-    expectError([&] { d.Invoke(d.GetIDOfName(r.member), r.kind, args); }, r.number);
+    EXPECT_HOST_ERROR([&] { d.Invoke(d.GetIDOfName(r.member), r.kind, args); }(), r.number,
+                      host::kRuntimeSource);
     EXPECT_EQ(snapshot(d), before);
     EXPECT_TRUE(f.form->notices.empty()) << f.form->notices.front();
   }
@@ -181,9 +186,10 @@ TEST(DispatchRefusals, RefusedCallsRaiseTheHostErrorAndChangeNothing) {
 TEST(DispatchRefusals, UnknownIdentifiersAndTheControlsOwnRefusal) {
   WizardForm f(2, false);
   for (int32_t id : {0, 1, 0x68030020, -501, 0x7fffffff})
-    expectError([&] { f.panes[0]->Invoke(id, InvokeKind::PropertyGet, {}); }, errc::NoSuchMember);
+    EXPECT_HOST_ERROR([&] { f.panes[0]->Invoke(id, InvokeKind::PropertyGet, {}); }(),
+                      errc::NoSuchMember, host::kRuntimeSource);
   // The pane's own error passes through unchanged.
-  expectError([&] { f.panes[0]->Put("PaneIndex", Variant::ofLong(2)); }, 380, "WizardPane");
+  EXPECT_HOST_ERROR([&] { f.panes[0]->Put("PaneIndex", Variant::ofLong(2)); }(), 380, "WizardPane");
   EXPECT_EQ(f.panes[0]->PaneIndex(), 1);
 }
 
@@ -196,10 +202,12 @@ TEST(DispatchObjects, AControlIsReachableAsADispatchObject) {
   EXPECT_EQ(d->GetTypeInfo().name, "_WizardPane");
   EXPECT_EQ(host::toDispatch(Variant::ofObject(f.frame))->GetTypeInfo().name, "_WizardControl");
 
-  expectError([] { host::toDispatch(Variant::nothing()); }, errc::ObjectVariableNotSet);
-  expectError([] { host::toDispatch(Variant::ofLong(1)); }, errc::ObjectRequired);
-  expectError([] { host::toDispatch(Variant::ofObject(host::Font::make("Arial", 9))); },
-              errc::NoSuchMember);
+  EXPECT_HOST_ERROR([] { host::toDispatch(Variant::nothing()); }(), errc::ObjectVariableNotSet,
+                    host::kRuntimeSource);
+  EXPECT_HOST_ERROR([] { host::toDispatch(Variant::ofLong(1)); }(), errc::ObjectRequired,
+                    host::kRuntimeSource);
+  EXPECT_HOST_ERROR([] { host::toDispatch(Variant::ofObject(host::Font::make("Arial", 9))); }(),
+                    errc::NoSuchMember, host::kRuntimeSource);
 }
 
 TEST(DispatchByName, TheExtendersLateBoundAccessTakesTheSamePath) {
@@ -211,13 +219,15 @@ TEST(DispatchByName, TheExtendersLateBoundAccessTakesTheSamePath) {
   auto pic = host::Picture::make(host::PictureFormat::Bmp, {1}, 1, 1);
   ext->PutProperty("Image", Variant::ofObject(pic));  // by reference, as the property takes it
   EXPECT_EQ(f.panes[1]->Image(), pic);
-  expectError([&] { ext->PutProperty("Image", Variant::ofString("a.bmp")); }, errc::ObjectRequired);
-  expectError([&] { ext->GetProperty("About"); }, errc::WrongArguments);
-  expectError([&] { ext->GetProperty("Nope"); }, errc::NoSuchMember);
+  EXPECT_HOST_ERROR([&] { ext->PutProperty("Image", Variant::ofString("a.bmp")); }(),
+                    errc::ObjectRequired, host::kRuntimeSource);
+  EXPECT_HOST_ERROR([&] { ext->GetProperty("About"); }(), errc::WrongArguments,
+                    host::kRuntimeSource);
+  EXPECT_HOST_ERROR([&] { ext->GetProperty("Nope"); }(), errc::NoSuchMember, host::kRuntimeSource);
 
   auto frameExt = f.form->extender("WizardControl1");
-  expectError([&] { frameExt->PutProperty("ClientTop", Variant::ofLong(0)); },
-              errc::PropertyReadOnly);
+  EXPECT_HOST_ERROR([&] { frameExt->PutProperty("ClientTop", Variant::ofLong(0)); }(),
+                    errc::PropertyReadOnly, host::kRuntimeSource);
   EXPECT_EQ(frameExt->GetProperty("ClientTop"), Variant::ofSingle(f.frame->ClientTop()));
   host::callMethod(*f.frame, "resetimage");
 }

@@ -1,6 +1,7 @@
 // Events through connection points: dispatch sinks beside typed C++ handlers, in connection
 // order, with by-reference arguments handed on, and connections that change mid-delivery.
 
+#include "support/host_error.h"
 #include "tramvel/host/connection_point.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@ namespace {
 using host::ConnectionPoint;
 using host::InvokeKind;
 using host::Variant;
-using testing::expectError;
 using testing::WizardForm;
 namespace errc = host::errc;
 
@@ -44,8 +44,10 @@ TEST(ConnectionPoints, FoundByEventInterfaceNameOrGuidOnly) {
             "__WizardPane");
   for (std::string_view wrong :
        {"__WizardPane", "_WizardControl", "{0E00D156-3520-49F4-A0E3-AD8C8F830813}", ""})
-    expectError([&] { host::FindConnectionPoint(f.frame, wrong); }, errc::NoSuchMember);
-  expectError([] { host::FindConnectionPoint(nullptr, "__WizardPane"); }, errc::ObjectRequired);
+    EXPECT_HOST_ERROR([&] { host::FindConnectionPoint(f.frame, wrong); }(), errc::NoSuchMember,
+                      host::kRuntimeSource);
+  EXPECT_HOST_ERROR([] { host::FindConnectionPoint(nullptr, "__WizardPane"); }(),
+                    errc::ObjectRequired, host::kRuntimeSource);
 }
 
 TEST(ConnectionPoints, SinksAndTypedHandlersRunInConnectionOrderAndTheLastValueCounts) {
@@ -146,7 +148,7 @@ TEST(ConnectionPoints, ConnectionsMayChangeWhileAnEventIsDelivered) {
 
   EXPECT_EQ(log, (std::vector<std::string>{"A1", "B1", "D1", "B2", "D2", "E2"}));
   EXPECT_EQ(w.frame->CurrentPaneIndex(), 2);
-  expectError([&] { cp.Unadvise(a); }, errc::InvalidProcedureCall);
+  EXPECT_HOST_ERROR([&] { cp.Unadvise(a); }(), errc::InvalidProcedureCall, host::kRuntimeSource);
 }
 
 TEST(ConnectionPoints, AFailingSinkEndsTheStepWithTheValuesLeftBeforeIt) {
@@ -170,13 +172,15 @@ TEST(ConnectionPoints, AFailingSinkEndsTheStepWithTheValuesLeftBeforeIt) {
 TEST(ConnectionPoints, RefusedConnections) {
   WizardForm f(2, false);
   ConnectionPoint frame(f.frame), pane(f.panes[0]);
-  expectError([&] { frame.Advise(nullptr); }, errc::ObjectRequired);
+  EXPECT_HOST_ERROR([&] { frame.Advise(nullptr); }(), errc::ObjectRequired, host::kRuntimeSource);
   uint64_t cookie = frame.Advise(host::makeEventSink([](int32_t, std::span<Variant>) {}));
-  expectError([&] { pane.Unadvise(cookie); }, errc::InvalidProcedureCall);
-  expectError([&] { frame.Unadvise(0); }, errc::InvalidProcedureCall);
+  EXPECT_HOST_ERROR([&] { pane.Unadvise(cookie); }(), errc::InvalidProcedureCall,
+                    host::kRuntimeSource);
+  EXPECT_HOST_ERROR([&] { frame.Unadvise(0); }(), errc::InvalidProcedureCall, host::kRuntimeSource);
   // Another connection point of the same control sees the same connections.
   ConnectionPoint(f.frame).Unadvise(cookie);
-  expectError([&] { frame.Unadvise(cookie); }, errc::InvalidProcedureCall);
+  EXPECT_HOST_ERROR([&] { frame.Unadvise(cookie); }(), errc::InvalidProcedureCall,
+                    host::kRuntimeSource);
   EXPECT_EQ(f.form->site("WizardControl1")->Events().sinkCount(), 0u);
 }
 

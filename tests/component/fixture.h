@@ -1,5 +1,5 @@
 #pragma once
-// A headless form with one frame and a few panes, and checks of the host's errors.
+// A headless form with one frame and a few panes.
 
 #include <gtest/gtest.h>
 
@@ -7,24 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "support/host_error.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/error.h"
 #include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel::testing {
-
-/// Expects f to raise the host error with that number and source.
-inline void expectError(const std::function<void()>& f, int32_t number,
-                        std::string_view source = host::kRuntimeSource) {
-  try {
-    f();
-    ADD_FAILURE() << "expected error " << number << " from " << source << ", nothing raised";
-  } catch (const host::Error& e) {
-    EXPECT_EQ(e.number(), number) << e.what();
-    EXPECT_EQ(e.source(), source) << e.what();
-  }
-}
 
 struct WizardForm {
   explicit WizardForm(int panes, bool userMode = true) {

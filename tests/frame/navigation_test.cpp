@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "support/host_error.h"
 #include "support/wizard_fixture.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/error.h"
@@ -435,7 +436,7 @@ TEST_F(Navigation, BackAndShowPassTheirFailuresOn) {
   WizardForm fresh{true};
   auto f = fresh.addFrame();
   fresh.host->faults.arm("WizardControl1.Ambient.UserMode", 5, 1);
-  EXPECT_THROW(f->Show(), host::Error);
+  EXPECT_HOST_ERROR(f->Show(), 5, "headless");
   EXPECT_FALSE(f->hasBeenShown());
   f->Show();  // tries again
   EXPECT_TRUE(f->hasBeenShown());

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "support/host_error.h"
 #include "support/wizard_fixture.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
@@ -58,7 +59,7 @@ TEST_F(Activation, RaiseValidateHandsBackTheHandlersCancel) {
   pane->RaiseValidate(cancel);
   EXPECT_EQ(cancel, host::True);
   pane->OnValidate([](host::Boolean&) { host::raise(5, "App", "no"); });
-  EXPECT_THROW(pane->RaiseValidate(cancel), host::Error);
+  EXPECT_HOST_ERROR(pane->RaiseValidate(cancel), 5, "App");
 }
 
 TEST_F(Activation, AtRunTimeAPaneHidesAtItsFirstResizeOnly) {
