@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "fixture.h"
+#include "support/wizard_fixture.h"
 #include "tramvel/component/library.h"
 #include "tramvel/host/automation.h"
 
@@ -30,8 +30,8 @@ std::vector<Variant> snapshot(host::Dispatch& d) {
 }
 
 TEST(DispatchNames, EveryMemberIsFoundByItsNameInAnyCase) {
-  WizardForm f(1, false);
-  for (host::Dispatch* d : {static_cast<host::Dispatch*>(f.frame.get()),
+  WizardForm f(testing::Panes{1}, false);
+  for (host::Dispatch* d : {static_cast<host::Dispatch*>(f.wizard.get()),
                             static_cast<host::Dispatch*>(f.panes[0].get())}) {
     for (const host::Member& m : d->GetTypeInfo().members) {
       std::string upper(m.name), lower(m.name);
@@ -44,14 +44,14 @@ TEST(DispatchNames, EveryMemberIsFoundByItsNameInAnyCase) {
 }
 
 TEST(DispatchNames, SeveralNamesAtOnceAndUnknownNames) {
-  WizardForm f(1, false);
+  WizardForm f(testing::Panes{1}, false);
   std::string_view names[] = {"PaneIndex", "about", "STRETCH", "BackStyle"};
   EXPECT_EQ(f.panes[0]->GetIDsOfNames(names),
             (std::vector<int32_t>{0x68030007, -552, 0x6803fe0b, -502}));
   for (std::string_view bad : {"", "PaneIndexx", "PaneInde", "Pane Index", "Name", "Left"}) {
     EXPECT_HOST_ERROR([&] { f.panes[0]->GetIDOfName(bad); }(), errc::NoSuchMember,
                       host::kRuntimeSource);
-    EXPECT_HOST_ERROR([&] { f.frame->GetIDOfName(bad); }(), errc::NoSuchMember,
+    EXPECT_HOST_ERROR([&] { f.wizard->GetIDOfName(bad); }(), errc::NoSuchMember,
                       host::kRuntimeSource);
   }
   std::string_view mixed[] = {"Caption", "Nope"};
@@ -60,7 +60,7 @@ TEST(DispatchNames, SeveralNamesAtOnceAndUnknownNames) {
 }
 
 TEST(DispatchIds, StandardIdentifiersReachThePaneOnly) {
-  WizardForm f(1, false);
+  WizardForm f(testing::Panes{1}, false);
   auto& pane = *f.panes[0];
   Variant v[1] = {Variant::ofLong(0)};
   pane.Invoke(-502, InvokeKind::PropertyLet, v);
@@ -72,16 +72,16 @@ TEST(DispatchIds, StandardIdentifiersReachThePaneOnly) {
   EXPECT_EQ(pane.Font(), font);
 
   for (int32_t id : {-502, -512})
-    EXPECT_HOST_ERROR([&] { f.frame->Invoke(id, InvokeKind::PropertyGet, {}); }(),
+    EXPECT_HOST_ERROR([&] { f.wizard->Invoke(id, InvokeKind::PropertyGet, {}); }(),
                       errc::NoSuchMember, host::kRuntimeSource);
-  EXPECT_EQ(f.frame->Invoke(0x68030016, InvokeKind::PropertyGet, {}).toLong(),
-            f.frame->BackStyle());
-  EXPECT_EQ(f.frame->Invoke(0x68030011, InvokeKind::PropertyGet, {}).toObject(), f.frame->Font());
+  EXPECT_EQ(f.wizard->Invoke(0x68030016, InvokeKind::PropertyGet, {}).toLong(),
+            f.wizard->BackStyle());
+  EXPECT_EQ(f.wizard->Invoke(0x68030011, InvokeKind::PropertyGet, {}).toObject(), f.wizard->Font());
 }
 
 TEST(DispatchIds, AboutThroughItsStandardIdentifierShowsTheAboutBoxOnBothControls) {
-  WizardForm f(1, false);
-  for (host::Dispatch* d : {static_cast<host::Dispatch*>(f.frame.get()),
+  WizardForm f(testing::Panes{1}, false);
+  for (host::Dispatch* d : {static_cast<host::Dispatch*>(f.wizard.get()),
                             static_cast<host::Dispatch*>(f.panes[0].get())}) {
     size_t before = f.host->modalHistory.size();
     EXPECT_TRUE(d->Invoke(-552, InvokeKind::Method, {}).isEmpty());
@@ -91,7 +91,7 @@ TEST(DispatchIds, AboutThroughItsStandardIdentifierShowsTheAboutBoxOnBothControl
 }
 
 TEST(DispatchInvoke, LetConvertsThroughTheVariantRules) {
-  WizardForm f(2, false);
+  WizardForm f(testing::Panes{2}, false);
   auto& pane = *f.panes[0];
   pane.Put("PaneIndex", Variant::ofString(" 7 "));
   EXPECT_EQ(pane.PaneIndex(), 7);
@@ -105,13 +105,13 @@ TEST(DispatchInvoke, LetConvertsThroughTheVariantRules) {
   pane.Put("Style", Variant::ofDouble(1.0));
   EXPECT_EQ(pane.Get("Style"), Variant::ofLong(1));
 
-  f.frame->Put("BackButtonCaption", Variant::ofString("< Zurück"));
-  EXPECT_EQ(f.frame->cmdBack().Caption(), "< Zurück");
-  EXPECT_EQ(f.frame->Get("ClientWidth").kind(), host::VariantKind::Single);
+  f.wizard->Put("BackButtonCaption", Variant::ofString("< Zurück"));
+  EXPECT_EQ(f.wizard->cmdBack().Caption(), "< Zurück");
+  EXPECT_EQ(f.wizard->Get("ClientWidth").kind(), host::VariantKind::Single);
 }
 
 TEST(DispatchInvoke, SetAssignsTheObjectItselfAndNothingClearsIt) {
-  WizardForm f(1, false);
+  WizardForm f(testing::Panes{1}, false);
   auto& pane = *f.panes[0];
   auto pic = host::Picture::make(host::PictureFormat::Png, {1, 2, 3}, 1, 1);
   Variant a[1] = {Variant::ofObject(pic)};
@@ -171,8 +171,8 @@ std::vector<Refusal> refusals() {
 TEST(DispatchRefusals, RefusedCallsRaiseTheHostErrorAndChangeNothing) {
   for (const Refusal& r : refusals()) {
     SCOPED_TRACE(r.what);
-    WizardForm f(2, false);
-    host::Dispatch& d = r.onFrame ? static_cast<host::Dispatch&>(*f.frame) : *f.panes[0];
+    WizardForm f(testing::Panes{2}, false);
+    host::Dispatch& d = r.onFrame ? static_cast<host::Dispatch&>(*f.wizard) : *f.panes[0];
     auto before = snapshot(d);
     f.form->notices.clear();
     std::vector<Variant> args = r.args;
@@ -184,7 +184,7 @@ TEST(DispatchRefusals, RefusedCallsRaiseTheHostErrorAndChangeNothing) {
 }
 
 TEST(DispatchRefusals, UnknownIdentifiersAndTheControlsOwnRefusal) {
-  WizardForm f(2, false);
+  WizardForm f(testing::Panes{2}, false);
   for (int32_t id : {0, 1, 0x68030020, -501, 0x7fffffff})
     EXPECT_HOST_ERROR([&] { f.panes[0]->Invoke(id, InvokeKind::PropertyGet, {}); }(),
                       errc::NoSuchMember, host::kRuntimeSource);
@@ -194,13 +194,13 @@ TEST(DispatchRefusals, UnknownIdentifiersAndTheControlsOwnRefusal) {
 }
 
 TEST(DispatchObjects, AControlIsReachableAsADispatchObject) {
-  WizardForm f(1, false);
+  WizardForm f(testing::Panes{1}, false);
   Variant held = Variant::ofObject(f.panes[0]);
   auto d = host::toDispatch(held);
   d->Put("Caption", Variant::ofString("Welcome"));
   EXPECT_EQ(f.panes[0]->Caption(), "Welcome");
   EXPECT_EQ(d->GetTypeInfo().name, "_WizardPane");
-  EXPECT_EQ(host::toDispatch(Variant::ofObject(f.frame))->GetTypeInfo().name, "_WizardControl");
+  EXPECT_EQ(host::toDispatch(Variant::ofObject(f.wizard))->GetTypeInfo().name, "_WizardControl");
 
   EXPECT_HOST_ERROR([] { host::toDispatch(Variant::nothing()); }(), errc::ObjectVariableNotSet,
                     host::kRuntimeSource);
@@ -211,7 +211,7 @@ TEST(DispatchObjects, AControlIsReachableAsADispatchObject) {
 }
 
 TEST(DispatchByName, TheExtendersLateBoundAccessTakesTheSamePath) {
-  WizardForm f(2, false);
+  WizardForm f(testing::Panes{2}, false);
   auto ext = f.form->extender("WizardPane2");
   EXPECT_EQ(ext->GetProperty("paneindex"), Variant::ofLong(2));
   ext->PutProperty("PANEINDEX", Variant::ofString("9"));
@@ -228,8 +228,8 @@ TEST(DispatchByName, TheExtendersLateBoundAccessTakesTheSamePath) {
   auto frameExt = f.form->extender("WizardControl1");
   EXPECT_HOST_ERROR([&] { frameExt->PutProperty("ClientTop", Variant::ofLong(0)); }(),
                     errc::PropertyReadOnly, host::kRuntimeSource);
-  EXPECT_EQ(frameExt->GetProperty("ClientTop"), Variant::ofSingle(f.frame->ClientTop()));
-  host::callMethod(*f.frame, "resetimage");
+  EXPECT_EQ(frameExt->GetProperty("ClientTop"), Variant::ofSingle(f.wizard->ClientTop()));
+  host::callMethod(*f.wizard, "resetimage");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "support/wizard_fixture.h"
 #include "tramvel/component/library.h"
 #include "tramvel/component/toolbox.h"
 #include "tramvel/headless/page.h"
@@ -174,7 +174,7 @@ TEST(ClassObjects, LocksAndReferencesKeepTheLibraryLoaded) {
 }
 
 TEST(ClassObjects, APageClassObjectCreatesThePageOnADesignersSite) {
-  testing::WizardForm f(1, false);
+  testing::WizardForm f(testing::Panes{1}, false);
   auto site = std::make_shared<headless::PageSite>(f.host, "ppWizardPane");
   site->selection.push_back(f.panes[0]);
   host::ClassObject* co = classObject(kPageClsid);

@@ -380,6 +380,8 @@ TEST_F(Navigation, AHandlerThatRemovesTheFrameDoesNotFreeItUnderTheMove) {
   auto raw = frame.get();
   frame.reset();
   p1.reset(), p2.reset(), p3.reset();
+  w.wizard.reset();
+  w.panes.clear();
   raw->SetCurrentPaneIndex(2);  // still alive through the move; no pane left to find
   EXPECT_TRUE(weak.expired());
 }
