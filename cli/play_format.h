@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tramvel/host/play_stage.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
+#include "tramvel/host/play_stage.h"
 #include "tramvel/host/variant.h"
 
 namespace tramvel::play {

@@ -18,8 +18,8 @@
 #include <QVBoxLayout>
 
 #include "tramvel/host/error.h"
-#include "tramvel/qtapp/load.h"
 #include "tramvel/qt/views.h"
+#include "tramvel/qtapp/load.h"
 
 namespace tramvel::qt {
 

@@ -15,8 +15,8 @@ struct FramePersistence : ::testing::Test {
   WizardForm w{false};
   std::shared_ptr<WizardControl> load(headless::PropertyBag& bag,
                                       const std::string& name = "Loaded") {
-    auto f =
-        std::static_pointer_cast<WizardControl>(w.form->AddControl(WizardControl::controlClass(), name));
+    auto f = std::static_pointer_cast<WizardControl>(
+        w.form->AddControl(WizardControl::controlClass(), name));
     f->ReadProperties(bag);
     return f;
   }
