@@ -50,6 +50,19 @@ TEST_F(Navigation, FirstShowMakesTheLoadedIndexCurrent) {
   EXPECT_TRUE(fresh.events.empty());
 }
 
+TEST_F(Navigation, OfTwoPanesWithOneIndexTheFirstInFormOrderIsShown) {
+  WizardForm fresh{true};
+  auto f = fresh.addFrame();
+  // Loading does not refuse a duplicate index as an assignment does.
+  headless::PropertyBag bag;
+  bag.set("PaneIndex", Variant::ofLong(1));
+  fresh.loadPane("First", bag);
+  fresh.loadPane("Second", bag);
+  fresh.open();
+  EXPECT_EQ(fresh.visiblePanes(), std::vector<std::string>{"First"});
+  EXPECT_EQ(fresh.events[1], "First.Reposition()");
+}
+
 TEST_F(Navigation, FirstShowFallsBackToTheFirstPaneInFormOrder) {
   WizardForm fresh{true};
   auto f = fresh.addFrame();
