@@ -17,12 +17,16 @@ install(TARGETS ${tramvel_installed} EXPORT TramvelTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-foreach(dir host model headless frame pane pages about formfile qt qtapp component)
-  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${dir})
+# Consumers spell an include as #include <tramvel/frame/wizard_control.h>. The headers of the
+# libraries that are installed go; the Qt host's internal views stay behind.
+foreach(dir host model headless frame pane pages about formfile qt qtapp)
+  if(TARGET tramvel_${dir} OR dir MATCHES "^(frame|pane|pages|about)$")
     install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/${dir}
-            FILES_MATCHING PATTERN "*.h")
+            FILES_MATCHING PATTERN "*.h" PATTERN "views.h" EXCLUDE)
   endif()
 endforeach()
+# The component library file's four entry points.
+install(FILES component/tramvel_module.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/component)
 install(FILES ${TRAMVEL_INCLUDE_DIR}/tramvel/version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel)
 install(EXPORT TramvelTargets NAMESPACE tramvel:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tramvel)
