@@ -344,6 +344,7 @@ void Form::Open() {
   auto order = controls_;
   for (const auto& e : order)
     if (const auto& site = static_cast<model::Extender&>(*e).site_) site->notifyResize();
+  showing();
   for (const auto& e : order)
     if (auto c = e->Object()) c->Show();
 }

@@ -244,8 +244,9 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   virtual Entry createEntry(const host::ClassInfo& cls, const std::string& name) = 0;
   /// Adds an extender without a site (a control the form knows only by name and type name).
   void adoptForeign(std::shared_ptr<model::Extender> e);
-  /// Before Open's notifications: the form becomes visible.
+  /// Before Open's resize notifications, and between them and its Show notifications.
   virtual void opening() {}
+  virtual void showing() {}
   virtual void captionChanged() {}
   virtual void sizeChanged() {}
   virtual void removed(model::Extender& /*e*/) {}

@@ -148,6 +148,15 @@ void Form::sizeChanged() {
                           host_->toPixels(FormHeight() * TwipsPerUnit()));
 }
 
+std::shared_ptr<host::UserControl> Form::AddControl(const host::ControlClass& cls,
+                                                    const std::string& name) {
+  // Qt merges each event it posts with one already queued for the same widget by walking the
+  // queue, and every new widget posts some: delivering what the last control posted keeps the
+  // queue short, so that opening a form stays linear in its size.
+  QCoreApplication::sendPostedEvents();
+  return model::Form::AddControl(cls, name);
+}
+
 model::Form::Entry Form::createEntry(const host::ClassInfo& cls, const std::string& name) {
   auto ext =
       std::make_shared<qt::Extender>(model::Form::weak_from_this(), name, std::string(cls.name));
@@ -162,6 +171,13 @@ void Form::opening() {
   // neither when the window first shows nor when it is activated.
   if (!UserMode())
     for (QWidget* c : w->findChildren<QWidget*>()) c->setFocusPolicy(Qt::NoFocus);
+}
+
+// The first layouts run while the window is hidden, where Qt only notes each new geometry;
+// the window shows before the Show notifications, which may give the focus.
+void Form::showing() {
+  FormWindow* w = impl_->window;
+  if (!w) return;
   w->show();
   // The window takes the keyboard at once, so that focus, Enter, Esc and access keys work
   // from the first Show notification on, also on platforms that activate late.

@@ -116,6 +116,8 @@ class Form final : public model::Form {
   std::shared_ptr<Form> shared_from_this() {
     return std::static_pointer_cast<Form>(model::Form::shared_from_this());
   }
+  std::shared_ptr<host::UserControl> AddControl(const host::ControlClass& cls,
+                                                const std::string& name) override;
   /// The form's widget: a top-level window, or a child of the parent given at creation.
   QWidget* window() const;
   bool isOpen() const noexcept { return open_; }
@@ -132,6 +134,7 @@ class Form final : public model::Form {
  private:
   Entry createEntry(const host::ClassInfo& cls, const std::string& name) override;
   void opening() override;
+  void showing() override;
   void captionChanged() override;
   void sizeChanged() override;
   void removed(model::Extender& e) override;
