@@ -4,6 +4,16 @@
 /// The host keeps every value the controls set in twips and shows it at the screen's logical
 /// DPI, so that what a control reads back is what it wrote, whatever the rounding to pixels.
 /// Needs a QApplication; everything runs on its thread.
+///
+/// Implemented features:
+///  - the shared form model (model/form.h), shown in a window or in an application's widget;
+///  - surfaces with background, border and picture; every child widget of host/widgets.h as
+///    a Qt widget, with mnemonics, system colours, Qt tab order and option groups;
+///  - stacking applied to the widgets (raise and lower), Enter and Esc on the form's buttons;
+///  - modal forms as dialogs, played by a handler for tests and scripted renders.
+/// Missing features:
+///  - fault injection (headless only): every operation here succeeds or fails as Qt does;
+///  - the property-page framework and the play stage live in the application layer (qtapp/).
 
 #include <cstdint>
 #include <functional>
