@@ -189,6 +189,7 @@ class Site final : public model::Site {
   headless::Surface& surface() noexcept { return surface_; }
   WidgetSet& widgets() noexcept { return widgets_; }
   host::WidgetFactory& widgetFactory() override { return widgets_; }
+  model::WidgetSet& widgetSet() override { return widgets_; }
 
  private:
   void check(std::string_view what, std::string_view detail = {}) const override;

@@ -19,6 +19,7 @@
 #include "tramvel/host/control.h"
 #include "tramvel/host/form_host.h"
 #include "tramvel/host/widget_forwarding.h"
+#include "tramvel/model/widget_set.h"
 
 namespace tramvel::model {
 
@@ -112,6 +113,8 @@ class Site : public host::ForwardingWidgetFactory<host::Site> {
   const host::ClassInfo& classInfo() const noexcept { return *class_; }
   std::shared_ptr<Form> form() const { return form_.lock(); }
   std::shared_ptr<host::UserControl> control() const { return control_.lock(); }
+  /// The control's child widgets.
+  virtual model::WidgetSet& widgetSet() = 0;
   /// Sends the control its resize notification, as a host does when the size changes.
   void notifyResize();
 

@@ -190,6 +190,7 @@ class Site final : public model::Site {
   qt::Surface& surface() noexcept { return *surface_; }
   WidgetSet& widgets() noexcept { return *widgets_; }
   host::WidgetFactory& widgetFactory() override { return *widgets_; }
+  model::WidgetSet& widgetSet() override { return *widgets_; }
 
  private:
   std::weak_ptr<qt::Host> host_;
