@@ -25,7 +25,9 @@ std::vector<Help> helps() {
     std::ostringstream text, err;
     const std::string_view args[] = {"--help"};
     c.run(std::span<const std::string_view>(args), text, err);
-    out.push_back({std::string(c.name), std::string(c.summary), text.str()});
+    // A command that answers --help on stderr is documented with that text.
+    out.push_back(
+        {std::string(c.name), std::string(c.summary), text.str().empty() ? err.str() : text.str()});
   }
   std::sort(out.begin(), out.end(), [](const Help& a, const Help& b) { return a.name < b.name; });
   return out;
@@ -74,6 +76,13 @@ std::string roff(std::string_view text) {
   return out;
 }
 
+// A macro's argument: quoted, with its own double quotes escaped.
+std::string roffArg(std::string_view text) {
+  std::string out = "\"";
+  for (char c : roff(text)) out += c == '"' ? std::string("\\(dq") : std::string(1, c);
+  return out + "\"";
+}
+
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -98,12 +107,12 @@ std::string manBody(const std::vector<std::string>& ls, size_t from, std::string
       continue;
     }
     if (indentOf(l) == 0 && l.back() == ':') {
-      o << ".SS " << roff(l.substr(0, l.size() - 1)) << '\n';
+      o << ".SS " << roffArg(l.substr(0, l.size() - 1)) << '\n';
       ++i;
       continue;
     }
     if (size_t col = itemColumn(l)) {
-      o << ".TP\n.B " << roff(l.substr(2, l.find("  ", 2) - 2)) << '\n' << roff(l.substr(col));
+      o << ".TP\n.B " << roffArg(l.substr(2, l.find("  ", 2) - 2)) << '\n' << roff(l.substr(col));
       ++i;
       bool example = false;
       for (; i < ls.size() && !ls[i].empty() && indentOf(ls[i]) > 2; ++i) {
