@@ -2,6 +2,9 @@
 // help each prints for --help: the text a user reads in the terminal is the text documented.
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -148,6 +151,44 @@ std::string header(const std::string& page) {
          upper(page) + " 1 \"\" \"Tramvel " + version + "\" \"Tramvel Manual\"\n";
 }
 
+// Words of a text, with groff's escapes and macro quotes taken off.
+std::set<std::string> words(std::string text) {
+  for (auto [from, to] : {std::pair<std::string, std::string>{"\\(dq", "\""},
+                          {"\\-", "-"},
+                          {"\\e", "\\"},
+                          {"\\&", ""}}) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+      text.replace(at, from.size(), to);
+  }
+  std::set<std::string> out;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) {
+    if (w.starts_with(".")) continue;  // a macro
+    out.insert(w);
+    std::string bare = w;
+    if (bare.size() > 1 && bare.front() == '"') bare.erase(0, 1);
+    if (bare.size() > 1 && bare.back() == '"') bare.pop_back();
+    out.insert(bare);
+  }
+  return out;
+}
+
+// The page says every word of the help: a help layout the conversion does not know must not
+// lose text on the way.
+void checkComplete(const Help& h, const std::string& page) {
+  std::set<std::string> have = words(page);
+  std::string help = h.text;
+  if (help.starts_with("usage: ")) help = help.substr(7);
+  for (const std::string& w : words(help)) {
+    // A heading ("actions:") becomes a subsection without its colon.
+    if (have.contains(w) || (w.ends_with(':') && have.contains(w.substr(0, w.size() - 1))))
+      continue;
+    std::cerr << "tramvel-docgen: the man page of '" << h.name << "' loses the word '" << w
+              << "' of its help\n";
+    std::exit(1);
+  }
+}
+
 std::string manPage(const Help& h) {
   std::vector<std::string> ls = lines(h.text);
   std::ostringstream o;
@@ -164,6 +205,7 @@ std::string manPage(const Help& h) {
   o << manBody(ls, i, exitStatus);
   if (!exitStatus.empty()) o << ".SH EXIT STATUS\n" << roff(exitStatus) << '\n';
   o << ".SH SEE ALSO\n.BR tramvel (1)\n";
+  checkComplete(h, o.str());
   return o.str();
 }
 
