@@ -158,7 +158,8 @@ std::shared_ptr<host::UserControl> drawn(headless::Form& form, const host::Contr
   return c;
 }
 
-void properties(std::ostream& o, const host::ClassInfo& info, host::UserControl& fresh) {
+void properties(std::ostream& o, const host::ClassInfo& info, host::UserControl& fresh,
+                const std::shared_ptr<host::Font>& ambient) {
   o << "## Properties\n\n"
        "Default: the value of a control just drawn in the designer (after `InitProperties`).\n\n"
        "| Property | Type | Default | Range | Access | DISPID | Description |\n"
@@ -167,13 +168,16 @@ void properties(std::ostream& o, const host::ClassInfo& info, host::UserControl&
     if (m.kind != host::MemberKind::Property) continue;
     std::string def;
     try {
-      def = valueText(m.get(fresh));
+      std::string text = valueText(m.get(fresh));
+      def = code(text);
+      if (m.type == TypeId::Font && text == valueText(Variant::ofObject(ambient)))
+        def = "the ambient font (the headless host's: " + def + ")";
     } catch (const host::Error& e) {
       def = "fails: error " + std::to_string(e.number());
     }
     o << "| " << code(m.name) << (m.hidden ? " (hidden)" : "") << " | "
-      << host::listingTypeName(m.type) << " | " << code(def) << " | " << cell(range(m.type))
-      << " | " << access(m) << " | " << code(host::dispidText(m.dispid)) << " | "
+      << host::listingTypeName(m.type) << " | " << def << " | " << cell(range(m.type)) << " | "
+      << access(m) << " | " << code(host::dispidText(m.dispid)) << " | "
       << cell(trimmed(m.description)) << " |\n";
   }
   o << '\n';
@@ -309,7 +313,7 @@ std::string classPage(const host::ControlClass& cls) {
   o << "\n- Size when drawn: " << info.designWidth << " x " << info.designHeight << " twips\n";
   if (info.helpContext) o << "- Help context: " << info.helpContext << "\n";
   o << '\n';
-  properties(o, info, *fresh);
+  properties(o, info, *fresh, form->host().ambientFont);
   methods(o, info);
   events(o, info);
   savedEntries(o, cls);
