@@ -36,8 +36,8 @@ run("dpkg -x" dpkg-deb -x ${debs} ${root})
 foreach(f bin/tramvel share/man/man1/tramvel.1 share/man/man1/tramvel-play.1
           include/tramvel/frame/wizard_control.h include/tramvel/version.h
           lib/cmake/Tramvel/TramvelConfig.cmake lib/pkgconfig/tramvel.pc
-          share/doc/tramvel/README.md share/doc/tramvel/guide.md
-          share/doc/tramvel/reference/WizardControl.md)
+          share/doc/tramvel/README.md share/doc/tramvel/docs/guide.md
+          share/doc/tramvel/docs/reference/WizardControl.md)
   if(NOT EXISTS ${root}/usr/${f})
     message(FATAL_ERROR "the package has no /usr/${f}")
   endif()
