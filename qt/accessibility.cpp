@@ -81,7 +81,7 @@ void tag(QWidget* w, QAccessible::Role role, bool ignored = false) {
     if (iface && !dynamic_cast<Part*>(iface))
       QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
   }
-  if (wasIgnored != ignored && QAccessible::isActive()) {
+  if (wasIgnored != ignored) {
     QAccessible::State changed;
     changed.invisible = true;
     QAccessibleStateChangeEvent e(w, changed);
@@ -226,7 +226,7 @@ class Announcer final : public QObject {
     target->setAccessibleDescription(text);
     // A repeated text changes nothing, so Qt sends no event of its own: the step is spoken
     // again all the same.
-    if (same && QAccessible::isActive()) {
+    if (same) {
       QAccessibleEvent e(target, QAccessible::DescriptionChanged);
       QAccessible::updateAccessibility(&e);
     }
@@ -248,7 +248,7 @@ std::string stepAnnouncement(const std::string& paneName, int step, int steps) {
   return text + "Step " + std::to_string(step) + " of " + std::to_string(steps);
 }
 
-void announceStep(Form& form, int32_t paneIndex) {
+void announceStep(Form& form, std::string_view frame, int32_t paneIndex) {
   QWidget* window = form.window();
   if (!window) return;
   auto panes = panesOf(form);
@@ -259,7 +259,7 @@ void announceStep(Form& form, int32_t paneIndex) {
   std::sort(order.begin(), order.end());
   int step =
       static_cast<int>(std::lower_bound(order.begin(), order.end(), paneIndex) - order.begin()) + 1;
-  describe(form, {}, paneIndex);
+  describe(form, frame, paneIndex);
 
   QWidget* page = surfaceOf(*pane->extender);
   QWidget* target = window->focusWidget();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tramvel::qt {
 
@@ -19,11 +20,12 @@ class WidgetSet;
 /// changing a pane's caption outside a move.
 void describeForm(Form& form);
 
-/// Announces the step of the pane with that PaneIndex (after a completed move): the pane's name
+/// Announces the step of the pane with that PaneIndex after the frame of that name completed a
+/// move to it: the pane's name
 /// and "Step N of M" become the description of the widget with the focus (the page when nothing
 /// in the form has it), with a description-change event that screen readers speak. Nothing is
 /// announced when no pane has the index.
-void announceStep(Form& form, int32_t paneIndex);
+void announceStep(Form& form, std::string_view frame, int32_t paneIndex);
 
 /// "Choose components. Step 2 of 4": the text announceStep gives for a pane's name.
 std::string stepAnnouncement(const std::string& paneName, int step, int steps);

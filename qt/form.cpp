@@ -183,14 +183,14 @@ void Form::windowClosed() {
   if (onClosed) onClosed();
 }
 
-void Form::eventDelivered(std::string_view, const host::ClassInfo& cls, int32_t dispid,
+void Form::eventDelivered(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
                           std::span<const host::Variant> args) {
   // A completed move is the one the frame reports after it: cancelled and failed moves end
   // before AfterPaneChange.
   const host::EventInfo* e = cls.events ? host::findEvent(*cls.events, dispid) : nullptr;
   if (!open_ || !e || e->name != "AfterPaneChange" || args.empty()) return;
   try {
-    announceStep(*this, args[0].toLong());
+    announceStep(*this, control, args[0].toLong());
   } catch (const host::Error&) {
   }
 }
