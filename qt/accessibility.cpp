@@ -199,6 +199,8 @@ void describeFrame(Form& form, model::Extender& frame, const std::vector<PaneRef
 void describe(Form& form, std::string_view movingFrame, int32_t newPane) {
   QWidget* window = form.window();
   if (!window) return;
+  // A form inside an application's widget is a part of that window, not a window of its own.
+  if (window->isWindow()) tag(window, QAccessible::Window);
   setName(window, qs(form.Caption()));
   auto panes = panesOf(form);
   for (const PaneRef& p : panes) describePane(*p.extender);
