@@ -28,6 +28,7 @@ constexpr const char* kIgnored = "tramvelAccessibleIgnored";
 constexpr const char* kLabelled = "tramvelLabelled";
 constexpr const char* kMnemonic = "tramvelMnemonic";
 constexpr const char* kAnnouncer = "tramvelAnnouncer";
+constexpr const char* kStepNotice = "tramvelStepNotice";
 constexpr std::string_view kFrameType = "WizardControl";
 constexpr std::string_view kPaneType = "WizardPane";
 
@@ -214,10 +215,14 @@ void describe(Form& form, std::string_view movingFrame, int32_t newPane) {
   }
 }
 
-// The widget whose description carries the last announcement, and what it had before.
+// Speaks a step two ways: as the description of the widget with the focus (what a reader says
+// of it from now on, with the change event), and as a notification that shows (what a reader
+// speaks at once even where the toolkit sends the description event without its text).
 class Announcer final : public QObject {
  public:
-  explicit Announcer(QObject* parent) : QObject(parent) { setObjectName(kAnnouncer); }
+  explicit Announcer(QWidget* window) : QObject(window), window_(window) {
+    setObjectName(kAnnouncer);
+  }
   void announce(QWidget* target, const QString& text) {
     if (holder_ != target) {
       if (holder_) holder_->setAccessibleDescription(saved_);
@@ -232,11 +237,27 @@ class Announcer final : public QObject {
       QAccessibleEvent e(target, QAccessible::DescriptionChanged);
       QAccessible::updateAccessibility(&e);
     }
+    notify(text);
   }
 
  private:
+  void notify(const QString& text) {
+    if (!note_) {
+      note_ = new QWidget(window_);
+      note_->setObjectName(kStepNotice);
+      note_->setGeometry(0, 0, 0, 0);
+      note_->setFocusPolicy(Qt::NoFocus);
+      note_->setAttribute(Qt::WA_TransparentForMouseEvents);
+      tag(note_, QAccessible::Notification);
+    }
+    note_->hide();
+    note_->setAccessibleName(text);
+    note_->show();
+  }
+  QWidget* window_;
   QPointer<QWidget> holder_;
   QString saved_;
+  QPointer<QWidget> note_;
 };
 
 }  // namespace

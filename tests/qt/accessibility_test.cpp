@@ -114,6 +114,16 @@ TEST_F(Accessible, EveryPartHasItsNameAndRole) {
   }
 }
 
+TEST_F(Accessible, APartAskedForBeforeTheFormOpenedGetsItsRoleAllTheSame) {
+  form = host->createForm("frmSetup", true);
+  test::fillWizard(*form, 1);
+  QWidget* frame = form->site("WizardControl1")->surface().widget();
+  EXPECT_EQ(of(frame)->role(), QAccessible::Client);  // Qt's own, for a plain widget
+  form->Open();
+  EXPECT_EQ(of(frame)->role(), QAccessible::Grouping);
+  EXPECT_EQ(of(frame)->text(QAccessible::Name), "Setup");
+}
+
 TEST_F(Accessible, AnEmptyImageAreaIsIgnoredAndTheFramesPictureHasTheFormsName) {
   WizardControl& w = open();
   QAccessibleInterface* image = of(w.Image1());
@@ -134,6 +144,12 @@ TEST_F(Accessible, ACompletedMoveAnnouncesTheStepOnTheFocusedButton) {
   click(w.cmdNext());
   EXPECT_EQ(form->window()->focusWidget(), qt::qtWidget(w.cmdNext()));
   EXPECT_EQ(announced(), "Choose components. Step 2 of 3");
+  // The same words as a notification of the window, for readers that speak it at once.
+  auto* notice = form->window()->findChild<QWidget*>("tramvelStepNotice");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(of(notice)->role(), QAccessible::Notification);
+  EXPECT_EQ(of(notice)->text(QAccessible::Name), "Choose components. Step 2 of 3");
+  EXPECT_EQ(notice->focusPolicy(), Qt::NoFocus);
   click(w.cmdNext());
   EXPECT_EQ(announced(), "Ready. Step 3 of 3");
   // On the finish step with Next disabled the focus goes to Back, which takes the text; Next

@@ -122,17 +122,24 @@ def main():
         check(step1 in buttons["Next >"].description,
               f"the focused Next button tells the first step ({step1})")
 
-        # Next through its accessible action, with a listener on what a reader speaks.
-        heard = []
+        # Next through its accessible action, with listeners on what a reader speaks: the
+        # focused button's new description, and a notification that shows.
+        heard, notified = [], []
 
         # Qt 6.4 sends the object in place of the new text, so the text is read from the
         # event's source, as a screen reader reads the description of its focus.
-        def on_change(event):
+        def on_description(event):
             text = event.any_data if isinstance(event.any_data, str) else ""
             heard.append(text or event.source.description)
 
-        pyatspi.Registry.registerEventListener(
-            on_change, "object:property-change:accessible-description")
+        def on_showing(event):
+            if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                notified.append(event.source.name)
+
+        listeners = [(on_description, "object:property-change:accessible-description"),
+                     (on_showing, "object:state-changed:showing")]
+        for callback, kind in listeners:
+            pyatspi.Registry.registerEventListener(callback, kind)
 
         def press_next():
             action = buttons["Next >"].queryAction()
@@ -143,12 +150,15 @@ def main():
             action.doAction(0)
 
         run_loop_for(3, then=press_next)
-        pyatspi.Registry.deregisterEventListener(
-            on_change, "object:property-change:accessible-description")
+        for callback, kind in listeners:
+            pyatspi.Registry.deregisterEventListener(callback, kind)
         step2 = f"Step 2 of {len(names)}"
-        spoken = [h for h in heard if step2 in h]
-        check(len(spoken) == 1 and names[1] in spoken[0],
-              f"pressing Next announces {names[1]!r} and {step2!r} once (heard {heard!r})")
+        announcement = f"{names[1]} {step2}"
+        check(heard == [announcement],
+              f"pressing Next changes the focused button's description once to "
+              f"{announcement!r} (heard {heard!r})")
+        check(notified == [announcement],
+              f"and shows one notification saying so (notified {notified!r})")
         pages = [o for o in walk(app) if o.getRole() == pyatspi.ROLE_PAGE_TAB]
         check([p.name for p in pages if showing(p)] == [names[1]],
               "the second step's page is showing")
