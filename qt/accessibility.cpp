@@ -229,13 +229,13 @@ class Announcer final : public QObject {
       holder_ = target;
       saved_ = target->accessibleDescription();
     }
-    bool same = target->accessibleDescription() == text;
-    target->setAccessibleDescription(text);
-    // A repeated text changes nothing, so Qt sends no event of its own: the step is spoken
-    // again all the same.
-    if (same) {
+    // Qt sends the change event when the text changes; a repeated text would send none (or,
+    // on some versions, one from the setter), so it gets exactly one of ours instead.
+    if (target->accessibleDescription() == text) {
       QAccessibleEvent e(target, QAccessible::DescriptionChanged);
       QAccessible::updateAccessibility(&e);
+    } else {
+      target->setAccessibleDescription(text);
     }
     notify(text);
   }
