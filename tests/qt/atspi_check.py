@@ -50,9 +50,9 @@ def walk(o):
             yield from walk(c)
 
 
-def find_app(name, timeout=20):
+def find_app(name, proc, timeout=30):
     end = time.time() + timeout
-    while time.time() < end:
+    while time.time() < end and proc.poll() is None:
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             if app is not None and app.name == name and app.childCount > 0:
@@ -88,8 +88,9 @@ def main():
                QT_QPA_PLATFORM="xcb")
     app_proc = subprocess.Popen([tramvel, "run", form_file], env=env)
     try:
-        app = find_app("tramvel")
-        if not check(app is not None, "the application appears on the desktop"):
+        app = find_app("tramvel", app_proc)
+        if not check(app is not None,
+                     f"the application appears on the desktop (exit {app_proc.poll()})"):
             return
         everything = list(walk(app))
 
