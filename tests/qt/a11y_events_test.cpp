@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QtTest/qtestaccessible.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QTest>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tramvel/qt/qt_host.h"
 #include "wizard_fixture.h"
@@ -17,10 +20,23 @@
 namespace tramvel {
 namespace {
 
+// What a reader would speak, as the bridge would be told: new descriptions, and notifications
+// that show, with their texts. Stands in for the bridge while installed.
+std::vector<std::string> said;
+
+void recordSpoken(QAccessibleEvent* e) {
+  QAccessibleInterface* i = e->accessibleInterface();
+  if (!i) return;
+  if (e->type() == QAccessible::DescriptionChanged)
+    said.push_back("description: " + i->text(QAccessible::Description).toStdString());
+  else if (e->type() == QAccessible::ObjectShow && i->role() == QAccessible::Notification)
+    said.push_back("notification: " + i->text(QAccessible::Name).toStdString());
+}
+
 class A11yEvents : public ::testing::Test {
  protected:
   void SetUp() override {
-    QTestAccessibility::initialize();
+    previous = QAccessible::installUpdateHandler(&recordSpoken);
     host = qt::Host::create();
     form = host->createForm("frmSetup", true);
     test::fillWizard(*form, 3);
@@ -33,32 +49,21 @@ class A11yEvents : public ::testing::Test {
     }
     form->Open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form->window()));
-    QTestAccessibility::clearEvents();
+    said.clear();
   }
   void TearDown() override {
     form.reset();
     qt::flushDeletes();
-    QTestAccessibility::clearEvents();
+    QAccessible::installUpdateHandler(previous);
+    said.clear();
   }
   WizardControl& wizard() { return static_cast<WizardControl&>(*form->control("WizardControl1")); }
   WizardPane& pane(int i) {
     return static_cast<WizardPane&>(*form->control("WizardPane" + std::to_string(i)));
   }
-  // What a reader would speak since the last look: new descriptions, and notifications that
-  // show, with their texts.
-  std::vector<std::string> spoken() {
-    std::vector<std::string> said;
-    for (QAccessibleEvent* e : QTestAccessibility::events()) {
-      QAccessibleInterface* i = e->accessibleInterface();
-      if (!i) continue;
-      if (e->type() == QAccessible::DescriptionChanged)
-        said.push_back("description: " + i->text(QAccessible::Description).toStdString());
-      else if (e->type() == QAccessible::ObjectShow && i->role() == QAccessible::Notification)
-        said.push_back("notification: " + i->text(QAccessible::Name).toStdString());
-    }
-    QTestAccessibility::clearEvents();
-    return said;
-  }
+  // What was spoken since the last look.
+  std::vector<std::string> spoken() { return std::exchange(said, {}); }
+  QAccessible::UpdateHandler previous = nullptr;
   std::shared_ptr<qt::Host> host;
   std::shared_ptr<qt::Form> form;
 };
