@@ -399,6 +399,7 @@ void Form::notice(std::string_view control, std::string_view property) {
 void Form::delivered(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
                      std::span<const host::Variant> args) {
   if (onEvent) onEvent(control, cls, dispid, args);
+  eventDelivered(control, cls, dispid, args);
 }
 
 void Form::restack(model::Extender& e, bool front) {

@@ -253,6 +253,9 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   virtual void captionChanged() {}
   virtual void sizeChanged() {}
   virtual void removed(model::Extender& /*e*/) {}
+  /// After the observer saw a completed delivery: the host's own use of events.
+  virtual void eventDelivered(std::string_view /*control*/, const host::ClassInfo& /*cls*/,
+                              int32_t /*dispid*/, std::span<const host::Variant> /*args*/) {}
 
  private:
   void index(const std::shared_ptr<model::Extender>& e);

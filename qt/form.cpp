@@ -12,6 +12,7 @@
 
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
+#include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/qt_host.h"
 #include "tramvel/qt/views.h"
@@ -140,6 +141,7 @@ QWidget* Form::window() const { return impl_->window; }
 
 void Form::captionChanged() {
   if (impl_->window) impl_->window->setWindowTitle(QString::fromStdString(Caption()));
+  if (open_) describeForm(*this);
 }
 
 void Form::sizeChanged() {
@@ -178,6 +180,7 @@ void Form::opening() {
 void Form::showing() {
   FormWindow* w = impl_->window;
   if (!w) return;
+  describeForm(*this);
   w->show();
   // The window takes the keyboard at once, so that focus, Enter, Esc and access keys work
   // from the first Show notification on, also on platforms that activate late.
@@ -194,6 +197,18 @@ void Form::close() {
 void Form::windowClosed() {
   open_ = false;
   if (onClosed) onClosed();
+}
+
+void Form::eventDelivered(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
+                          std::span<const host::Variant> args) {
+  // A completed move is the one the frame reports after it: cancelled and failed moves end
+  // before AfterPaneChange.
+  const host::EventInfo* e = cls.events ? host::findEvent(*cls.events, dispid) : nullptr;
+  if (!open_ || !e || e->name != "AfterPaneChange" || args.empty()) return;
+  try {
+    announceStep(*this, control, args[0].toLong());
+  } catch (const host::Error&) {
+  }
 }
 
 void Form::removed(model::Extender& e) {

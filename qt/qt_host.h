@@ -148,6 +148,8 @@ class Form final : public model::Form {
   void captionChanged() override;
   void sizeChanged() override;
   void removed(model::Extender& e) override;
+  void eventDelivered(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
+                      std::span<const host::Variant> args) override;
   std::shared_ptr<Host> host_;
   bool open_ = false;
   struct Impl;
