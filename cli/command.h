@@ -12,6 +12,8 @@ inline constexpr int kOk = 0;
 inline constexpr int kRefused = 1;    ///< a refused input (a file that is not a form, ...)
 inline constexpr int kUsage = 2;      ///< a usage error
 inline constexpr int kCancelled = 3;  ///< `run`: cancelled, or closed without Finish
+inline constexpr int kFailedActions = 4;  ///< `play`, `render`: a save failed, or --strict failures
+inline constexpr int kMismatch = 5;       ///< `play`: an expectation or the golden file differs
 
 struct Command {
   std::string_view name;

@@ -290,7 +290,7 @@ TEST_F(Cli, SaveWritesAFormThatLoadsAgain) {
   EXPECT_EQ(again.lines().back(), "WizardPane2.Caption = \"Options\"");
   Result failed =
       tramvel({"play", "w.form.json", "save:missing/x.form.json", "get:WizardPane1.PaneIndex"});
-  EXPECT_EQ(failed.status, 0);
+  EXPECT_EQ(failed.status, 4);  // the form was not saved, whatever else ran
   auto lines = failed.lines();
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(

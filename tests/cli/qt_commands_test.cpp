@@ -93,7 +93,7 @@ TEST_F(QtCommands, HelpAndUsageErrors) {
       {{"design", "--help"}, 0, "usage: tramvel design FORM\n", ""},
       {{"render", "--help"},
        0,
-       "usage: tramvel render FORM -o OUT.png [--design] [ACTION...]\n",
+       "usage: tramvel render FORM -o OUT.png [--design] [--strict] [ACTION...]\n",
        ""},
       {{"run"}, 2, "", "no form file given"},
       {{"run", form, form}, 2, "", "usage: tramvel run FORM"},
