@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tramvel/cli/command.h"
+#include "tramvel/host/escape.h"
 
 namespace tramvel::cli {
 
@@ -25,7 +26,8 @@ void usage(std::ostream& out) {
     name.resize(std::max<size_t>(name.size() + 2, 10), ' ');
     out << "  " << name << c.summary << '\n';
   }
-  out << "\nRun 'tramvel <command> --help' for a command's own usage.\n";
+  out << "\nRun 'tramvel <command> --help' for a command's own usage; 'tramvel --version' prints\n"
+         "the version line.\n";
 }
 }  // namespace
 
@@ -61,10 +63,15 @@ int main(int argc, char** argv) {
     usage(std::cout);
     return kOk;
   }
+  if (args[0] == "--version") {
+    std::cout << versionLine() << '\n';
+    return kOk;
+  }
   for (const Command& c : commands()) {
     if (c.name == args[0])
       return c.run(std::span<const std::string_view>(args).subspan(1), std::cout, std::cerr);
   }
-  std::cerr << "tramvel: '" << args[0] << "' is not a tramvel command. See 'tramvel --help'.\n";
+  std::cerr << "tramvel: '" << tramvel::host::escapeText(args[0], false)
+            << "' is not a tramvel command. See 'tramvel --help'.\n";
   return kUsage;
 }

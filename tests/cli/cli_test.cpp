@@ -335,11 +335,26 @@ TEST_F(Cli, TheSampleWizardRunsToFinish) {
 }
 
 TEST_F(Cli, EachCommandHasHelp) {
-  for (const char* cmd : {"new", "check", "play"}) {
+  for (const char* cmd : {"new", "check", "play", "version"}) {
     Result r = tramvel({cmd, "--help"});
     EXPECT_EQ(r.status, 0) << cmd;
     EXPECT_EQ(r.out.rfind(std::string("usage: tramvel ") + cmd, 0), 0u) << r.out;
   }
+}
+
+TEST_F(Cli, VersionPrintsTheAboutBoxLine) {
+  newForm();
+  Result about = tramvel({"play", "w.form.json", "call:WizardControl1.About"});
+  std::string line;
+  for (const std::string& l : about.lines())
+    if (l.starts_with("frmAbout.lblVersion = \"")) line = l.substr(23, l.size() - 24);
+  ASSERT_TRUE(line.starts_with("Version ")) << about.out;
+  for (const char* form : {"--version", "version"}) {
+    Result r = tramvel({form});
+    EXPECT_EQ(r.status, 0) << form;
+    EXPECT_EQ(r.out, line + "\n") << form;
+  }
+  EXPECT_EQ(tramvel({"version", "extra"}).status, 2);
 }
 
 }  // namespace
