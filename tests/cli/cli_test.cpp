@@ -97,25 +97,42 @@ TEST_F(Cli, NewThenCheckThenPlay) {
                 "WizardPane1.Label1 visible=True left=0 top=0 width=4108 height=3418",
                 "WizardPane2 visible=True left=2355 top=285 width=4110 height=3420",
                 "WizardPane2.Label1 visible=True left=0 top=0 width=4108 height=3418",
-                "WizardPane3 visible=False left=2355 top=285 width=4110 height=3420",
+                "WizardPane3 visible=False left=2355 top=885 width=4110 height=3420",
                 "WizardPane3.Label1 visible=True left=0 top=0 width=4108 height=3418",
             }));
 }
 
-TEST_F(Cli, NewDrawsPanesOverThePaneAreaAndNumbersThem) {
+TEST_F(Cli, NewDrawsPanesCascadedOverThePaneAreaAndNumbersThem) {
   ASSERT_EQ(tramvel({"new", "five.form.json", "--panes", "5"}).status, 0);
   Result r = tramvel({"play", "five.form.json", "--design", "get:WizardPane5.PaneIndex",
                       "get:WizardPane5.Left", "get:WizardPane5.Top", "get:WizardPane5.Caption",
-                      "get:WizardPane1.BackButtonEnabled", "get:WizardPane2.BackButtonPaneIndex"});
+                      "get:WizardPane1.BackButtonEnabled", "get:WizardPane2.BackButtonPaneIndex",
+                      "get:WizardPane1.Top", "get:WizardPane2.Top", "get:WizardPane4.IsFinishPane",
+                      "get:WizardPane5.IsFinishPane"});
   EXPECT_EQ(r.status, 0) << r.err;
   // At design time nothing moves when the form opens.
-  EXPECT_EQ(r.lines(),
-            (std::vector<std::string>{
-                "WizardPane5.PaneIndex = 5", "WizardPane5.Left = 2355", "WizardPane5.Top = 285",
-                "WizardPane5.Caption = \"WizardPane5\"", "WizardPane1.BackButtonEnabled = False",
-                "WizardPane2.BackButtonPaneIndex = 1"}));
+  EXPECT_EQ(
+      r.lines(),
+      (std::vector<std::string>{
+          "WizardPane5.PaneIndex = 5", "WizardPane5.Left = 2355", "WizardPane5.Top = 1485",
+          "WizardPane5.Caption = \"WizardPane5\"", "WizardPane1.BackButtonEnabled = False",
+          "WizardPane2.BackButtonPaneIndex = 1", "WizardPane1.Top = 285", "WizardPane2.Top = 585",
+          "WizardPane4.IsFinishPane = False", "WizardPane5.IsFinishPane = True"}));
   ASSERT_EQ(tramvel({"new", "none.form.json", "--panes=0"}).status, 0);
   EXPECT_EQ(tramvel({"check", "none.form.json"}).status, 0);
+}
+
+TEST_F(Cli, ANewFormRunsToFinish) {
+  for (const char* panes : {"1", "3"}) {
+    SCOPED_TRACE(panes);
+    ASSERT_EQ(tramvel({"new", "--force", "w.form.json", "--panes", panes}).status, 0);
+    Result r = tramvel({"play", "w.form.json", "--strict", "next", "next", "next"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.lines().back(), "WizardControl1.FinishClick()");
+    size_t finishes = 0;
+    for (const std::string& l : r.lines()) finishes += l == "WizardControl1.FinishClick()";
+    EXPECT_EQ(finishes, panes == std::string("1") ? 3u : 1u);
+  }
 }
 
 TEST_F(Cli, NewDoesNotReplaceAFileUnlessForced) {
