@@ -352,7 +352,7 @@ TEST_F(Cli, TheSampleWizardRunsToFinish) {
 }
 
 TEST_F(Cli, EachCommandHasHelp) {
-  for (const char* cmd : {"new", "check", "play", "version"}) {
+  for (const char* cmd : {"new", "check", "play", "graph", "version"}) {
     Result r = tramvel({cmd, "--help"});
     EXPECT_EQ(r.status, 0) << cmd;
     EXPECT_EQ(r.out.rfind(std::string("usage: tramvel ") + cmd, 0), 0u) << r.out;
