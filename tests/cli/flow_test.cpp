@@ -125,6 +125,21 @@ TEST_F(Flow, CheckStrictFailsOnSkippedEntriesToo) {
   EXPECT_EQ(r.lines(), (Lines{"P1.Caption: error 13 (formfile): Unsupported value: a list"}));
 }
 
+TEST_F(Flow, NumbersOutOfTheirRangeSkipJustTheirEntry) {
+  form({{pane(1, 0, 2, kFirst + kFinish + ", \"Style\": 3000000000, \"BackColor\": 2147483663")},
+        {"\"PaneIndex\": 3000000000, \"NextButtonPaneIndex\": 1e400"}},
+       ", \"NextButtonPaneIndex\": 4294967295");
+  Result r = tramvel({"check", "f.form.json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  Lines lines = r.lines();
+  lines.resize(std::min<size_t>(lines.size(), 4));
+  EXPECT_EQ(lines, (Lines{"W.NextButtonPaneIndex: error 6 (Tramvel): Overflow",
+                          "P1.Style: error 6 (Tramvel): Overflow",
+                          "P2.PaneIndex: error 6 (Tramvel): Overflow",
+                          "P2.NextButtonPaneIndex: error 6 (formfile): A number beyond the range "
+                          "of a Double"}));
+}
+
 TEST_F(Flow, TheNewFormAndTheSampleCheckClean) {
   ASSERT_EQ(tramvel({"new", "n.form.json", "--panes", "4"}).status, 0);
   for (std::string f :

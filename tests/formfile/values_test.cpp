@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "support/test_images.h"
 #include "tramvel/formfile/pictures.h"
@@ -63,6 +64,42 @@ TEST(ValueMapping, IntegersOutsideEveryIntegerKindAreDoubles) {
       EXPECT_EQ(e.number(), host::errc::Overflow);
     }
   }
+}
+
+TEST(ValueMapping, AColourSizedIntegerIsOutOfRangeForAnIntegralProperty) {
+  PictureContext ctx{systemFiles(), "."};
+  struct Case {
+    std::optional<host::TypeId> target;
+    VariantKind kind;
+  };
+  for (const Case& c :
+       {Case{std::nullopt, VariantKind::Colour}, Case{host::TypeId::Colour, VariantKind::Colour},
+        Case{host::TypeId::Long, VariantKind::Double},
+        Case{host::TypeId::Integer, VariantKind::Double},
+        Case{host::TypeId::TramvelStyles, VariantKind::Double}}) {
+    for (const char* text : {"2147483648", "3000000000", "4294967295"}) {
+      ParsedJson doc = parseJson(text);
+      SavedValue v = decodeValue(*doc.root, ctx, c.target);
+      EXPECT_EQ(v.value.kind(), c.kind) << text;
+      if (c.kind == VariantKind::Double) {
+        EXPECT_THROW((void)v.value.toLong(), host::Error);
+      }
+    }
+  }
+  // Within the Long range the target changes nothing.
+  ParsedJson seven = parseJson("7");
+  EXPECT_EQ(decodeValue(*seven.root, ctx, host::TypeId::Long).value.toLong(), 7);
+}
+
+TEST(ValueMapping, ANumberBeyondADoubleIsUnusableAsAnOverLongIntegerIs) {
+  for (const char* text : {"1e400", "-1e400", R"({"font":{"size":1e400}})"}) {
+    SavedValue v = decode(text);
+    ASSERT_TRUE(v.unusable) << text;
+    EXPECT_EQ(v.unusable->number(), host::errc::Overflow) << text;
+  }
+  SavedValue tiny = decode("1e-400");
+  ASSERT_FALSE(tiny.unusable);
+  EXPECT_EQ(tiny.value.toDouble(), 0.0);
 }
 
 TEST(ValueMapping, SixteenBitValuesAreWrittenPlain) {
