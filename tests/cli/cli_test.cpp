@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/run_tramvel.h"
+#include "support/test_images.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -265,8 +266,9 @@ TEST_F(Cli, FailedActionsPrintTheirErrorAndPlayGoesOn) {
 
 TEST_F(Cli, ValuesPrintInTheirOwnForms) {
   newForm();
+  auto gif = tramvel::testing::wholeGif(2, 3);
   std::ofstream(dir / "pic.gif", std::ios::binary)
-      << std::string("GIF89a\x02\x00\x03\x00\x00\x00\x00", 13);
+      .write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
   Result r = tramvel({"play", "w.form.json", "--notices",
                       "set:WizardControl1.NextButtonCaption=\"say \\\"hi\\\" \\\\ bye\"",
                       "get:WizardControl1.NextButtonCaption", "get:WizardControl1.BackColor",
