@@ -23,7 +23,10 @@ constexpr std::string_view kHelp =
     "the form designer draws them, over the frame's pane area and cascaded so that each can be\n"
     "clicked at design time. The last pane is a finish step (IsFinishPane True), so the new\n"
     "wizard runs from its first step to Finish. An existing file is not replaced unless\n"
-    "--force is given.\n";
+    "--force is given.\n"
+    "\n"
+    "Exit status 0 when the form was written, 1 when FORM exists (without --force) or cannot\n"
+    "be saved, 2 on a usage error.\n";
 
 constexpr float kFrameLeft = 120, kFrameTop = 120;
 // Each pane a step below the one before, as the sample's are, so that the top edge of every
