@@ -8,6 +8,7 @@
 #include <array>
 #include <csetjmp>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared first.
@@ -460,13 +461,27 @@ Why ico(Bytes d) {
   if (d.size() < 6) return "the header is cut short";
   size_t count = le16(d, 4);
   if (count == 0 || 6 + 16 * count > d.size()) return "the directory is cut short";
+  // Entries that share an image are decoded once, and all of them together may take no more
+  // than one picture may: a directory of many entries cannot make decoding run long.
+  std::set<std::pair<uint64_t, uint64_t>> decoded;
+  uint64_t budget = 0;
   for (size_t i = 0; i < count; ++i) {
     size_t e = 6 + 16 * i;
     uint64_t size = le32(d, e + 8), offset = le32(d, e + 12);
     if (size == 0 || offset + size > d.size()) return "an icon image lies outside the file";
+    if (!decoded.insert({offset, size}).second) continue;
     Bytes image = d.subspan(offset, size);
     bool isPng =
         image.size() >= 8 && std::equal(kPngSignature.begin(), kPngSignature.end(), image.begin());
+    if (image.size() >= 24) {
+      uint64_t w = isPng ? be32(image, 16) : le32(image, 4);
+      uint64_t h = isPng ? be32(image, 20) : le32(image, 8) / 2;
+      budget += decodedBytes(isPng ? host::PictureFormat::Png : host::PictureFormat::Bmp, image,
+                             static_cast<int64_t>(w), static_cast<int64_t>(h));
+      if (budget > host::kMaxPictureBytes)
+        return "its images together take more than " +
+               std::to_string(host::kMaxPictureBytes >> 20) + " MiB to show";
+    }
     if (auto why = isPng ? png(image) : dibIcon(image)) return why;
   }
   return std::nullopt;
