@@ -164,8 +164,14 @@ Why png(Bytes d) {
     Bytes typed = d.subspan(at + 4, 4 + size_t{length});
     std::string type(typed.begin(), typed.begin() + 4);
     Bytes body = typed.subspan(4);
-    if (crc32(0, typed.data(), static_cast<uInt>(typed.size())) != be32(d, at + 8 + length))
-      return "the " + type + " chunk has a wrong checksum";
+    // An ancillary chunk (lower-case first letter) with a wrong checksum is dropped, as PNG
+    // decoders do; a critical one spoils the image.
+    bool critical = type[0] >= 'A' && type[0] <= 'Z';
+    if (crc32(0, typed.data(), static_cast<uInt>(typed.size())) != be32(d, at + 8 + length)) {
+      if (critical) return "the " + type + " chunk has a wrong checksum";
+      at += 12 + size_t{length};
+      continue;
+    }
     at += 12 + size_t{length};
     if (!data && type != "IHDR") return "no IHDR chunk first";
     if (type == "IHDR") {
