@@ -232,41 +232,48 @@ Action parseOff(std::string_view arg) {
                 }};
 }
 
-// Nested once: actions keep no text of their own: only the word as written has it, so that the
-// parse takes memory linear in the word's length.
-constexpr int kMaxNesting = 10000;
-thread_local int nesting = 0;
+// once:A.E1:once:B.E2:ACTION is one chain: the levels in order, then the action. Each level,
+// when its event is raised, arms the next. Held flat, a chain of any depth parses, runs and is
+// destroyed without recursion, in memory linear in the word's length.
+struct OnceChain {
+  std::vector<std::pair<std::string, std::string>> levels;
+  Action action;
+};
 
 Action parseInner(std::string_view text);
 
+void armOnce(Runner& r, const std::shared_ptr<const OnceChain>& chain, size_t level) {
+  const auto& [ctl, ev] = chain->levels[level];
+  const host::EventInfo& info = r.event(ctl, ev);
+  host::EventSource& source = r.events(ctl);
+  auto connection = std::make_shared<host::Connection>();
+  int32_t dispid = info.dispid;
+  Runner* runner = &r;
+  *connection = source.connect([=, &source](int32_t id, std::span<Variant>) {
+    if (id != dispid || !*connection) return;
+    source.disconnect(*connection);
+    *connection = host::Connection{};
+    if (level + 1 == chain->levels.size())
+      runner->run(chain->action);
+    else
+      runner->run(Action{{}, [chain, level](Runner& rr) { armOnce(rr, chain, level + 1); }});
+  });
+  r.onceHandlers.emplace_back(&source, *connection);
+}
+
 Action parseOnce(std::string_view arg) {
-  auto [target, rest] = eventAndRest(arg, "once");
-  auto [ctl, ev] = target;
-  if (nesting >= kMaxNesting)
-    bad("once: nests deeper than " + std::to_string(kMaxNesting) + " levels");
-  ++nesting;
-  std::shared_ptr<Action> inner;
-  try {
-    inner = std::make_shared<Action>(parseInner(rest));
-  } catch (...) {
-    --nesting;
-    throw;
+  auto chain = std::make_shared<OnceChain>();
+  std::string_view rest = arg;
+  while (true) {
+    auto [target, after] = eventAndRest(rest, "once");
+    chain->levels.push_back(std::move(target));
+    rest = after;
+    if (!rest.starts_with("once:")) break;
+    rest.remove_prefix(5);
   }
-  --nesting;
-  return Action{{}, [ctl = ctl, ev = ev, inner](Runner& r) {
-                  const host::EventInfo& info = r.event(ctl, ev);
-                  host::EventSource& source = r.events(ctl);
-                  auto connection = std::make_shared<host::Connection>();
-                  int32_t dispid = info.dispid;
-                  Runner* runner = &r;
-                  *connection = source.connect([=, &source](int32_t id, std::span<Variant>) {
-                    if (id != dispid || !*connection) return;
-                    source.disconnect(*connection);
-                    *connection = host::Connection{};
-                    runner->run(*inner);
-                  });
-                  r.onceHandlers.emplace_back(&source, *connection);
-                }};
+  chain->action = parseInner(rest);
+  return Action{
+      {}, [chain = std::shared_ptr<const OnceChain>(chain)](Runner& r) { armOnce(r, chain, 0); }};
 }
 
 Action parseResize(std::string_view arg) {

@@ -31,7 +31,9 @@ class Flow : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   Result tramvel(std::vector<std::string> args) {
-    return tramvel::testing::runIn(dir, TRAMVEL_BIN, std::move(args));
+    // Graphviz's libraries keep some memory until exit, which a leak-checking build reports.
+    return tramvel::testing::runIn(dir, TRAMVEL_BIN, std::move(args),
+                                   {{"LSAN_OPTIONS", "suppressions=" TRAMVEL_LSAN_SUPP}});
   }
 
   // A frame starting at pane 1 and the panes given, one control a line, so that a warning's

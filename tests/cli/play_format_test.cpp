@@ -87,14 +87,13 @@ TEST(PlayScript, UnifiedDiffGroupsChangesIntoHunks) {
   EXPECT_EQ(unifiedDiff(Lines{"x", "y"}, {}, "a", "b"), "--- a\n+++ b\n@@ -1,2 +0,0 @@\n-x\n-y\n");
 }
 
-TEST(PlayScript, NestedOnceParsesInLinearMemoryAndHasALimit) {
+TEST(PlayScript, DeeplyNestedOnceParsesWithoutCopiesOrRecursion) {
   std::string word;
-  for (int i = 0; i < 3000; ++i) word += "once:WizardPane1.Validate:";
+  for (int i = 0; i < 100000; ++i) word += "once:WizardPane1.Validate:";
   Action a = parseAction(word + "next");
   EXPECT_EQ(a.text.size(), word.size() + 4);
-  std::string deep;
-  for (int i = 0; i < 10001; ++i) deep += "once:A.B:";
-  EXPECT_THROW(parseAction(deep + "next"), ParseError);
+  EXPECT_THROW(parseAction(word + "jump"), ParseError);
+  EXPECT_THROW(parseAction(word + "once:x"), ParseError);
 }
 
 }  // namespace
