@@ -149,6 +149,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   return status;
 #else
   (void)design;
+  (void)strict;
   err << "tramvel render: this build has no Qt host\n";
   return kRefused;
 #endif
