@@ -35,7 +35,7 @@ Page& openPage(Runner& r) {
 }
 
 void printFailure(Runner& r, const std::optional<host::Error>& e) {
-  if (e) r.print(formatError(*e));
+  if (e) r.fail(*e);
 }
 
 Action parsePage(std::string_view arg) {

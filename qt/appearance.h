@@ -11,6 +11,7 @@
 #include <QPalette>
 
 #include "tramvel/host/objects.h"
+#include "tramvel/host/picture_header.h"
 
 namespace tramvel::qt {
 
@@ -23,9 +24,10 @@ uint32_t fromQColor(const QColor& c);
 /// one it has, at a size that fits the same boxes.
 QFont toQFont(const host::Font& font);
 
-/// Largest picture side accepted, and the decoder's allocation limit.
-inline constexpr int kMaxPictureSide = 16384;
-inline constexpr int kAllocationLimitMb = 256;
+/// Largest picture side accepted, and the decoder's allocation limit: the limits a form file's
+/// reader enforces, so that every picture it accepts shows.
+inline constexpr int kMaxPictureSide = host::kMaxPictureSide;
+inline constexpr int kAllocationLimitMb = static_cast<int>(host::kMaxPictureBytes >> 20);
 
 /// Decodes a picture's bytes; a null image for the empty picture or bytes that do not decode
 /// within the limits.

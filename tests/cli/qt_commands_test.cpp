@@ -93,7 +93,7 @@ TEST_F(QtCommands, HelpAndUsageErrors) {
       {{"design", "--help"}, 0, "usage: tramvel design FORM\n", ""},
       {{"render", "--help"},
        0,
-       "usage: tramvel render FORM -o OUT.png [--design] [ACTION...]\n",
+       "usage: tramvel render FORM -o OUT.png [--design] [--strict] [ACTION...]\n",
        ""},
       {{"run"}, 2, "", "no form file given"},
       {{"run", form, form}, 2, "", "usage: tramvel run FORM"},
@@ -193,8 +193,19 @@ TEST_F(QtCommands, RenderPrintsWhatPlayPrints) {
       EXPECT_EQ(r.out, p.out);
       EXPECT_TRUE(fs::exists(dir / "flow.png"));
       fs::remove(dir / "flow.png");
+      // --strict lists the same failures and exits the same; the picture is still written.
+      play.insert(play.begin() + 2, "--strict");
+      render.insert(render.begin() + 4, "--strict");
+      Result ps = tramvel(play), rs = tramvel(render);
+      EXPECT_EQ(rs.status, ps.status) << rs.err;
+      EXPECT_EQ(rs.out, ps.out);
+      EXPECT_TRUE(fs::exists(dir / "flow.png"));
+      fs::remove(dir / "flow.png");
     }
   }
+  Result failed = tramvel({"render", sample.string(), "-o", "f.png", "--strict", "get:Nope.X"});
+  EXPECT_EQ(failed.status, 4);
+  EXPECT_EQ(failed.lines().back(), "failed: get:Nope.X: error 424 (play): No control named Nope");
 }
 
 TEST_F(QtCommands, RenderDrawsTheFormAtItsSizeAt96Dpi) {
