@@ -11,10 +11,10 @@
 #include "tramvel/cli/play_format.h"
 #include "tramvel/cli/play_headless.h"
 #include "tramvel/cli/play_pages.h"
-#include "tramvel/headless/play_stage.h"
 #include "tramvel/cli/play_script.h"
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/formfile/form_file.h"
+#include "tramvel/headless/play_stage.h"
 
 namespace tramvel::cli {
 

@@ -251,9 +251,9 @@ TEST_F(PlayPages, IndexTextThatDoesNotConvertLeavesThePropertyAndTheBoxShowsItAg
   };
   const char* mismatch = "skipped: ppWizardControl: error 13 (Tramvel): Type mismatch";
   const char* overflow = "skipped: ppWizardControl: error 6 (Tramvel): Overflow";
-  for (const Case& c : {Case{"abc", "0", mismatch}, Case{"", "0", mismatch},
-                        Case{"2147483648", "0", overflow}, Case{"99999999999", "0", overflow},
-                        Case{"-3", "-3", nullptr}}) {
+  for (const Case& c :
+       {Case{"abc", "0", mismatch}, Case{"", "0", mismatch}, Case{"2147483648", "0", overflow},
+        Case{"99999999999", "0", overflow}, Case{"-3", "-3", nullptr}}) {
     SCOPED_TRACE(c.text);
     Lines out =
         playLines({"--design"}, {"page:WizardControl1", "field:txtBackButtonCaption=Prev",
