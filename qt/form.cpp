@@ -26,6 +26,7 @@ using host::Variant;
 Host::Host() {
   if (QScreen* s = QGuiApplication::primaryScreen(); s && s->logicalDotsPerInch() > 0)
     twipsPerPixel_ = 1440.0 / s->logicalDotsPerInch();
+  ambientFont = fromQFont(QGuiApplication::font(), twipsPerPixel_);
 }
 
 std::shared_ptr<Host> Host::create() {
