@@ -10,8 +10,8 @@ namespace tramvel {
 using host::Guard;
 
 namespace {
-constexpr float kRunWidth = 6540;
-constexpr float kRunHeight = 4485;
+constexpr float kRunWidth = WizardControl::kRunTimeWidth;
+constexpr float kRunHeight = WizardControl::kRunTimeHeight;
 // The dark lines of the border stand 15 twips inside the right and bottom edges.
 constexpr float kInset = 15;
 }  // namespace

@@ -23,6 +23,10 @@ class WizardControl final : public host::UserControl {
 
   explicit WizardControl(std::shared_ptr<host::Site> site);
 
+  /// The frame's size in twips at run time, whatever size the form gives it.
+  static constexpr float kRunTimeWidth = 6540;
+  static constexpr float kRunTimeHeight = 4485;
+
   // ---- Properties ----
   int32_t BackStyle() const;
   void SetBackStyle(int32_t v);
