@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include <QDialog>  // exec() answers QDialog::Accepted or QDialog::Rejected
 #include <QObject>
 #include <QString>
 
