@@ -28,6 +28,8 @@ Wizard::Wizard(const QString& file, const WizardForm::Options& options, QObject*
 
 Wizard::Wizard(WizardForm form, QObject* parent) : QObject(parent), form_(std::move(form)) {
   frame_ = form_.wizard();
+  for (const auto& e : form_.form().Controls())
+    if (e->Object().get() == frame_) frameRef_ = e->Object();
   if (!frame_)
     host::raise(host::errc::ObjectRequired, "Tramvel",
                 std::string(form_.form().Name()) + ": the form has no WizardControl");
@@ -38,11 +40,10 @@ Wizard::~Wizard() {
   // The form may outlive this object through a copy of its WizardForm: nothing of it may
   // call back here.
   form_.form().onClosed = nullptr;
-  if (auto f = form_.find<WizardControl>(frame_->site().AmbientDisplayName()); f == frame_)
+  if (auto keep = frameRef_.lock())
     for (host::Connection c : frameConnections_) frame_->Disconnect(c);
   for (auto& [pane, c] : paneConnections_)
-    for (const auto& e : form_.form().Controls())
-      if (e->Object().get() == pane) pane->Disconnect(c);
+    if (auto p = pane.lock()) static_cast<WizardPane&>(*p).Disconnect(c);
 }
 
 void Wizard::connectFrame() {
@@ -61,7 +62,7 @@ void Wizard::connectFrame() {
   for (const auto& e : form_.form().Controls()) {
     auto* pane = dynamic_cast<WizardPane*>(e->Object().get());
     if (!pane) continue;
-    paneConnections_.push_back({pane, pane->OnValidate([this, pane](host::Boolean& cancel) {
+    paneConnections_.push_back({e->Object(), pane->OnValidate([this, pane](host::Boolean& cancel) {
                                   auto it = validators_.find(pane->PaneIndex());
                                   if (it != validators_.end() && !it->second()) cancel = host::True;
                                 })});
@@ -166,12 +167,17 @@ void Wizard::applyFields() {
   const bool wanted = nextEnabledByPane_ && isComplete(current_);
   if (host::isTrue(frame_->NextButtonEnabled()) != wanted)
     frame_->SetNextButtonEnabled(host::toBool16(wanted));
+  nextDisabledByFields_ = nextEnabledByPane_ && !wanted;
 }
 
 void Wizard::moved(int paneIndex) {
   current_ = paneIndex;
   ++moves_;
-  nextEnabledByPane_ = host::isTrue(frame_->NextButtonEnabled());
+  // A frame that manages its panes has just set Next from the new pane's state. One that does
+  // not leaves Next as it was, and what the last pane's fields took away is not its own.
+  if (!nextDisabledByFields_ || host::isTrue(frame_->UseWizardPanes()))
+    nextEnabledByPane_ = host::isTrue(frame_->NextButtonEnabled());
+  nextDisabledByFields_ = false;
   applyFields();
   if (focusFirstControl_)
     if (QWidget* w = firstControl(paneIndex)) w->setFocus(Qt::TabFocusReason);

@@ -56,7 +56,7 @@ class Wizard : public QObject {
   WizardForm& form() { return form_; }
   /// The form's widget: the dialog, or the widget inside the application's window.
   QWidget* widget() const;
-  /// The form's first WizardControl.
+  /// The form's first WizardControl (valid while it stays on the form).
   WizardControl* frame() const { return frame_; }
   /// The first pane with that PaneIndex, or null.
   WizardPane* pane(int paneIndex) const;
@@ -137,13 +137,15 @@ class Wizard : public QObject {
 
   WizardForm form_;
   WizardControl* frame_ = nullptr;
-  std::vector<std::pair<WizardPane*, host::Connection>> paneConnections_;
+  std::weak_ptr<host::UserControl> frameRef_;
+  std::vector<std::pair<std::weak_ptr<host::UserControl>, host::Connection>> paneConnections_;
   std::vector<host::Connection> frameConnections_;
   std::map<int, std::function<bool()>> validators_;
   std::vector<Field> fields_;
   int current_ = 0;
   int moves_ = 0;
   bool nextEnabledByPane_ = true;
+  bool nextDisabledByFields_ = false;
   bool applying_ = false;
   bool focusFirstControl_ = false;
   int result_ = -1;

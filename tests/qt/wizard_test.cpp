@@ -190,6 +190,21 @@ TEST_F(QtWizard, FieldsNeverEnableANextThePaneDisables) {
   EXPECT_TRUE(wizard->isComplete(2));
 }
 
+TEST_F(QtWizard, WithoutManagedPanesNextComesBackAfterThePaneWithTheField) {
+  frame().SetUseWizardPanes(host::False);
+  auto box = form->site("WizardPane2")->CreateTextBox("txtName");
+  ASSERT_TRUE(wizard->registerField(2, "txtName"));
+  wizard->show();
+  wizard->setCurrentPane(2);
+  EXPECT_FALSE(nextEnabled());
+  wizard->setCurrentPane(3);
+  EXPECT_TRUE(nextEnabled());
+  // The application's own choice stays its own.
+  frame().SetNextButtonEnabled(host::False);
+  wizard->setCurrentPane(1);
+  EXPECT_FALSE(nextEnabled());
+}
+
 TEST_F(QtWizard, TheFocusGoesToThePanesFirstControlOnlyWhenAsked) {
   auto first = form->site("WizardPane2")->CreateTextBox("txtFirst");
   auto second = form->site("WizardPane2")->CreateTextBox("txtSecond");
@@ -223,6 +238,16 @@ TEST_F(QtWizard, AFormWithoutAFrameIsRefused) {
         }
       },
       host::Error);
+}
+
+TEST_F(QtWizard, ControlsTakenOffTheFormLeaveNothingBehind) {
+  wizard->show();
+  ASSERT_TRUE(form->remove("WizardPane2"));
+  ASSERT_TRUE(form->remove("WizardControl1"));
+  qt::flushDeletes();
+  wizard.reset();  // disconnects only what is still there
+  form.reset();
+  qt::flushDeletes();
 }
 
 TEST_F(QtWizard, AParentOwnsTheWizard) {
