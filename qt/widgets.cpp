@@ -226,8 +226,12 @@ class ImageView final : public QWidget {
   explicit ImageView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
-  void setImage(QImage i) {
-    image_ = std::move(i);
+  // Decoded when first painted: a frame's own picture that the first pane's replaces before
+  // the window shows is never decoded.
+  void setPicture(std::shared_ptr<host::Picture> p) {
+    picture_ = std::move(p);
+    decoded_ = false;
+    image_ = QImage();
     cache_ = QPixmap();
     update();
   }
@@ -250,6 +254,10 @@ class ImageView final : public QWidget {
     QRect box = d.cover(rect());
     int t = border_ ? d.thickness() : 0;
     QRect inner = box.adjusted(t, t, -t, -t);
+    if (!decoded_) {
+      image_ = picture_ ? decodePicture(*picture_) : QImage();
+      decoded_ = true;
+    }
     if (!image_.isNull() && !inner.isEmpty()) {
       QSize size =
           stretch_ ? inner.size() : d.cover(QRectF(QPointF(0, 0), QSizeF(image_.size()))).size();
@@ -268,6 +276,8 @@ class ImageView final : public QWidget {
   }
 
  private:
+  std::shared_ptr<host::Picture> picture_;
+  bool decoded_ = true;
   QImage image_;
   QPixmap cache_;
   bool stretch_ = false;
@@ -283,7 +293,7 @@ class Image final : public BoxBase<host::ImageBox, ImageView> {
   void SetPicture(std::shared_ptr<host::Picture> v) override {
     bool same = v == picture_;
     picture_ = std::move(v);
-    if (view_ && !same) view_->setImage(picture_ ? decodePicture(*picture_) : QImage());
+    if (view_ && !same) view_->setPicture(picture_);
   }
   Boolean Stretch() const override { return stretch_; }
   void SetStretch(Boolean v) override {
