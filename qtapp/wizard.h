@@ -27,6 +27,7 @@
 #include <QDialog>  // exec() answers QDialog::Accepted or QDialog::Rejected
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "tramvel/qtapp/embed.h"
 
