@@ -20,6 +20,7 @@
 #include "tramvel/qtapp/load.h"
 #include "tramvel/qtapp/play_stage.h"
 #include "tramvel/qtapp/render.h"
+#include "tramvel/qtapp/window.h"
 #endif
 
 namespace tramvel::cli {
@@ -109,6 +110,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
             };
             runner = std::make_unique<play::Runner>(*stage, out, false);
           });
+      // The window a running form shows in: the dialog that tramvel run opens.
+      if (!design) qt::shapeRunTimeWindow(*form);
       runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
       runner->runAll(actions);
       bool failed = runner->saveFailed || (strict && !runner->failures().empty());

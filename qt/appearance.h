@@ -20,9 +20,11 @@ QColor toQColor(uint32_t colour, const QPalette& palette);
 /// The host colour of a plain RGB colour.
 uint32_t fromQColor(const QColor& c);
 
-/// The host font as a QFont. Families this machine lacks (the ambient "MS Sans Serif") map to
-/// one it has, at a size that fits the same boxes.
+/// The host font as a QFont. A family this desktop lacks (a classic "MS Sans Serif") shows in
+/// the desktop's user-interface family, the application's font's, at the stored size.
 QFont toQFont(const host::Font& font);
+/// A QFont as a host font; a font sized in pixels is given its size in points at the scale.
+std::shared_ptr<host::Font> fromQFont(const QFont& font, double twipsPerPixel);
 
 /// Largest picture side accepted, and the decoder's allocation limit: the limits a form file's
 /// reader enforces, so that every picture it accepts shows.

@@ -2,7 +2,14 @@
 
 #include "tramvel/qtapp/render.h"
 
-#include <QSaveFile>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <QBuffer>
 #include <QWidget>
 
 #include "tramvel/host/error.h"
@@ -17,10 +24,36 @@ QImage renderForm(Form& form) {
 }
 
 void savePng(const QImage& image, const std::filesystem::path& file) {
-  QSaveFile out(QString::fromStdString(file.string()));
-  if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
-    host::raise(75, "Tramvel",
-                file.string() + ": cannot write: " + out.errorString().toStdString());
+  auto fail = [&](const std::string& why) {
+    host::raise(75, "Tramvel", file.string() + ": cannot write: " + why);
+  };
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) fail("the picture cannot be encoded");
+  // Beside the target and renamed over it, so that a failed write leaves the old file. Not
+  // synced to the disk: a picture is cheap to make again, and the sync made every render
+  // wait for the disk.
+  std::filesystem::path temp = file;
+  temp += ".tramvel-" + std::to_string(::getpid()) + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) fail(std::strerror(errno));
+    out.write(bytes.constData(), bytes.size());
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      fail("the file cannot be written");
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    fail(ec.message());
+  }
 }
 
 }  // namespace tramvel::qt

@@ -288,7 +288,7 @@ TEST_F(Cli, ValuesPrintInTheirOwnForms) {
       "WizardControl1.BackColor = 0x8000000F",
       "WizardControl1.ShowGroove = True",
       "WizardControl1.ClientLeft = 2235",
-      "WizardControl1.Font = Font(\"MS Sans Serif\", 8.25)",
+      "WizardControl1.Font = Font(\"Sans Serif\", 9)",
       "WizardControl1.Picture = Nothing",
   };
   ASSERT_EQ(lines.size(), expected.size() + 4) << r.out;
