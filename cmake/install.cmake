@@ -2,7 +2,7 @@
 # project can find_package(Tramvel) and link tramvel::controls and a host.
 include(CMakePackageConfigHelpers)
 
-set(tramvel_installed tramvel_host tramvel_model tramvel_headless tramvel_controls)
+set(tramvel_installed tramvel_host tramvel_model tramvel_edit tramvel_headless tramvel_controls)
 foreach(t formfile qt qtapp)
   if(TARGET tramvel_${t})
     list(APPEND tramvel_installed tramvel_${t})
@@ -17,7 +17,7 @@ install(TARGETS ${tramvel_installed} EXPORT TramvelTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-foreach(dir host model headless frame pane pages about formfile qt qtapp component)
+foreach(dir host model edit headless frame pane pages about formfile qt qtapp component)
   if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${dir})
     install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/${dir}
             FILES_MATCHING PATTERN "*.h")
