@@ -12,6 +12,7 @@ inline constexpr int kOk = 0;
 inline constexpr int kRefused = 1;    ///< a refused input (a file that is not a form, ...)
 inline constexpr int kUsage = 2;      ///< a usage error
 inline constexpr int kCancelled = 3;  ///< `run`: cancelled, or closed without Finish
+inline constexpr int kOpRefused = 4;  ///< `edit`: an operation was refused
 
 struct Command {
   std::string_view name;

@@ -126,13 +126,16 @@ std::string FormEditor::add(std::string_view className, std::string name, float 
 }
 
 void FormEditor::place(std::span<const Placement> placements) {
+  place(placements.size() == 1 ? "place " + placements[0].name : "place controls", placements);
+}
+
+void FormEditor::place(std::string text, std::span<const Placement> placements) {
   for (const Placement& p : placements) {
     need(p.name);
     if (p.width < 0 || p.height < 0)
       host::raise(host::errc::InvalidPropertyValue, kSource,
                   "A size cannot be negative (" + p.name + ")");
   }
-  std::string text = placements.size() == 1 ? "place " + placements[0].name : "place controls";
   perform(std::move(text), [&] {
     for (const Placement& p : placements) {
       auto e = need(p.name);
@@ -147,13 +150,13 @@ void FormEditor::place(std::span<const Placement> placements) {
 void FormEditor::move(std::string_view name, float left, float top) {
   auto e = need(name);
   Placement p{std::string(name), left, top, e->Width(), e->Height()};
-  place({&p, 1});
+  place("move " + p.name, {&p, 1});
 }
 
 void FormEditor::resize(std::string_view name, float width, float height) {
   auto e = need(name);
   Placement p{std::string(name), e->Left(), e->Top(), width, height};
-  place({&p, 1});
+  place("resize " + p.name, {&p, 1});
 }
 
 void FormEditor::remove(std::span<const std::string> names) {

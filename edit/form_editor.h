@@ -106,6 +106,7 @@ class FormEditor {
     Snapshot before, after;
   };
   std::vector<host::ControlClass> controlClasses() const;
+  void place(std::string text, std::span<const Placement> placements);
   template <class F>
   void perform(std::string text, F&& change);
   std::shared_ptr<model::Extender> need(std::string_view name) const;
