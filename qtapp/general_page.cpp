@@ -1,8 +1,12 @@
 // The controls' own "General" pages, drawn with the Qt host's widgets on a dialog tab.
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "tramvel/host/error.h"
 #include "tramvel/host/property_page.h"
 #include "tramvel/host/widget_forwarding.h"
+#include "tramvel/model/access_keys.h"
 #include "tramvel/pages/property_pages.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qtapp/design.h"
@@ -30,11 +34,55 @@ class TabSite final : public host::ForwardingWidgetFactory<host::PageSite> {
 
   GeneralPage* tab = nullptr;
   double twipsPerPixel() const { return widgets_.twipsPerPixel(); }
+  const WidgetSet& widgets() const { return widgets_; }
 
  private:
   std::shared_ptr<host::UserControl> control_;
   WidgetSet widgets_;
   host::Boolean changed_ = host::False;
+};
+
+// Alt+letter on the page follows the pages' rule for access keys (model/access_keys.h) in
+// place of Qt's own mnemonics, which would type the letter into a text box or click a check
+// box whose key another field shares.
+class AccessKeys final : public QObject {
+ public:
+  AccessKeys(QWidget* page, const TabSite& site) : page_(page), site_(site) {}
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || (w != page_ && !page_->isAncestorOf(w))) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const auto mods = k->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+    if (mods != Qt::AltModifier) return false;
+    char key = 0;
+    if (k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) key = static_cast<char>(k->key());
+    if (k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9) key = static_cast<char>(k->key());
+    if (!key) return false;
+    auto order = site_.widgets().tabOrder();
+    host::Widget* focused = nullptr;
+    for (host::Widget* h : order)
+      if (QWidget* v = qtWidget(*h); v && v == QApplication::focusWidget()) focused = h;
+    auto target = model::accessKeyTarget(order, focused, key);
+    if (!target) return false;
+    e->accept();
+    if (e->type() == QEvent::ShortcutOverride) return true;
+    if (target->focus) {
+      try {
+        model::focusWidget(*target->focus, "Tramvel");
+        if (target->click) click(*target->focus);
+      } catch (const host::Error&) {
+        // A field that cannot take the focus now keeps the key from doing anything else.
+      }
+    }
+    return true;
+  }
+
+ private:
+  QWidget* page_;
+  const TabSite& site_;
 };
 
 class GeneralPage final : public PropertyPage {
@@ -53,8 +101,11 @@ class GeneralPage final : public PropertyPage {
     page_ = cls.create(site_);
     page_->SelectionChanged();
     site_->SetChanged(host::False);
+    keys_ = std::make_unique<AccessKeys>(this, *site_);
+    qApp->installEventFilter(keys_.get());
   }
   ~GeneralPage() override {
+    qApp->removeEventFilter(keys_.get());
     page_.reset();
     site_->tab = nullptr;
   }
@@ -72,6 +123,7 @@ class GeneralPage final : public PropertyPage {
  private:
   std::shared_ptr<TabSite> site_;
   std::shared_ptr<host::PropertyPage> page_;
+  std::unique_ptr<AccessKeys> keys_;
 };
 
 void TabSite::SetChanged(host::Boolean v) {

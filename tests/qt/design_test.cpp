@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -135,6 +136,36 @@ TEST_F(Design, TheGeneralPageEditsTheFrameThroughItsFields) {
   auto& w = static_cast<WizardControl&>(*view->form().control("WizardControl1"));
   EXPECT_EQ(w.CurrentPaneIndex(), 2);
   EXPECT_FALSE(dialog->canApply());
+}
+
+TEST_F(Design, AccessKeysOnTheGeneralPageMoveTheFocusAndTypeNothing) {
+  view->select("WizardControl1");
+  auto dialog = view->properties();
+  dialog->show();
+  QApplication::setActiveWindow(dialog.get());
+  qt::PropertyPage* general = dialog->pages()[0];
+  auto field = [&](const char* name) { return general->findChild<QWidget*>(name); };
+  auto* cancel = general->findChild<QLineEdit*>("txtCancelCaption");
+  cancel->setFocus();
+  const QString before = cancel->text();
+  auto* enabled = general->findChild<QCheckBox*>("chkNextButtonEnabled");
+  const bool wasChecked = enabled->isChecked();
+  // "Ca&ption:" names the Back block's caption field.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), field("txtBackButtonCaption"));
+  EXPECT_EQ(cancel->text(), before);
+  // D is shared by "PaneIn&dex:" and "Enable&d": the focus cycles, nothing toggles.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), field("txtBackButtonPaneIndex"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), enabled);
+  EXPECT_EQ(enabled->isChecked(), wasChecked);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), field("txtBackButtonPaneIndex"));
+  // A key of its own clicks the check box.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), field("chkIsFinishPane"));
+  EXPECT_TRUE(general->findChild<QCheckBox*>("chkIsFinishPane")->isChecked());
 }
 
 TEST_F(Design, SavingFailsLoudlyAndKeepsTheFormChanged) {
