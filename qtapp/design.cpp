@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "tramvel/host/error.h"
+#include "tramvel/host/guard.h"
 #include "tramvel/qt/views.h"
 #include "tramvel/qtapp/load.h"
 
@@ -65,18 +66,33 @@ void PropertiesDialog::updateButtons() {
 
 bool PropertiesDialog::applyChanges() {
   bool ok = true;
+  auto report = [&](const std::string& message) {
+    ok = false;
+    if (onError)
+      onError(message);
+    else
+      QMessageBox::warning(this, windowTitle(), QString::fromStdString(message));
+  };
   for (PropertyPage* p : pages_) {
     if (!p->isDirty()) continue;
+    // A page's apply skips each step that fails and says nothing (the pages show no messages);
+    // as their host, the dialog tells the developer which values were not taken.
+    std::vector<std::string> skipped;
+    host::GuardObserver previous =
+        host::setGuardObserver([&](std::string_view, std::string_view step, const host::Error& e) {
+          skipped.push_back(std::string(step) + ": error " + std::to_string(e.number()) + " (" +
+                            e.source() + "): " + e.description());
+        });
     try {
       p->apply();
     } catch (const host::Error& e) {
-      ok = false;
-      std::string message = p->title().toStdString() + ": " + e.description();
-      if (onError)
-        onError(message);
-      else
-        QMessageBox::warning(this, windowTitle(), QString::fromStdString(message));
+      skipped.push_back(e.description());
     }
+    host::setGuardObserver(std::move(previous));
+    if (skipped.empty()) continue;
+    std::string message = p->title().toStdString() + ": not applied:";
+    for (const std::string& line : skipped) message += "\n" + line;
+    report(message);
   }
   updateButtons();
   return ok;

@@ -99,6 +99,16 @@ class GeneralPage final : public PropertyPage {
     setMinimumSize(static_cast<int>(cls.info->designWidth / tpp),
                    static_cast<int>(cls.info->designHeight / tpp));
     page_ = cls.create(site_);
+    // The page is drawn on the dialog's face: its labels and buttons carry that colour, and on
+    // a tab of another colour they would stand in boxes of their own.
+    setAutoFillBackground(true);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, toQColor(0x8000000F, face));
+    setPalette(face);
+    // The groove lines run behind the opaque heading labels that stand on them.
+    for (const auto& w : site_->widgets().all())
+      if (w->Kind() == host::WidgetKind::Line)
+        if (QWidget* v = qtWidget(*w)) v->lower();
     page_->SelectionChanged();
     site_->SetChanged(host::False);
     keys_ = std::make_unique<AccessKeys>(this, *site_);

@@ -168,6 +168,22 @@ TEST_F(Design, AccessKeysOnTheGeneralPageMoveTheFocusAndTypeNothing) {
   EXPECT_TRUE(general->findChild<QCheckBox*>("chkIsFinishPane")->isChecked());
 }
 
+TEST_F(Design, AStepTheApplySkippedIsReportedWithItsErrorAndTheFieldShowsTheControl) {
+  view->select("WizardPane2");
+  auto dialog = view->properties();
+  dialog->onError = [this](const std::string& m) { errors.push_back(m); };
+  auto* index = dialog->pages()[0]->findChild<QLineEdit*>("txtPaneIndex");
+  ASSERT_NE(index, nullptr);
+  index->selectAll();
+  QTest::keyClicks(index, "1");
+  EXPECT_FALSE(dialog->applyChanges());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("PaneIndex: error 380 (WizardPane): PaneIndex must be unique"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_EQ(index->text(), "2");
+}
+
 TEST_F(Design, SavingFailsLoudlyAndKeepsTheFormChanged) {
   view->form().dirty = true;
   EXPECT_FALSE(view->save());
