@@ -3,7 +3,7 @@
 include(CMakePackageConfigHelpers)
 
 set(tramvel_installed tramvel_host tramvel_model tramvel_edit tramvel_headless tramvel_controls)
-foreach(t formfile qt qtapp)
+foreach(t formfile component qt qtapp)
   if(TARGET tramvel_${t})
     list(APPEND tramvel_installed tramvel_${t})
   endif()

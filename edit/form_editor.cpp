@@ -62,6 +62,7 @@ void FormEditor::select(std::vector<std::string> names) {
 }
 
 void FormEditor::changed() {
+  ++generation_;
   selection_ = existing(std::move(selection_));
   if (onChanged) onChanged();
 }
@@ -71,7 +72,7 @@ void FormEditor::changed() {
 std::vector<host::ControlClass> FormEditor::controlClasses() const { return controlClasses_; }
 
 template <class F>
-void FormEditor::perform(std::string text, F&& change) {
+void FormEditor::perform(std::string text, F&& change, bool skipUnchanged) {
   Snapshot before = capture(form_, controlClasses_);
   try {
     change();
@@ -81,8 +82,11 @@ void FormEditor::perform(std::string text, F&& change) {
     changed();
     throw;
   }
-  undo_.push_back({std::move(text), std::move(before), capture(form_, controlClasses_)});
-  redo_.clear();
+  Snapshot after = capture(form_, controlClasses_);
+  if (!(skipUnchanged && after == before)) {
+    undo_.push_back({std::move(text), std::move(before), std::move(after)});
+    redo_.clear();
+  }
   changed();
 }
 
@@ -102,7 +106,7 @@ void FormEditor::checkContainer(std::string_view container) const {
 }
 
 std::string FormEditor::add(std::string_view className, std::string name, float left, float top,
-                            std::string_view container) {
+                            std::string_view container, float width, float height) {
   const DesignClass* cls = findClass(className);
   if (!cls)
     host::raise(host::errc::InvalidProcedureCall, kSource,
@@ -117,8 +121,8 @@ std::string FormEditor::add(std::string_view className, std::string name, float 
     auto control = form_.AddControl(cls->cls, name);
     control->InitProperties();
     float perUnit = form_.TwipsPerUnit();
-    form_.PlaceControl(name, left, top, cls->cls.info->designWidth / perUnit,
-                       cls->cls.info->designHeight / perUnit);
+    form_.PlaceControl(name, left, top, width > 0 ? width : cls->cls.info->designWidth / perUnit,
+                       height > 0 ? height : cls->cls.info->designHeight / perUnit);
     form_.ResizeControl(name);
   });
   select({name});
@@ -291,7 +295,7 @@ std::vector<std::string> FormEditor::paste(std::string_view container) {
 }
 
 void FormEditor::record(std::string text, const std::function<void()>& change) {
-  perform(std::move(text), change);
+  perform(std::move(text), change, /*skipUnchanged=*/true);
 }
 
 // ---- Undo -----------------------------------------------------------------------------------

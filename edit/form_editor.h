@@ -54,9 +54,10 @@ class FormEditor {
   // ---- Operations, each one undo step ----
   /// A new control drawn as a designer draws one: created, InitProperties, placed at its
   /// class's design size, resized. Empty name: nextFreeName. Selects it; returns its name.
-  /// container: a control to draw into, or empty for the form.
+  /// container: a control to draw into, or empty for the form. A width and height above 0
+  /// draw it at that size (dragged out), before its first layout.
   std::string add(std::string_view className, std::string name, float left, float top,
-                  std::string_view container = {});
+                  std::string_view container = {}, float width = 0, float height = 0);
   /// New places and sizes for controls, as one step (a drag of the selection).
   void place(std::span<const Placement> placements);
   void move(std::string_view name, float left, float top);
@@ -79,7 +80,8 @@ class FormEditor {
   /// there. Selects and returns them.
   std::vector<std::string> paste(std::string_view container = {});
   bool hasClipboard() const noexcept { return !clipboard_.empty(); }
-  /// Runs a change made elsewhere (a property page) as one undo step named text.
+  /// Runs a change made elsewhere (a property page) as one undo step named text; a change that
+  /// left the saved form as it was is no step.
   void record(std::string text, const std::function<void()>& change);
 
   // ---- Undo ----
@@ -97,6 +99,9 @@ class FormEditor {
   /// The grid a designer snaps to, in twips.
   static constexpr float kGrid = 120;
 
+  /// Counts the changes to the form: every operation, undo and redo.
+  uint64_t generation() const noexcept { return generation_; }
+
   /// Called after every operation, undo and redo, and when the selection changes.
   std::function<void()> onChanged;
 
@@ -108,7 +113,7 @@ class FormEditor {
   std::vector<host::ControlClass> controlClasses() const;
   void place(std::string text, std::span<const Placement> placements);
   template <class F>
-  void perform(std::string text, F&& change);
+  void perform(std::string text, F&& change, bool skipUnchanged = false);
   std::shared_ptr<model::Extender> need(std::string_view name) const;
   void checkContainer(std::string_view container) const;
   std::vector<std::string> existing(std::vector<std::string> names) const;
@@ -120,6 +125,7 @@ class FormEditor {
   std::vector<std::string> selection_;
   std::vector<ControlState> clipboard_;
   std::vector<Step> undo_, redo_;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace tramvel::edit

@@ -48,6 +48,7 @@ struct Snapshot {
   std::vector<ControlState> controls;
   /// Names from back to front.
   std::vector<std::string> stacking;
+  bool operator==(const Snapshot&) const = default;
 };
 
 /// The class of a control by its type name among the classes; null when none.
