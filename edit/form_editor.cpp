@@ -74,17 +74,20 @@ std::vector<host::ControlClass> FormEditor::controlClasses() const { return cont
 template <class F>
 void FormEditor::perform(std::string text, F&& change, bool skipUnchanged) {
   Snapshot before = capture(form_, controlClasses_);
+  std::vector<std::string> selectedBefore = selection_;
   try {
     change();
   } catch (...) {
     // Whatever the failing step had done is taken back.
     restore(form_, before);
+    selection_ = std::move(selectedBefore);
     changed();
     throw;
   }
   Snapshot after = capture(form_, controlClasses_);
   if (!(skipUnchanged && after == before)) {
-    undo_.push_back({std::move(text), std::move(before), std::move(after)});
+    undo_.push_back({std::move(text), std::move(before), std::move(after),
+                     std::move(selectedBefore), existing(selection_)});
     redo_.clear();
   }
   changed();
@@ -124,8 +127,8 @@ std::string FormEditor::add(std::string_view className, std::string name, float 
     form_.PlaceControl(name, left, top, width > 0 ? width : cls->cls.info->designWidth / perUnit,
                        height > 0 ? height : cls->cls.info->designHeight / perUnit);
     form_.ResizeControl(name);
+    selection_ = {name};
   });
-  select({name});
   return name;
 }
 
@@ -289,8 +292,8 @@ std::vector<std::string> FormEditor::paste(std::string_view container) {
       form_.ResizeControl(name);
       names.push_back(name);
     }
+    selection_ = names;
   });
-  select(names);
   return names;
 }
 
@@ -308,6 +311,7 @@ std::string FormEditor::undo() {
   Step step = std::move(undo_.back());
   undo_.pop_back();
   restore(form_, step.before);
+  selection_ = step.selectedBefore;
   std::string text = step.text;
   redo_.push_back(std::move(step));
   changed();
@@ -319,6 +323,7 @@ std::string FormEditor::redo() {
   Step step = std::move(redo_.back());
   redo_.pop_back();
   restore(form_, step.after);
+  selection_ = step.selectedAfter;
   std::string text = step.text;
   undo_.push_back(std::move(step));
   changed();

@@ -109,6 +109,7 @@ class FormEditor {
   struct Step {
     std::string text;
     Snapshot before, after;
+    std::vector<std::string> selectedBefore, selectedAfter;
   };
   std::vector<host::ControlClass> controlClasses() const;
   void place(std::string text, std::span<const Placement> placements);

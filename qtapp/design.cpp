@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "tramvel/component/toolbox.h"
@@ -473,8 +474,10 @@ void DesignView::show() {
   impl_->overlay->resize(fw->size());
   impl_->overlay->raise();
   impl_->overlay->show();
-  impl_->window->resize(fw->width() + 520, fw->height() + 90);
+  // Room for the whole form beside the docks, as far as the screen allows.
+  impl_->window->resize(std::min(fw->width() + 580, 1360), std::min(fw->height() + 200, 860));
   impl_->window->show();
+  impl_->window->activateWindow();
   impl_->scroll->setFocus();
 }
 
@@ -488,9 +491,13 @@ void DesignView::changed() {
     form_->dirty = true;
   }
   QWidget* fw = form_->window();
-  // Controls made by the designer are pictures too: none takes the focus.
+  // Controls made by the designer are pictures too: none takes the focus. A surface made
+  // after the window was shown waits to be shown.
   for (QWidget* c : fw->findChildren<QWidget*>())
     if (c != d.overlay) c->setFocusPolicy(Qt::NoFocus);
+  for (const auto& ext : form_->entries())
+    if (auto s = form_->site(ext->Name()); s && s->surface().widget())
+      s->surface().widget()->setVisible(host::isTrue(ext->Visible()));
   selected_ = e.selection().empty() ? std::string() : e.selection().front();
   d.overlay->targets.clear();
   for (const std::string& name : e.selection())
@@ -774,12 +781,17 @@ void DesignView::editProperties() {
     return;
   }
   dialog->onError = onError;
+  // The dialog takes the keyboard at once, also where no window manager activates it.
+  QTimer::singleShot(0, dialog.get(), [d = dialog.get()] { d->activateWindow(); });
   // What the pages apply is one step that undo takes back.
   try {
     impl_->editor->record("properties of " + selected_, [&] { dialog->exec(); });
   } catch (const host::Error& e) {
     report(e.description());
   }
+  // The keyboard comes back to the form, so that the next F4 or arrow key reaches it.
+  impl_->window->activateWindow();
+  impl_->scroll->setFocus();
 }
 
 void DesignView::report(const std::string& message) {

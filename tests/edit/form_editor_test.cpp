@@ -201,6 +201,13 @@ TEST_F(Editor, ASelectionHoldsOnlyControlsThatExist) {
   EXPECT_EQ(editor.selection(), names({"WizardPane1"}));
   editor.undo();
   EXPECT_TRUE(w.form->find("WizardPane2"));
+  // Undo and redo give back the selection of their step.
+  EXPECT_EQ(editor.selection(), names({"WizardPane2", "WizardPane1"}));
+  editor.add("WizardPane", "", 0, 0);
+  editor.undo();
+  EXPECT_EQ(editor.selection(), names({"WizardPane2", "WizardPane1"}));
+  editor.redo();
+  EXPECT_EQ(editor.selection(), names({"WizardPane4"}));
 }
 
 }  // namespace
