@@ -266,6 +266,13 @@ class DesignView::Filter final : public QObject {
 
  private:
   bool key(QKeyEvent* k) {
+    // The Edit menu's keys, when no shortcut took them first (a window not yet active).
+    for (QAction* a : view_->impl_->scroll->actions())
+      for (const QKeySequence& seq : a->shortcuts())
+        if (seq.count() == 1 && seq[0] == k->keyCombination()) {
+          a->trigger();
+          return true;
+        }
     const bool shift = k->modifiers() & Qt::ShiftModifier;
     const bool fine = k->modifiers() & Qt::ControlModifier;
     switch (k->key()) {
@@ -584,7 +591,13 @@ void DesignView::nudge(int dx, int dy, bool resize, bool fine) {
   for (const std::string& name : e.selection()) {
     auto x = form_->find(name);
     edit::Placement p{name, x->Left(), x->Top(), x->Width(), x->Height()};
-    auto move = [&](float v, int d) { return fine ? v + d * step : snapTo(v + d * step, step); };
+    // A grid step goes to the next line of the grid in that direction.
+    auto move = [&](float v, int d) {
+      if (d == 0) return v;
+      if (fine) return v + d * step;
+      return d > 0 ? (std::floor(v / step + 1e-4f) + 1) * step
+                   : (std::ceil(v / step - 1e-4f) - 1) * step;
+    };
     if (resize) {
       p.width = std::max(step, move(p.width, dx));
       p.height = std::max(step, move(p.height, dy));
