@@ -219,7 +219,7 @@ struct DesignView::Impl {
   int handle = -1;
   std::vector<edit::Placement> start;  // the selection's places when the press began
   std::vector<edit::Placement> now;    // what a move or resize would make
-  QRect drawn;                         // what a draw would make, in pixels
+  QRectF drawn;                        // what a draw would make, in container units
 };
 
 // At design time the form's widgets are pictures: the view takes every mouse event on them.
@@ -554,11 +554,9 @@ QString DesignView::status() const {
   };
   if ((d.gesture == Gesture::Move || d.gesture == Gesture::Resize) && !d.now.empty())
     return line(d.now[0].name, d.now[0].left, d.now[0].top, d.now[0].width, d.now[0].height);
-  if (d.gesture == Gesture::Draw) {
-    float u = static_cast<float>(form_->host().twipsPerPixel()) / form_->TwipsPerUnit();
-    return line(tool_, d.drawn.left() * u, d.drawn.top() * u, d.drawn.width() * u,
-                d.drawn.height() * u);
-  }
+  if (d.gesture == Gesture::Draw)
+    return line(tool_, static_cast<float>(d.drawn.left()), static_cast<float>(d.drawn.top()),
+                static_cast<float>(d.drawn.width()), static_cast<float>(d.drawn.height()));
   if (selected_.empty()) return QStringLiteral("No control selected");
   auto e = form_->find(selected_);
   if (!e) return {};
@@ -620,7 +618,7 @@ void DesignView::press(QPoint at, const std::string& control, bool adding) {
   d.pressAt = at;
   d.start.clear();
   d.now.clear();
-  d.drawn = QRect();
+  d.drawn = QRectF();
   d.gesture = Gesture::Pending;
   if (!tool_.empty()) {
     d.onDrag = Gesture::Draw;
@@ -683,10 +681,13 @@ void DesignView::drag(QPoint at, bool fine) {
   auto snap = [&](float u) { return grid > 0 ? snapTo(u, grid) : u; };
   d.overlay->preview.clear();
   if (d.gesture == Gesture::Draw) {
-    QPoint a(pixels(snap(units(d.pressAt.x()))), pixels(snap(units(d.pressAt.y()))));
-    QPoint b(pixels(snap(units(at.x()))), pixels(snap(units(at.y()))));
-    d.drawn = QRect(a, b).normalized();
-    d.overlay->preview.push_back(d.drawn);
+    float x0 = snap(units(d.pressAt.x())), y0 = snap(units(d.pressAt.y()));
+    float x1 = snap(units(at.x())), y1 = snap(units(at.y()));
+    d.drawn = QRectF(QPointF(std::min(x0, x1), std::min(y0, y1)),
+                     QPointF(std::max(x0, x1), std::max(y0, y1)));
+    d.overlay->preview.push_back(QRect(
+        pixels(static_cast<float>(d.drawn.left())), pixels(static_cast<float>(d.drawn.top())),
+        pixels(static_cast<float>(d.drawn.width())), pixels(static_cast<float>(d.drawn.height()))));
   } else if (d.gesture == Gesture::Move && !d.start.empty()) {
     // The first selected snaps to the grid; the others keep their distance to it.
     float dx = snap(d.start[0].left + units(at.x() - d.pressAt.x())) - d.start[0].left;
@@ -763,9 +764,10 @@ void DesignView::release(QPoint at, bool fine) {
     } else if (g == Gesture::Draw) {
       std::string cls = tool_;
       setTool({});
-      e.add(cls, "", units(d.drawn.left()), units(d.drawn.top()), {},
-            std::max(units(d.drawn.width()), units(1)),
-            std::max(units(d.drawn.height()), units(1)));
+      const QRectF r = d.drawn;
+      e.add(cls, "", static_cast<float>(r.left()), static_cast<float>(r.top()), {},
+            std::max(static_cast<float>(r.width()), units(1)),
+            std::max(static_cast<float>(r.height()), units(1)));
     } else if ((g == Gesture::Move || g == Gesture::Resize) && !d.now.empty()) {
       bool same = true;
       for (size_t i = 0; i < d.now.size(); ++i)
