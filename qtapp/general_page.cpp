@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+
+#include <cmath>
 
 #include "tramvel/host/error.h"
 #include "tramvel/host/property_page.h"
@@ -14,6 +17,10 @@
 namespace tramvel::qt {
 
 namespace {
+
+// Twips: how far a label's top may be from its field's on one row, and the gap between them.
+constexpr float kSameRow = 120;
+constexpr float kLabelGap = 60;
 
 class GeneralPage;
 
@@ -105,6 +112,19 @@ class GeneralPage final : public PropertyPage {
     QPalette face = palette();
     face.setColor(QPalette::Window, toQColor(0x8000000F, face));
     setPalette(face);
+    // A field's label ends just before the field, whatever the width of this host's dialog
+    // face: the labels of a column then line up at their fields.
+    auto order = site_->widgets().tabOrder();
+    for (size_t i = 0; i + 1 < order.size(); ++i) {
+      auto* label = dynamic_cast<host::Label*>(order[i]);
+      auto* field = dynamic_cast<host::TextBox*>(order[i + 1]);
+      auto* view = label ? dynamic_cast<QLabel*>(qtWidget(*label)) : nullptr;
+      if (!field || !view || std::abs(label->Top() - field->Top()) > kSameRow ||
+          field->Left() <= label->Left())
+        continue;
+      label->SetWidth(field->Left() - kLabelGap - label->Left());
+      view->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    }
     // The groove lines run behind the opaque heading labels that stand on them.
     for (const auto& w : site_->widgets().all())
       if (w->Kind() == host::WidgetKind::Line)
