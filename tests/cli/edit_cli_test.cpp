@@ -130,6 +130,15 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const ::testing::TestParamInfo<StatusCase>& i) { return std::string(i.param.name); });
 
+TEST_F(Edit, DumpPrintsWhatPlaysDumpPrintsAtDesignTime) {
+  ASSERT_EQ(tramvel({"new", "w.form.json"}).status, 0);
+  Result edit = tramvel({"edit", "w.form.json", "dump"});
+  Result play = tramvel({"play", "w.form.json", "--design", "dump"});
+  ASSERT_EQ(edit.status, 0) << edit.err;
+  EXPECT_EQ(edit.out, play.out);
+  EXPECT_NE(edit.out.find("WizardPane3 visible=True left=2355 top=285"), std::string::npos);
+}
+
 TEST_F(Edit, AFormThatCannotBeOpenedExitsOne) {
   Result r = tramvel({"edit", "missing.form.json", "dump"});
   EXPECT_EQ(r.status, 1);
