@@ -63,6 +63,7 @@ std::optional<ControlState> captureControl(model::Form& form, std::string_view n
   s.top = e->Top();
   s.width = e->Width();
   s.height = e->Height();
+  s.visible = host::isTrue(e->Visible());
   control->WriteProperties(s.bag);
   return s;
 }
@@ -135,6 +136,10 @@ void restore(model::Form& form, const Snapshot& snapshot) {
   for (const ControlState& s : snapshot.controls)
     if (touched.count(s.name)) form.ResizeControl(s.name);
   placeAll();
+
+  for (const ControlState& s : snapshot.controls)
+    if (auto e = form.find(s.name); e && host::isTrue(e->Visible()) != s.visible)
+      e->SetVisible(host::toBool16(s.visible));
 
   if (form.stackingOrder() != snapshot.stacking)
     for (const std::string& name : snapshot.stacking)

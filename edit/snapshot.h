@@ -38,6 +38,8 @@ struct ControlState {
   /// The container's name; empty for the form itself.
   std::string container;
   float left = 0, top = 0, width = 0, height = 0;
+  /// Not saved, but shown: a frame hides the pane it leaves, at design time too.
+  bool visible = true;
   Bag bag;
   bool operator==(const ControlState&) const = default;
 };

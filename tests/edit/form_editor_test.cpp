@@ -153,6 +153,16 @@ TEST_F(Editor, PastedPanesNumberThemselvesAndKeepTheirSettings) {
   EXPECT_EQ(editor.selection(), names({"WizardPane5"}));
 }
 
+// Visibility is no saved setting, but a frame hides the pane it leaves at design time too.
+TEST_F(Editor, UndoShowsAgainAPaneThatAStepHid) {
+  w.form->Open();
+  editor.setProperty("WizardControl1", "CurrentPaneIndex", Variant::ofLong(2));
+  editor.setProperty("WizardPane1", "Visible", Variant::ofBool(false));
+  EXPECT_FALSE(host::isTrue(w.form->find("WizardPane1")->Visible()));
+  editor.undo();
+  EXPECT_TRUE(host::isTrue(w.form->find("WizardPane1")->Visible()));
+}
+
 TEST_F(Editor, FrontAndBackKeepTheirPlaceInTheSavedOrder) {
   editor.bringToFront(names({"WizardPane1"}));
   EXPECT_EQ(w.form->entries().back()->Name(), "WizardPane1");
