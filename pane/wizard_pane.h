@@ -20,9 +20,8 @@ class WizardPane final : public host::UserControl {
   static const host::ControlClass& controlClass();
   /// The saved entries that a pasted copy computes for itself as a new pane does: its number,
   /// and the targets and Back state that follow from it.
-  static constexpr std::string_view kIdentityEntries[] = {"PaneIndex", "BackButtonEnabled",
-                                                          "BackButtonPaneIndex",
-                                                          "NextButtonPaneIndex"};
+  static constexpr std::string_view kIdentityEntries[] = {
+      "PaneIndex", "BackButtonEnabled", "BackButtonPaneIndex", "NextButtonPaneIndex"};
   const host::ClassInfo& Class() const override { return classInfo(); }
 
   explicit WizardPane(std::shared_ptr<host::Site> site);
