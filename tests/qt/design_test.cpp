@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "support/host_error.h"
+#include "tramvel/formfile/loader.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qtapp/design.h"
 #include "tramvel/qtapp/property_browser.h"
@@ -264,6 +265,25 @@ TEST_F(Design, KeysMoveResizeCycleAndDeleteTheSelection) {
   QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(view->selected(), "WizardPane3");
   EXPECT_EQ(view->form().find("WizardPane3")->GetProperty("PaneIndex").toLong(), 3);
+}
+
+TEST_F(Design, UndoOnTheQtHostGivesBackTheSavedFormExactly) {
+  auto saved = [&] { return formfile::formatForm(formfile::captureForm(view->form())); };
+  const std::string before = saved();
+  edit::FormEditor& e = view->editor();
+  e.add("WizardPane", "", 240, 240);
+  e.copy(std::vector<std::string>{"WizardPane1"});
+  e.paste();
+  e.remove(std::vector<std::string>{"WizardControl1", "WizardPane2"});
+  e.setProperty("WizardPane1", "Style", host::Variant::ofLong(1));
+  e.sendToBack(std::vector<std::string>{"WizardPane3"});
+  ASSERT_NE(saved(), before);
+  while (e.canUndo()) e.undo();
+  EXPECT_EQ(saved(), before);
+  // The made-again controls are on the form's window, outlined when selected.
+  auto s = view->form().site("WizardControl1");
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(s->surface().widget()->isVisibleTo(view->form().window()));
 }
 
 TEST_F(Design, TheControlListReachesStackedPanes) {
