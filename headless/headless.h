@@ -1,6 +1,18 @@
 #pragma once
 /// The headless host: a complete host in memory. Deterministic, no display, and every
 /// operation that may fail can be made to fail on purpose (see Faults).
+///
+/// Implemented features:
+///  - the shared form model (model/form.h): controls in order, lookup by name, stacking,
+///    change notices and event routing, the container's scale conversions;
+///  - forms in twips or other container units, surfaces with their values, extenders;
+///  - every child widget of host/widgets.h, with focus, tab order and option groups;
+///  - modal forms, played by a handler (modalHandler) or closed at once;
+///  - the property-page framework with a real keyboard (page.h), and the play stage;
+///  - fault injection: a named fault fails its operation (see the Fault keys of each class).
+/// Missing features:
+///  - drawing: nothing is rendered, pictures are kept but not decoded;
+///  - an event loop: everything runs synchronously, a modal form returns at once.
 
 #include <cstdint>
 #include <functional>
@@ -177,6 +189,7 @@ class Site final : public model::Site {
   headless::Surface& surface() noexcept { return surface_; }
   WidgetSet& widgets() noexcept { return widgets_; }
   host::WidgetFactory& widgetFactory() override { return widgets_; }
+  model::WidgetSet& widgetSet() override { return widgets_; }
 
  private:
   void check(std::string_view what, std::string_view detail = {}) const override;

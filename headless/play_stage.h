@@ -8,24 +8,18 @@
 #include <vector>
 
 #include "tramvel/headless/headless.h"
-#include "tramvel/host/play_stage.h"
+#include "tramvel/model/play_stage.h"
 
 namespace tramvel::headless {
 
 /// Plays the user of the library's modal forms too: reports each through onDialog, then
 /// closes it with its cmdClose button.
-class PlayStage final : public play::Stage {
+class PlayStage final : public model::FormStage {
  public:
   explicit PlayStage(std::shared_ptr<Form> form);
   ~PlayStage() override;
-  PlayStage(const PlayStage&) = delete;
-  PlayStage& operator=(const PlayStage&) = delete;
 
-  host::FormHost& form() override { return *form_; }
-  std::shared_ptr<host::Extender> extender(std::string_view control) override;
-  std::vector<std::shared_ptr<host::Widget>> widgets(std::string_view control) override;
   const host::Widget* focused(std::string_view control) override;
-  host::EventSource* events(std::string_view control) override;
   void click(host::Widget& w) override { headless::click(w); }
   void dblClick(host::Widget& w) override { headless::dblClick(w); }
   /// A PageSession on the form; 438 (source "headless") for a name it does not hold.

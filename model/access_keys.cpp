@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "tramvel/host/error.h"
+#include "tramvel/model/labels.h"
 
 namespace tramvel::model {
 
@@ -43,14 +44,6 @@ char accessKeyOf(std::string_view caption) noexcept {
   return 0;
 }
 
-std::optional<std::string> captionOf(const Widget& w) {
-  if (auto* l = dynamic_cast<const host::Label*>(&w)) return l->Caption();
-  if (auto* c = dynamic_cast<const host::CheckBox*>(&w)) return c->Caption();
-  if (auto* o = dynamic_cast<const host::OptionButton*>(&w)) return o->Caption();
-  if (auto* b = dynamic_cast<const host::CommandButton*>(&w)) return b->Caption();
-  return std::nullopt;
-}
-
 bool canTakeFocus(const Widget& w) {
   if (!host::isTrue(w.Visible())) return false;
   switch (w.Kind()) {
@@ -86,8 +79,7 @@ std::optional<AccessKeyTarget> accessKeyTarget(std::span<Widget* const> order,
   const char k = lower(key);
   auto hasKey = [k](const Widget& w) {
     if (!host::isTrue(w.Visible())) return false;
-    auto caption = captionOf(w);
-    return caption && accessKeyOf(*caption) == k;
+    return accessKeyOf(captionOf(w)) == k;
   };
   Widget* target = nextAfter(order, focusPosition(order, focused), hasKey);
   if (!target) return std::nullopt;

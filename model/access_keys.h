@@ -20,10 +20,8 @@
 
 namespace tramvel::model {
 
-/// The character after a single '&', lower-cased; 0 for none.
+/// The character after a single '&', lower-cased; 0 for none. (Captions: model/labels.h.)
 char accessKeyOf(std::string_view caption) noexcept;
-/// The caption of a widget that has one (label, check box, option button, command button).
-std::optional<std::string> captionOf(const host::Widget& w);
 /// Whether the widget can take the focus now.
 bool canTakeFocus(const host::Widget& w);
 

@@ -344,6 +344,7 @@ void Form::Open() {
   auto order = controls_;
   for (const auto& e : order)
     if (const auto& site = static_cast<model::Extender&>(*e).site_) site->notifyResize();
+  showing();
   for (const auto& e : order)
     if (auto c = e->Object()) c->Show();
 }
@@ -409,6 +410,7 @@ void Form::notice(std::string_view control, std::string_view property) {
 void Form::delivered(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
                      std::span<const host::Variant> args) {
   if (onEvent) onEvent(control, cls, dispid, args);
+  eventDelivered(control, cls, dispid, args);
 }
 
 void Form::restack(model::Extender& e, bool front) {

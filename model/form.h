@@ -19,6 +19,7 @@
 #include "tramvel/host/control.h"
 #include "tramvel/host/form_host.h"
 #include "tramvel/host/widget_forwarding.h"
+#include "tramvel/model/widget_set.h"
 
 namespace tramvel::model {
 
@@ -112,6 +113,8 @@ class Site : public host::ForwardingWidgetFactory<host::Site> {
   const host::ClassInfo& classInfo() const noexcept { return *class_; }
   std::shared_ptr<Form> form() const { return form_.lock(); }
   std::shared_ptr<host::UserControl> control() const { return control_.lock(); }
+  /// The control's child widgets.
+  virtual model::WidgetSet& widgetSet() = 0;
   /// Sends the control its resize notification, as a host does when the size changes.
   void notifyResize();
 
@@ -247,11 +250,15 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   virtual Entry createEntry(const host::ClassInfo& cls, const std::string& name) = 0;
   /// Adds an extender without a site (a control the form knows only by name and type name).
   void adoptForeign(std::shared_ptr<model::Extender> e);
-  /// Before Open's notifications: the form becomes visible.
+  /// Before Open's resize notifications, and between them and its Show notifications.
   virtual void opening() {}
+  virtual void showing() {}
   virtual void captionChanged() {}
   virtual void sizeChanged() {}
   virtual void removed(model::Extender& /*e*/) {}
+  /// After the observer saw a completed delivery: the host's own use of events.
+  virtual void eventDelivered(std::string_view /*control*/, const host::ClassInfo& /*cls*/,
+                              int32_t /*dispid*/, std::span<const host::Variant> /*args*/) {}
 
  private:
   void index(const std::shared_ptr<model::Extender>& e);

@@ -12,6 +12,7 @@
 
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
+#include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/qt_host.h"
 #include "tramvel/qt/views.h"
@@ -140,12 +141,22 @@ QWidget* Form::window() const { return impl_->window; }
 
 void Form::captionChanged() {
   if (impl_->window) impl_->window->setWindowTitle(QString::fromStdString(Caption()));
+  if (open_) describeForm(*this);
 }
 
 void Form::sizeChanged() {
   if (impl_->window)
     impl_->window->resize(host_->toPixels(FormWidth() * TwipsPerUnit()),
                           host_->toPixels(FormHeight() * TwipsPerUnit()));
+}
+
+std::shared_ptr<host::UserControl> Form::AddControl(const host::ControlClass& cls,
+                                                    const std::string& name) {
+  // Qt merges each event it posts with one already queued for the same widget by walking the
+  // queue, and every new widget posts some: delivering what the last control posted keeps the
+  // queue short, so that opening a form stays linear in its size.
+  QCoreApplication::sendPostedEvents();
+  return model::Form::AddControl(cls, name);
 }
 
 model::Form::Entry Form::createEntry(const host::ClassInfo& cls, const std::string& name) {
@@ -162,6 +173,14 @@ void Form::opening() {
   // neither when the window first shows nor when it is activated.
   if (!UserMode())
     for (QWidget* c : w->findChildren<QWidget*>()) c->setFocusPolicy(Qt::NoFocus);
+}
+
+// The first layouts run while the window is hidden, where Qt only notes each new geometry;
+// the window shows before the Show notifications, which may give the focus.
+void Form::showing() {
+  FormWindow* w = impl_->window;
+  if (!w) return;
+  describeForm(*this);
   w->show();
   // The window takes the keyboard at once, so that focus, Enter, Esc and access keys work
   // from the first Show notification on, also on platforms that activate late.
@@ -178,6 +197,18 @@ void Form::close() {
 void Form::windowClosed() {
   open_ = false;
   if (onClosed) onClosed();
+}
+
+void Form::eventDelivered(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
+                          std::span<const host::Variant> args) {
+  // A completed move is the one the frame reports after it: cancelled and failed moves end
+  // before AfterPaneChange.
+  const host::EventInfo* e = cls.events ? host::findEvent(*cls.events, dispid) : nullptr;
+  if (!open_ || !e || e->name != "AfterPaneChange" || args.empty()) return;
+  try {
+    announceStep(*this, control, args[0].toLong());
+  } catch (const host::Error&) {
+  }
 }
 
 void Form::removed(model::Extender& e) {

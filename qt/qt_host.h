@@ -4,6 +4,16 @@
 /// The host keeps every value the controls set in twips and shows it at the screen's logical
 /// DPI, so that what a control reads back is what it wrote, whatever the rounding to pixels.
 /// Needs a QApplication; everything runs on its thread.
+///
+/// Implemented features:
+///  - the shared form model (model/form.h), shown in a window or in an application's widget;
+///  - surfaces with background, border and picture; every child widget of host/widgets.h as
+///    a Qt widget, with mnemonics, system colours, Qt tab order and option groups;
+///  - stacking applied to the widgets (raise and lower), Enter and Esc on the form's buttons;
+///  - modal forms as dialogs, played by a handler for tests and scripted renders.
+/// Missing features:
+///  - fault injection (headless only): every operation here succeeds or fails as Qt does;
+///  - the property-page framework and the play stage live in the application layer (qtapp/).
 
 #include <cstdint>
 #include <functional>
@@ -116,6 +126,8 @@ class Form final : public model::Form {
   std::shared_ptr<Form> shared_from_this() {
     return std::static_pointer_cast<Form>(model::Form::shared_from_this());
   }
+  std::shared_ptr<host::UserControl> AddControl(const host::ControlClass& cls,
+                                                const std::string& name) override;
   /// The form's widget: a top-level window, or a child of the parent given at creation.
   QWidget* window() const;
   bool isOpen() const noexcept { return open_; }
@@ -132,9 +144,12 @@ class Form final : public model::Form {
  private:
   Entry createEntry(const host::ClassInfo& cls, const std::string& name) override;
   void opening() override;
+  void showing() override;
   void captionChanged() override;
   void sizeChanged() override;
   void removed(model::Extender& e) override;
+  void eventDelivered(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
+                      std::span<const host::Variant> args) override;
   std::shared_ptr<Host> host_;
   bool open_ = false;
   struct Impl;
@@ -177,6 +192,7 @@ class Site final : public model::Site {
   qt::Surface& surface() noexcept { return *surface_; }
   WidgetSet& widgets() noexcept { return *widgets_; }
   host::WidgetFactory& widgetFactory() override { return *widgets_; }
+  model::WidgetSet& widgetSet() override { return *widgets_; }
 
  private:
   std::weak_ptr<qt::Host> host_;

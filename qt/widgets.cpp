@@ -17,6 +17,7 @@
 #include <QRadioButton>
 
 #include "tramvel/host/error.h"
+#include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/qt_host.h"
 #include "tramvel/qt/views.h"
@@ -356,6 +357,7 @@ class TextLabel final : public BoxBase<host::Label, LabelView> {
       view_->setText(QString::fromStdString(v));
     }
     fitText();
+    labelWidgets(*owner_);
   }
   uint32_t BackColor() const override { return backColor_; }
   void SetBackColor(uint32_t v) override {
@@ -616,6 +618,7 @@ class Check final : public BoxBase<host::CheckBox, CheckView> {
   void SetCaption(const std::string& v) override {
     caption_ = v;
     if (view_) view_->setText(QString::fromStdString(v));
+    labelWidgets(*owner_);
   }
   ~Check() override { detach(); }
   int16_t Value() const override { return value_; }
@@ -662,6 +665,7 @@ class Option final : public BoxBase<host::OptionButton, QRadioButton> {
   void SetCaption(const std::string& v) override {
     caption_ = v;
     if (view_) view_->setText(QString::fromStdString(v));
+    labelWidgets(*owner_);
   }
   ~Option() override { detach(); }
   Boolean Value() const override { return value_; }
@@ -758,6 +762,7 @@ void WidgetSet::applyTabOrder() {
     if (previous) QWidget::setTabOrder(previous, v);
     previous = v;
   }
+  labelWidgets(*this);
 }
 
 std::shared_ptr<host::CommandButton> WidgetSet::CreateCommandButton(std::string_view name) {

@@ -4,6 +4,7 @@
 Prints FILE:LINE: what crosses which rule, for each crossing, and exits 1 when there is one.
 Usage: check_layers.py [ROOT] (default: the repository that holds this script)."""
 
+import os
 import pathlib
 import re
 import sys
@@ -42,16 +43,22 @@ def what(include):
     return None
 
 
+def sources(root):
+    """The C++ files of the tree, build folders left out (tests delete files in them)."""
+    found = []
+    for folder, dirs, files in os.walk(root):
+        if pathlib.Path(folder) == root:
+            dirs[:] = [d for d in dirs if d != ".git" and not d.startswith("build")]
+        found += [pathlib.Path(folder, f) for f in files if f.endswith((".h", ".cpp", ".in"))]
+    return sorted(found)
+
+
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
     table = read_table(pathlib.Path(__file__).with_name("layers.txt"))
     crossings = 0
-    for path in sorted(root.rglob("*")):
-        if path.suffix not in (".h", ".cpp", ".in") or not path.is_file():
-            continue
+    for path in sources(root):
         rel = path.relative_to(root)
-        if rel.parts[0] in ("build", ".git") or rel.parts[0].startswith("build-"):
-            continue
         folder = rel.parts[0] if len(rel.parts) > 1 else ""
         allowed = table.get(folder, set())
         if "*" in allowed:
