@@ -1,5 +1,6 @@
 // tramvel edit: a form designer's operations run headless, then the form saved back.
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
