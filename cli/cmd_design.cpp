@@ -21,7 +21,13 @@ namespace {
 constexpr const char* kHelp =
     "usage: tramvel design FORM\n"
     "\n"
-    "Opens FORM at design time: click a control to select it, double-click it (or F4) for\n"
+    "Opens FORM at design time in a form designer. Draw a control with the toolbox (click, or\n"
+    "drag for its size); click a control to select it (Ctrl or Shift: add to the selection),\n"
+    "drag it or its handles to move or resize it on a 120-twip grid (Ctrl held: no grid).\n"
+    "Keys on the form: arrows move the selection (Shift: resize, Ctrl: by a pixel), Tab\n"
+    "selects the next control, Delete removes it, Ctrl+Z/Ctrl+Y undo and redo, Ctrl+X/C/V\n"
+    "cut, copy and paste, Ctrl+J/Ctrl+K front and back. The control list reaches every\n"
+    "control; the property browser edits every property. Double-click a control (or F4) for\n"
     "its property pages, Ctrl+S saves the form back to FORM.\n"
     "Exit status: 0 when the window was closed, 1 when FORM cannot be opened, 2 on a usage\n"
     "error.\n";

@@ -15,6 +15,7 @@ inline constexpr int kUsage = 2;          ///< a usage error
 inline constexpr int kCancelled = 3;      ///< `run`: cancelled, or closed without Finish
 inline constexpr int kFailedActions = 4;  ///< `play`, `render`: a save failed, or --strict failures
 inline constexpr int kMismatch = 5;       ///< `play`: an expectation or the golden file differs
+inline constexpr int kOpRefused = kFailedActions;  ///< `edit`: an operation was refused
 
 struct Command {
   std::string_view name;

@@ -5,13 +5,13 @@ include(CMakePackageConfigHelpers)
 
 # The libraries a consumer links, each before what it uses; those that this build has are
 # installed, exported as tramvel::<name> and listed in the pkg-config files below.
-set(TRAMVEL_PACKAGE_LIBRARIES qtapp qt formfile controls headless model host)
+set(TRAMVEL_PACKAGE_LIBRARIES qtapp qt component formfile controls edit headless model host)
 # The pkg-config files: the libraries of each (in the order above) and the packages it needs.
 set(TRAMVEL_PC_FILES tramvel tramvel-qt)
 set(TRAMVEL_PC_tramvel_LIBRARIES formfile controls headless model host)
 set(TRAMVEL_PC_tramvel_REQUIRES nlohmann_json zlib libjpeg)
 set(TRAMVEL_PC_tramvel_DESCRIPTION "Tramvel wizard controls on the headless host, with form files")
-set(TRAMVEL_PC_tramvel-qt_LIBRARIES qtapp qt)
+set(TRAMVEL_PC_tramvel-qt_LIBRARIES qtapp qt component edit)
 set(TRAMVEL_PC_tramvel-qt_REQUIRES tramvel Qt6Widgets)
 set(TRAMVEL_PC_tramvel-qt_DESCRIPTION "Tramvel wizard controls on the Qt 6 Widgets host")
 
@@ -29,7 +29,7 @@ install(TARGETS ${tramvel_installed} EXPORT TramvelTargets
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # Consumers spell an include as #include <tramvel/frame/wizard_control.h>. The headers of the
 # libraries that are installed go; the Qt host's internal views stay behind.
-foreach(dir host model headless frame pane pages about formfile qt qtapp)
+foreach(dir host model edit headless frame pane pages about formfile component qt qtapp)
   if(TARGET tramvel_${dir} OR dir MATCHES "^(frame|pane|pages|about)$")
     install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/${dir}
             FILES_MATCHING PATTERN "*.h" PATTERN "views.h" EXCLUDE)

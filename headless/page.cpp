@@ -3,10 +3,10 @@
 #include "tramvel/headless/page.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "tramvel/host/error.h"
 #include "tramvel/host/escape.h"
+#include "tramvel/model/access_keys.h"
 
 namespace tramvel::headless {
 
@@ -31,95 +31,21 @@ void PageSite::SetChanged(host::Boolean v) {
 
 std::vector<Widget*> PageSite::tabOrder() const { return widgets_.tabOrder(); }
 
-bool PageSite::canTakeFocus(Widget& w) {
-  if (!host::isTrue(w.Visible())) return false;
-  switch (w.Kind()) {
-    case host::WidgetKind::TextBox:
-    case host::WidgetKind::CheckBox:
-    case host::WidgetKind::OptionButton:
-      return true;
-    case host::WidgetKind::CommandButton:
-      return host::isTrue(static_cast<host::CommandButton&>(w).Enabled());
-    case host::WidgetKind::ImageBox:
-    case host::WidgetKind::Label:
-    case host::WidgetKind::Line:
-      break;
-  }
-  return false;
-}
+bool PageSite::canTakeFocus(Widget& w) { return model::canTakeFocus(w); }
 
-void PageSite::focus(Widget& w) {
-  if (auto* t = dynamic_cast<host::TextBox*>(&w)) return t->SetFocus();
-  if (auto* c = dynamic_cast<host::CheckBox*>(&w)) return c->SetFocus();
-  if (auto* o = dynamic_cast<host::OptionButton*>(&w)) return o->SetFocus();
-  if (auto* b = dynamic_cast<host::CommandButton*>(&w)) return b->SetFocus();
-  host::raise(host::errc::InvalidProcedureCall, "headless", "The widget cannot take the focus");
-}
-
-namespace {
-
-// Position of the focused widget in the tab order; -1 when none there has it.
-std::ptrdiff_t focusPosition(const std::vector<Widget*>& order, const Widget* focused) {
-  auto it = std::find(order.begin(), order.end(), focused);
-  return it == order.end() ? -1 : it - order.begin();
-}
-
-// The first widget after position pos (wrapping round) that satisfies pred, or null.
-template <class Pred>
-Widget* nextAfter(const std::vector<Widget*>& order, std::ptrdiff_t pos, Pred pred) {
-  const auto n = static_cast<std::ptrdiff_t>(order.size());
-  for (std::ptrdiff_t i = 1; i <= n; ++i) {
-    Widget* w = order[static_cast<size_t>(((pos + i) % n + n) % n)];
-    if (pred(*w)) return w;
-  }
-  return nullptr;
-}
-
-std::optional<std::string> captionOf(Widget& w) {
-  if (auto* l = dynamic_cast<host::Label*>(&w)) return l->Caption();
-  if (auto* c = dynamic_cast<host::CheckBox*>(&w)) return c->Caption();
-  if (auto* o = dynamic_cast<host::OptionButton*>(&w)) return o->Caption();
-  if (auto* b = dynamic_cast<host::CommandButton*>(&w)) return b->Caption();
-  return std::nullopt;
-}
-
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-// The character after a single '&', lower-cased; 0 for none.
-char accessKeyOf(std::string_view caption) {
-  for (size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] != '&') return lower(caption[i + 1]);
-    ++i;
-  }
-  return 0;
-}
-
-}  // namespace
+void PageSite::focus(Widget& w) { model::focusWidget(w, "headless"); }
 
 void PageSite::tab() {
   auto order = tabOrder();
-  if (Widget* w = nextAfter(order, focusPosition(order, focused()), canTakeFocus)) focus(*w);
+  if (Widget* w = model::nextTabStop(order, focused())) focus(*w);
 }
 
 bool PageSite::pressAccessKey(char key) {
   auto order = tabOrder();
-  const char k = lower(key);
-  auto hasKey = [k](Widget& w) {
-    if (!host::isTrue(w.Visible())) return false;
-    auto caption = captionOf(w);
-    return caption && accessKeyOf(*caption) == k;
-  };
-  Widget* target = nextAfter(order, focusPosition(order, focused()), hasKey);
+  auto target = model::accessKeyTarget(order, focused(), key);
   if (!target) return false;
-  if (target->Kind() == host::WidgetKind::Label) {
-    if (Widget* field = nextAfter(order, focusPosition(order, target), canTakeFocus)) focus(*field);
-    return true;
-  }
-  const bool shared =
-      std::count_if(order.begin(), order.end(), [&](Widget* w) { return hasKey(*w); }) > 1;
-  focus(*target);
-  if (!shared) click(*target);
+  if (target->focus) focus(*target->focus);
+  if (target->click) click(*target->focus);
   return true;
 }
 

@@ -207,7 +207,7 @@ class TextField final : public BoxBase<host::TextBox> {
     check("Text", "set");
     if (v == text_) return;
     text_ = v;
-    selStart_ = std::min<int32_t>(selStart_, static_cast<int32_t>(text_.size()));
+    selStart_ = std::min<int32_t>(selStart_, host::characterCount(text_));
     selLength_ = 0;
     if (onChange) onChange();
   }
@@ -215,14 +215,14 @@ class TextField final : public BoxBase<host::TextBox> {
   void SetSelStart(int32_t v) override {
     check("SelStart", "set");
     if (v < 0) host::raise(host::errc::InvalidPropertyValue);
-    selStart_ = std::min<int32_t>(v, static_cast<int32_t>(text_.size()));
+    selStart_ = std::min<int32_t>(v, host::characterCount(text_));
     selLength_ = 0;
   }
   int32_t SelLength() const override { return get("SelLength", selLength_); }
   void SetSelLength(int32_t v) override {
     check("SelLength", "set");
     if (v < 0) host::raise(host::errc::InvalidPropertyValue);
-    selLength_ = std::min<int32_t>(v, static_cast<int32_t>(text_.size()) - selStart_);
+    selLength_ = std::min<int32_t>(v, host::characterCount(text_) - selStart_);
   }
   void SetFocus() override { focusHere(); }
   void OnChange(std::function<void()> h) override { onChange = std::move(h); }

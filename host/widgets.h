@@ -131,7 +131,17 @@ class Line : public Widget {
   virtual void ZOrder(int16_t position) = 0;
 };
 
-/// Setting Text from code raises Change when the text changes, as an edit does.
+/// How many characters a UTF-8 text holds (its code points): what a text box's SelStart and
+/// SelLength count.
+inline int32_t characterCount(std::string_view text) noexcept {
+  int32_t n = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+/// Setting Text from code raises Change when the text changes, as an edit does. SelStart and
+/// SelLength count characters, not bytes.
 class TextBox : public BoxWidget {
  public:
   virtual std::string Text() const = 0;

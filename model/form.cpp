@@ -361,6 +361,17 @@ bool Form::remove(std::string_view name) {
   return true;
 }
 
+bool Form::moveInOrder(std::string_view name, size_t position) {
+  auto it = std::find_if(controls_.begin(), controls_.end(),
+                         [&](const auto& e) { return e->Name() == name; });
+  if (it == controls_.end()) return false;
+  auto entry = *it;
+  controls_.erase(it);
+  position = std::min(position, controls_.size());
+  controls_.insert(controls_.begin() + static_cast<std::ptrdiff_t>(position), std::move(entry));
+  return true;
+}
+
 void Form::clear() {
   auto keep = std::move(controls_);
   auto keepNames = std::move(byName_);

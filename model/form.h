@@ -211,6 +211,9 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   bool remove(std::string_view name);
   /// Removes every control.
   void clear();
+  /// Moves a control to that place in the order (clamped to the end); false for a name the
+  /// form does not hold. A designer puts a deleted control back where it stood this way.
+  bool moveInOrder(std::string_view name, size_t position);
   size_t size() const noexcept { return controls_.size(); }
   const std::vector<std::shared_ptr<host::Extender>>& entries() const noexcept { return controls_; }
   /// The control's extender, or null.

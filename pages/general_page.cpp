@@ -66,11 +66,9 @@ GeneralPage::GeneralPage(std::shared_ptr<host::PageSite> site, std::span<const P
         auto w = site->CreateTextBox(f.name);
         place(*w, f);
         w->OnChange(markChanged);
-        // The host counts the selection in its own units and clamps it to the text; the byte
-        // count is never below that count, so this selects the whole text on every host.
         w->OnGotFocus([box = w.get()] {
           box->SetSelStart(0);
-          box->SetSelLength(static_cast<int32_t>(box->Text().size()));
+          box->SetSelLength(host::characterCount(box->Text()));
         });
         widgets_.push_back(w);
         break;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "tramvel/host/control.h"
 
@@ -17,6 +18,10 @@ class WizardPane final : public host::UserControl {
   static std::shared_ptr<host::UserControl> create(std::shared_ptr<host::Site> site);
   static const host::ClassInfo& classInfo();
   static const host::ControlClass& controlClass();
+  /// The saved entries that a pasted copy computes for itself as a new pane does: its number,
+  /// and the targets and Back state that follow from it.
+  static constexpr std::string_view kIdentityEntries[] = {
+      "PaneIndex", "BackButtonEnabled", "BackButtonPaneIndex", "NextButtonPaneIndex"};
   const host::ClassInfo& Class() const override { return classInfo(); }
 
   explicit WizardPane(std::shared_ptr<host::Site> site);

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include <QDialog>
+#include <QPoint>
 #include <QWidget>
 
+#include "tramvel/edit/form_editor.h"
 #include "tramvel/qt/qt_host.h"
 
 class QMainWindow;
@@ -71,7 +73,18 @@ class PropertiesDialog final : public QDialog {
   std::vector<PropertyPage*> pages_;
 };
 
-/// The designer's window around a design-time form.
+/// The designer's window around a design-time form: the form with the selection's outline and
+/// handles, a toolbox to draw controls with, the list of the form's controls, the property
+/// browser and a status line with the selection's place and size in twips. Every change goes
+/// through the edit model and can be undone.
+///
+/// Mouse: with a tool chosen, a click draws a control of its class at its design size and a
+/// drag draws it at the dragged size; otherwise a click selects (Ctrl or Shift adds to the
+/// selection), a drag moves the selection and a drag of a handle resizes. Places snap to a
+/// grid of 120 twips; Ctrl held turns the grid off. Keys on the form: arrows move the
+/// selection a grid step (Ctrl: a pixel), Shift+arrows resize it, Tab and Shift+Tab select the
+/// next and previous control, Delete removes the selection; Ctrl+Z, Ctrl+Y, Ctrl+X, Ctrl+C,
+/// Ctrl+V, F4 (or a double click) for the property pages, Ctrl+S saves.
 class DesignView {
  public:
   /// Makes the window, then the form inside it through make (a loader given the parent).
@@ -84,16 +97,29 @@ class DesignView {
   Form& form() const { return *form_; }
   QMainWindow* window() const;
   void show();
+  /// The edit model over the form: what the view's tools and keys do.
+  edit::FormEditor& editor() const;
 
   /// Selects a control by name (empty: none); clicking a control does the same.
   void select(const std::string& name);
+  /// The first selected control; empty when none is selected.
   const std::string& selected() const { return selected_; }
+  /// The class the next click or drag on the form draws, by class name; empty: the pointer.
+  void setTool(const std::string& className);
+  const std::string& tool() const { return tool_; }
   /// A Properties dialog for the selected control (not yet shown); null when none is selected.
   std::unique_ptr<PropertiesDialog> properties();
-  /// Shows the Properties dialog of the selected control modally.
+  /// Shows the Properties dialog of the selected control modally, as one undo step.
   void editProperties();
   /// Writes the form back to its file; false (with the reason shown) when that failed.
   bool save();
+  /// The status line: the selection's name, place and size in twips.
+  QString status() const;
+  /// The Tab key on the form: the next (previous) control in the form's order is selected.
+  void selectNext(bool backwards = false);
+  /// The arrow keys on the form: moves (resizes) the selection by a grid step, or by one
+  /// pixel when fine.
+  void nudge(int dx, int dy, bool resize, bool fine);
 
   /// The "General" pages of the controls' classes.
   GeneralPageFactory generalPages;
@@ -102,13 +128,22 @@ class DesignView {
 
  private:
   class Filter;
+  struct Impl;
   void report(const std::string& message);
+  void changed();
+  // A press on the form (form pixels; control: the one under it), a drag and the release.
+  void press(QPoint at, const std::string& control, bool adding);
+  void drag(QPoint at, bool fine);
+  void release(QPoint at, bool fine);
   std::filesystem::path file_;
   std::shared_ptr<Form> form_;
   std::string selected_;
-  struct Impl;
+  std::string tool_;
   std::unique_ptr<Impl> impl_;
 };
+
+/// The classes the designer draws: those a form file may use, each new pane numbering itself.
+std::vector<edit::DesignClass> designClasses();
 
 /// The General pages of this build, when the property pages are part of it.
 GeneralPageFactory defaultGeneralPages();

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFontComboBox>
@@ -18,6 +19,7 @@
 #include "tramvel/host/automation.h"
 #include "tramvel/host/control.h"
 #include "tramvel/host/error.h"
+#include "tramvel/model/colours.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qtapp/design.h"
 
@@ -37,26 +39,10 @@ std::vector<std::string> propertiesOf(const host::UserControl& c, host::TypeId t
   return names;
 }
 
-QString colourText(uint32_t v) {
-  return QStringLiteral("&H%1&").arg(v, 8, 16, QChar('0')).toUpper();
-}
+QString colourText(uint32_t v) { return QString::fromStdString(model::colourText(v)); }
 
-// "&H8000000F&", "0x8000000F" or a decimal number.
-std::optional<uint32_t> parseColour(QString t) {
-  t = t.trimmed();
-  bool ok = false;
-  uint64_t v = 0;
-  if (t.startsWith("&H", Qt::CaseInsensitive)) {
-    t = t.mid(2);
-    if (t.endsWith('&')) t.chop(1);
-    v = t.toULongLong(&ok, 16);
-  } else if (t.startsWith("0x", Qt::CaseInsensitive)) {
-    v = t.mid(2).toULongLong(&ok, 16);
-  } else {
-    v = t.toULongLong(&ok, 10);
-  }
-  if (!ok || v > 0xFFFFFFFFull) return std::nullopt;
-  return static_cast<uint32_t>(v);
+std::optional<uint32_t> parseColour(const QString& t) {
+  return model::parseColour(t.toStdString());
 }
 
 class ColorPage final : public PropertyPage {
@@ -69,11 +55,21 @@ class ColorPage final : public PropertyPage {
     for (const auto& n : names_) property_->addItem(QString::fromStdString(n));
     form->addRow("&Property:", property_);
     value_ = new QLineEdit;
+    // "#RRGGBB" or a system colour's name, completed from the names.
+    QStringList systemNames;
+    for (std::string_view n : model::systemColourNames())
+      systemNames << QString::fromUtf8(n.data(), static_cast<qsizetype>(n.size()));
+    auto* completer = new QCompleter(systemNames, value_);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    value_->setCompleter(completer);
     auto* pick = new QPushButton("&Choose...");
     auto* row = new QHBoxLayout;
     row->addWidget(value_);
     row->addWidget(pick);
-    form->addRow("&Value:", row);
+    // A row of a layout has no buddy of its own: the label names the text field.
+    auto* valueLabel = new QLabel("&Value:");
+    valueLabel->setBuddy(value_);
+    form->addRow(valueLabel, row);
     for (const auto& n : names_) values_.push_back(host::getProperty(*control_, n).toColour());
     show(0);
     connect(property_, &QComboBox::currentIndexChanged, this, [this](int i) { show(i); });

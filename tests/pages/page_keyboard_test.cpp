@@ -15,7 +15,7 @@ class PageKeyboard : public PageFixture {
   void expectWholeTextSelected(std::string_view name) {
     host::TextBox& t = text(name);
     EXPECT_EQ(t.SelStart(), 0) << name;
-    EXPECT_EQ(t.SelLength(), static_cast<int32_t>(t.Text().size())) << name;
+    EXPECT_EQ(t.SelLength(), host::characterCount(t.Text())) << name;
   }
   std::unique_ptr<headless::PageSession> page;
 };
@@ -37,6 +37,18 @@ TEST_F(PageKeyboard, PaneFocusGoesToTheCaption) {
   EXPECT_FALSE(panePage->focus());
   EXPECT_EQ(panePage->focusedField(), "txtCaption");
   expectWholeTextSelected("txtCaption");
+}
+
+TEST_F(PageKeyboard, TheSelectionCountsCharactersNotBytes) {
+  addPane("WizardPane1")
+      .SetCaption(
+          "\xC3\x84"
+          "bc");  // "Äbc": four bytes, three characters
+  auto panePage = open(ppWizardPane::pageClass(), {"WizardPane1"});
+  EXPECT_FALSE(panePage->focus());
+  EXPECT_EQ(text("txtCaption").SelLength(), 3);
+  text("txtCaption").SetSelStart(9);
+  EXPECT_EQ(text("txtCaption").SelStart(), 3);
 }
 
 TEST_F(PageKeyboard, TabVisitsTheFieldsInTabOrderSkippingLabels) {

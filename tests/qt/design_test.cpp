@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
+#include "support/host_error.h"
+#include "tramvel/formfile/loader.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qtapp/design.h"
+#include "tramvel/qtapp/property_browser.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {
@@ -135,6 +142,221 @@ TEST_F(Design, TheGeneralPageEditsTheFrameThroughItsFields) {
   auto& w = static_cast<WizardControl&>(*view->form().control("WizardControl1"));
   EXPECT_EQ(w.CurrentPaneIndex(), 2);
   EXPECT_FALSE(dialog->canApply());
+}
+
+TEST_F(Design, AccessKeysOnTheGeneralPageMoveTheFocusAndTypeNothing) {
+  view->select("WizardControl1");
+  auto dialog = view->properties();
+  dialog->show();
+  QApplication::setActiveWindow(dialog.get());
+  qt::PropertyPage* general = dialog->pages()[0];
+  auto field = [&](const char* name) { return general->findChild<QWidget*>(name); };
+  auto* cancel = general->findChild<QLineEdit*>("txtCancelCaption");
+  cancel->setFocus();
+  const QString before = cancel->text();
+  auto* enabled = general->findChild<QCheckBox*>("chkNextButtonEnabled");
+  const bool wasChecked = enabled->isChecked();
+  // "Ca&ption:" names the Back block's caption field.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), field("txtBackButtonCaption"));
+  EXPECT_EQ(cancel->text(), before);
+  // D is shared by "PaneIn&dex:" and "Enable&d": the focus cycles, nothing toggles.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), field("txtBackButtonPaneIndex"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), enabled);
+  EXPECT_EQ(enabled->isChecked(), wasChecked);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), field("txtBackButtonPaneIndex"));
+  // A key of its own clicks the check box.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), field("chkIsFinishPane"));
+  EXPECT_TRUE(general->findChild<QCheckBox*>("chkIsFinishPane")->isChecked());
+}
+
+TEST_F(Design, AStepTheApplySkippedIsReportedWithItsErrorAndTheFieldShowsTheControl) {
+  view->select("WizardPane2");
+  auto dialog = view->properties();
+  dialog->onError = [this](const std::string& m) { errors.push_back(m); };
+  auto* index = dialog->pages()[0]->findChild<QLineEdit*>("txtPaneIndex");
+  ASSERT_NE(index, nullptr);
+  index->selectAll();
+  QTest::keyClicks(index, "1");
+  EXPECT_FALSE(dialog->applyChanges());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("PaneIndex: error 380 (WizardPane): PaneIndex must be unique"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_EQ(index->text(), "2");
+}
+
+// A mouse event as the window system delivers it, with the buttons held.
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held,
+           Qt::KeyboardModifiers mods = {}) {
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)),
+                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, mods);
+  QApplication::sendEvent(w, &e);
+}
+
+TEST_F(Design, AClickWithAToolDrawsANewPaneThatNumbersItselfOnTheGrid) {
+  QWidget* fw = view->form().window();
+  view->setTool("WizardPane");
+  QTest::mouseClick(fw, Qt::LeftButton, {}, QPoint(37, 290));
+  ASSERT_TRUE(view->form().find("WizardPane3"));
+  auto e = view->form().find("WizardPane3");
+  EXPECT_EQ(e->Left(), 600);  // 37 px = 555 twips, on the grid 600
+  EXPECT_EQ(e->Top(), 4320);
+  EXPECT_EQ(e->GetProperty("PaneIndex").toLong(), 3);
+  EXPECT_EQ(view->selected(), "WizardPane3");
+  EXPECT_EQ(view->tool(), "");
+  EXPECT_TRUE(view->form().dirty);
+  EXPECT_TRUE(view->status().startsWith("WizardPane3   left 600  top 4320"))
+      << view->status().toStdString();
+  view->editor().undo();
+  EXPECT_FALSE(view->form().find("WizardPane3"));
+}
+
+TEST_F(Design, DragsMoveOnTheGridAndCtrlTurnsItOff) {
+  QWidget* fw = view->form().window();
+  auto& pane = static_cast<WizardPane&>(*view->form().control("WizardPane1"));
+  QWidget* label = qt::qtWidget(pane.Label1());
+  QPoint at = label->mapTo(fw, QPoint(40, 40));
+  mouse(label, QEvent::MouseButtonPress, label->mapFrom(fw, at), Qt::LeftButton);
+  mouse(label, QEvent::MouseMove, label->mapFrom(fw, at + QPoint(10, 3)), Qt::LeftButton);
+  mouse(label, QEvent::MouseButtonRelease, label->mapFrom(fw, at + QPoint(10, 3)), {});
+  auto e = view->form().find("WizardPane1");
+  // 2355 + 150 twips snaps to 2520; 285 + 45 to 360.
+  EXPECT_EQ(e->Left(), 2520);
+  EXPECT_EQ(e->Top(), 360);
+  // The widget under the cursor gets the events; the view takes them from it.
+  mouse(label, QEvent::MouseButtonPress, QPoint(40, 40), Qt::LeftButton);
+  mouse(label, QEvent::MouseMove, QPoint(41, 41), Qt::LeftButton, Qt::ControlModifier);
+  mouse(label, QEvent::MouseMove, QPoint(44, 45), Qt::LeftButton, Qt::ControlModifier);
+  mouse(label, QEvent::MouseButtonRelease, QPoint(44, 45), {}, Qt::ControlModifier);
+  EXPECT_EQ(e->Left(), 2520 + 60);
+  EXPECT_EQ(e->Top(), 360 + 75);
+  EXPECT_EQ(view->editor().undoText(), "place WizardPane1");
+}
+
+TEST_F(Design, KeysMoveResizeCycleAndDeleteTheSelection) {
+  auto* canvas = view->window()->findChild<QWidget*>("canvas");
+  ASSERT_NE(canvas, nullptr);
+  view->select("WizardPane1");
+  auto e = view->form().find("WizardPane1");
+  e->PutProperty("AutoSizeAtDesignTime", host::Variant::ofBool(false));
+  QTest::keyClick(canvas, Qt::Key_Right);
+  EXPECT_EQ(e->Left(), 2400);  // 2355 + 120, on the grid
+  QTest::keyClick(canvas, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(e->Top(), 285 + 15);  // one pixel
+  QTest::keyClick(canvas, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(e->Width(), 4080);  // 4110 down to the grid line below
+  QTest::keyClick(canvas, Qt::Key_Tab);
+  EXPECT_EQ(view->selected(), "WizardPane2");
+  QTest::keyClick(canvas, Qt::Key_Tab);
+  EXPECT_EQ(view->selected(), "WizardControl1");
+  QTest::keyClick(canvas, Qt::Key_Backtab);
+  EXPECT_EQ(view->selected(), "WizardPane2");
+  QTest::keyClick(canvas, Qt::Key_Delete);
+  EXPECT_FALSE(view->form().find("WizardPane2"));
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(view->form().find("WizardPane2"));
+  EXPECT_EQ(view->selected(), "WizardPane2");
+  QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(view->selected(), "WizardPane3");
+  EXPECT_EQ(view->form().find("WizardPane3")->GetProperty("PaneIndex").toLong(), 3);
+}
+
+TEST_F(Design, UndoOnTheQtHostGivesBackTheSavedFormExactly) {
+  auto saved = [&] { return formfile::formatForm(formfile::captureForm(view->form())); };
+  const std::string before = saved();
+  edit::FormEditor& e = view->editor();
+  e.add("WizardPane", "", 240, 240);
+  e.copy(std::vector<std::string>{"WizardPane1"});
+  e.paste();
+  e.remove(std::vector<std::string>{"WizardControl1", "WizardPane2"});
+  e.setProperty("WizardPane1", "Style", host::Variant::ofLong(1));
+  e.sendToBack(std::vector<std::string>{"WizardPane3"});
+  ASSERT_NE(saved(), before);
+  while (e.canUndo()) e.undo();
+  EXPECT_EQ(saved(), before);
+  // The made-again controls are on the form's window, outlined when selected.
+  auto s = view->form().site("WizardControl1");
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(s->surface().widget()->isVisibleTo(view->form().window()));
+}
+
+TEST_F(Design, TheControlListReachesStackedPanes) {
+  auto* list = view->window()->findChild<QListWidget*>("controls");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 3);
+  list->item(1)->setSelected(true);
+  EXPECT_EQ(view->selected(), "WizardPane1");
+  EXPECT_TRUE(view->status().contains("left 2355")) << view->status().toStdString();
+}
+
+TEST_F(Design, ThePropertyBrowserListsTheMemberTableAndWritesThroughTheEditModel) {
+  view->select("WizardPane1");
+  auto* browser = view->window()->findChild<qt::PropertyBrowser*>("properties");
+  ASSERT_NE(browser, nullptr);
+  browser->refresh();
+  std::vector<std::string> rows;
+  for (int i = 0; i < browser->table()->rowCount(); ++i)
+    rows.push_back(browser->table()->item(i, 0)->text().toStdString());
+  for (const char* p : {"Name", "Left", "Caption", "BackColor", "Style", "PaneIndex", "Image"})
+    EXPECT_NE(std::find(rows.begin(), rows.end(), p), rows.end()) << p;
+  auto* caption = browser->table()->findChild<QLineEdit*>("Caption");
+  ASSERT_NE(caption, nullptr);
+  caption->setText("Welcome");
+  emit caption->editingFinished();
+  auto& pane = static_cast<WizardPane&>(*view->form().control("WizardPane1"));
+  EXPECT_EQ(pane.Caption(), "Welcome");
+  EXPECT_EQ(view->editor().undoText(), "set WizardPane1.Caption");
+  EXPECT_FALSE(browser->commit("PaneIndex", host::Variant::ofLong(2)));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "PaneIndex: error 380 (WizardPane): PaneIndex must be unique");
+}
+
+struct TextCase {
+  host::TypeId type;
+  const char* text;
+  host::Variant value;
+};
+
+TEST(PropertyBrowserText, EachTypeTakesWhatItShows) {
+  using host::TypeId;
+  using host::Variant;
+  const TextCase cases[] = {
+      {TypeId::Colour, "#FF8000", Variant::ofColour(0x000080FF)},
+      {TypeId::Colour, "button face", Variant::ofColour(0x8000000F)},
+      {TypeId::Colour, "0x80000012", Variant::ofColour(0x80000012)},
+      {TypeId::TramvelStyles, "tvNoPicture", Variant::ofLong(1)},
+      {TypeId::Boolean, "false", Variant::ofBoolean(host::False)},
+      {TypeId::Long, "-7", Variant::ofLong(-7)},
+      {TypeId::Single, "2.5", Variant::ofDouble(2.5)},
+      {TypeId::String, "&Next >", Variant::ofString("&Next >")},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(qt::PropertyBrowser::valueFromText(c.type, c.text), c.value) << c.text;
+    if (c.type == TypeId::Colour && c.text[0] != '0') {
+      EXPECT_EQ(qt::PropertyBrowser::textOf(c.type, c.value),
+                c.text[0] == '#' ? c.text : "Button Face");
+    }
+  }
+  EXPECT_EQ(qt::PropertyBrowser::textOf(TypeId::TramvelStyles, Variant::ofInteger(0)),
+            "tvWithPicture");
+  EXPECT_HOST_ERROR(qt::PropertyBrowser::valueFromText(TypeId::Long, "ten"), 13, "Tramvel");
+  EXPECT_HOST_ERROR(qt::PropertyBrowser::valueFromText(TypeId::Colour, "#12345"), 13, "Tramvel");
+}
+
+TEST_F(Design, CaptionsOnTheFormAreDrawnDark) {
+  auto& pane = static_cast<WizardPane&>(*view->form().control("WizardPane1"));
+  QImage img = qt::qtWidget(pane.Label1())->grab().toImage();
+  int darkest = 255;
+  for (int y = 0; y < std::min(img.height(), 16); ++y)
+    for (int x = 0; x < std::min(img.width(), 80); ++x)
+      darkest = std::min(darkest, qGray(img.pixel(x, y)));
+  EXPECT_LT(darkest, 100);
 }
 
 TEST_F(Design, SavingFailsLoudlyAndKeepsTheFormChanged) {

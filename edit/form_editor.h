@@ -1,0 +1,132 @@
+#pragma once
+/// The edit model: what a form designer does to a design-time form, each operation one step
+/// that can be undone and redone. Free of any toolkit: `tramvel edit` runs it on the headless
+/// host and the Qt design view on the Qt host.
+///
+/// Every operation either completes or fails with a host::Error and leaves the form as it was.
+/// Undo puts the form back exactly: a save after undo writes what a save before the operation
+/// wrote. Places and sizes are the form's container units (twips on both hosts' design forms).
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tramvel/edit/snapshot.h"
+#include "tramvel/host/variant.h"
+#include "tramvel/model/form.h"
+
+namespace tramvel::edit {
+
+/// A class the designer can draw: how to make it, and the saved entries that a pasted copy
+/// computes for itself as a new control of the class does (a pane's number and what follows
+/// from it), instead of taking them from the copy.
+struct DesignClass {
+  host::ControlClass cls;
+  std::span<const std::string_view> ownEntries = {};
+};
+
+/// A control's new place and size.
+struct Placement {
+  std::string name;
+  float left, top, width, height;
+};
+
+class FormEditor {
+ public:
+  /// classes: what can be added, pasted and made again by undo.
+  FormEditor(model::Form& form, std::vector<DesignClass> classes);
+
+  model::Form& form() const noexcept { return form_; }
+  std::span<const DesignClass> classes() const noexcept { return classes_; }
+  /// The class of that ProgID ("Tramvel.WizardPane") or bare name ("CheckBox"), or null.
+  const DesignClass* findClass(std::string_view name) const noexcept;
+  /// The designer's next free name for a class: its name and the lowest free number from 1.
+  std::string nextFreeName(std::string_view className) const;
+
+  // ---- Selection (not an undo step) ----
+  /// Selects the named controls, first selected first; unknown names are left out.
+  void select(std::vector<std::string> names);
+  const std::vector<std::string>& selection() const noexcept { return selection_; }
+
+  // ---- Operations, each one undo step ----
+  /// A new control drawn as a designer draws one: created, InitProperties, placed at its
+  /// class's design size, resized. Empty name: nextFreeName. Selects it; returns its name.
+  /// container: a control to draw into, or empty for the form. A width and height above 0
+  /// draw it at that size (dragged out), before its first layout.
+  std::string add(std::string_view className, std::string name, float left, float top,
+                  std::string_view container = {}, float width = 0, float height = 0);
+  /// New places and sizes for controls, as one step (a drag of the selection).
+  void place(std::span<const Placement> placements);
+  void move(std::string_view name, float left, float top);
+  void resize(std::string_view name, float width, float height);
+  /// Removes the controls.
+  void remove(std::span<const std::string> names);
+  /// To the front (end of the form's order) or the back (its start), keeping their order.
+  void bringToFront(std::span<const std::string> names);
+  void sendToBack(std::span<const std::string> names);
+  /// The control's TabIndex, its siblings renumbered from 0 so that their order is kept.
+  /// Error 438 for a control without TabIndex, 380 for a negative index.
+  void setTabIndex(std::string_view name, int32_t index);
+  /// Assigns a property through the control's own setter (extender properties first).
+  void setProperty(std::string_view name, std::string_view property, const host::Variant& value);
+  /// Copies the controls to the editor's clipboard (not a step); cut also removes them.
+  void copy(std::span<const std::string> names);
+  void cut(std::span<const std::string> names);
+  /// New controls from the clipboard, with new names, into the container (empty: the form):
+  /// where their originals stood, one grid step further while a control of the class stands
+  /// there. Selects and returns them.
+  std::vector<std::string> paste(std::string_view container = {});
+  bool hasClipboard() const noexcept { return !clipboard_.empty(); }
+  /// Runs a change made elsewhere (a property page) as one undo step named text; a change that
+  /// left the saved form as it was is no step.
+  void record(std::string text, const std::function<void()>& change);
+
+  // ---- Undo ----
+  bool canUndo() const noexcept { return !undo_.empty(); }
+  bool canRedo() const noexcept { return !redo_.empty(); }
+  /// How many steps undo can take back.
+  size_t undoCount() const noexcept { return undo_.size(); }
+  /// The step that undo (redo) would take back (do again); empty when none.
+  std::string undoText() const;
+  std::string redoText() const;
+  /// Error 5 (source "edit") when there is nothing to undo (redo). Return the step's text.
+  std::string undo();
+  std::string redo();
+
+  /// The grid a designer snaps to, in twips.
+  static constexpr float kGrid = 120;
+
+  /// Counts the changes to the form: every operation, undo and redo.
+  uint64_t generation() const noexcept { return generation_; }
+
+  /// Called after every operation, undo and redo, and when the selection changes.
+  std::function<void()> onChanged;
+
+ private:
+  struct Step {
+    std::string text;
+    Snapshot before, after;
+    std::vector<std::string> selectedBefore, selectedAfter;
+  };
+  std::vector<host::ControlClass> controlClasses() const;
+  void place(std::string text, std::span<const Placement> placements);
+  template <class F>
+  void perform(std::string text, F&& change, bool skipUnchanged = false);
+  std::shared_ptr<model::Extender> need(std::string_view name) const;
+  void checkContainer(std::string_view container) const;
+  std::vector<std::string> existing(std::vector<std::string> names) const;
+  void changed();
+
+  model::Form& form_;
+  std::vector<DesignClass> classes_;
+  std::vector<host::ControlClass> controlClasses_;
+  std::vector<std::string> selection_;
+  std::vector<ControlState> clipboard_;
+  std::vector<Step> undo_, redo_;
+  uint64_t generation_ = 0;
+};
+
+}  // namespace tramvel::edit

@@ -1,0 +1,224 @@
+// The edit model on the headless host: every operation undoes to the form's exact saved text.
+
+#include "tramvel/edit/form_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "support/host_error.h"
+#include "support/wizard_fixture.h"
+#include "tramvel/formfile/loader.h"
+
+namespace tramvel {
+namespace {
+
+using host::Variant;
+
+std::vector<edit::DesignClass> wizardClasses() {
+  return {{WizardControl::controlClass()},
+          {WizardPane::controlClass(), WizardPane::kIdentityEntries}};
+}
+
+// A design-time form drawn by the editor itself: a frame and three panes.
+class Editor : public ::testing::Test {
+ protected:
+  Editor() : w(/*userMode=*/false), editor(*w.form, wizardClasses()) {
+    w.form->SetFormSize(6780, 4905);
+    editor.add("Tramvel.WizardControl", "", 120, 120);
+    for (int i = 0; i < 3; ++i) editor.add("Tramvel.WizardPane", "", 2355, 285);
+  }
+  std::string saved() { return formfile::formatForm(formfile::captureForm(*w.form)); }
+  Variant get(const std::string& ctl, const std::string& prop) {
+    return w.form->find(ctl)->GetProperty(prop);
+  }
+
+  testing::WizardForm w;
+  edit::FormEditor editor;
+};
+
+TEST_F(Editor, NewControlsAreDrawnAsADesignerDrawsThem) {
+  ASSERT_EQ(w.form->size(), 4u);
+  EXPECT_EQ(w.form->entries()[3]->Name(), "WizardPane3");
+  // A new pane numbers itself and shows its name as its caption at design time.
+  EXPECT_EQ(get("WizardPane3", "PaneIndex").toLong(), 3);
+  EXPECT_EQ(get("WizardPane3", "Caption").toString(), "WizardPane3");
+  EXPECT_EQ(editor.selection(), std::vector<std::string>{"WizardPane3"});
+  EXPECT_EQ(editor.nextFreeName("WizardPane"), "WizardPane4");
+  EXPECT_EQ(editor.add("WizardPane", "Step9", 0, 0), "Step9");
+  EXPECT_EQ(get("Step9", "PaneIndex").toLong(), 4);
+}
+
+// Each operation changes the saved form; undo gives back the very text, redo the changed one.
+struct Case {
+  const char* name;
+  std::function<void(edit::FormEditor&)> op;
+};
+
+class EveryOperation : public Editor, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(EveryOperation, UndoRestoresTheSavedFormAndRedoTheChange) {
+  std::string before = saved();
+  size_t steps = 0;
+  while (editor.canUndo()) {
+    editor.undo();
+    ++steps;
+  }
+  for (size_t i = 0; i < steps; ++i) editor.redo();
+  ASSERT_EQ(saved(), before) << "drawing undone and redone";
+
+  const size_t depth = editor.undoCount();
+  GetParam().op(editor);
+  const size_t opSteps = editor.undoCount() - depth;
+  std::string after = saved();
+  ASSERT_NE(after, before);
+  auto undoAll = [&] {
+    for (size_t i = 0; i < opSteps; ++i) editor.undo();
+  };
+  undoAll();
+  EXPECT_TRUE(saved() == before);
+  for (size_t i = 0; i < opSteps; ++i) editor.redo();
+  EXPECT_TRUE(saved() == after);
+  undoAll();
+  EXPECT_TRUE(saved() == before);
+}
+
+std::vector<std::string> names(std::initializer_list<const char*> n) {
+  return {n.begin(), n.end()};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edit, EveryOperation,
+    ::testing::Values(
+        Case{"AddPane", [](auto& e) { e.add("Tramvel.WizardPane", "", 2355, 285); }},
+        Case{"AddFrame", [](auto& e) { e.add("Tramvel.WizardControl", "Second", 0, 0); }},
+        Case{"Move", [](auto& e) { e.move("WizardPane2", 480, 600); }},
+        Case{"Resize",
+             [](auto& e) {
+               e.setProperty("WizardPane2", "AutoSizeAtDesignTime", Variant::ofBool(false));
+               e.resize("WizardPane2", 3000, 2000);
+             }},
+        Case{"DeleteMiddlePane", [](auto& e) { e.remove(names({"WizardPane2"})); }},
+        Case{"DeleteFrameAndPane",
+             [](auto& e) {
+               e.remove(names({"WizardControl1", "WizardPane3"}));
+             }},
+        Case{"Front", [](auto& e) { e.bringToFront(names({"WizardPane1"})); }},
+        Case{"Back", [](auto& e) { e.sendToBack(names({"WizardPane3"})); }},
+        Case{"SetCaption",
+             [](auto& e) { e.setProperty("WizardPane1", "Caption", Variant::ofString("Hi")); }},
+        Case{"SetPaneIndex",
+             [](auto& e) { e.setProperty("WizardPane3", "PaneIndex", Variant::ofLong(7)); }},
+        Case{"SetCurrentPaneIndex",
+             [](auto& e) {
+               e.setProperty("WizardControl1", "CurrentPaneIndex", Variant::ofLong(2));
+             }},
+        Case{"SetStyle",
+             [](auto& e) { e.setProperty("WizardPane2", "Style", Variant::ofLong(1)); }},
+        Case{"Cut", [](auto& e) { e.cut(names({"WizardPane1"})); }},
+        Case{"CopyPaste",
+             [](auto& e) {
+               e.copy(names({"WizardPane1", "WizardPane2"}));
+               e.paste();
+             }},
+        Case{"CutPaste",
+             [](auto& e) {
+               e.cut(names({"WizardPane1"}));
+               e.paste();
+             }},
+        Case{"Record",
+             [](auto& e) {
+               e.record("page", [&] {
+                 e.form()
+                     .find("WizardControl1")
+                     ->PutProperty("ShowGroove", Variant::ofBoolean(host::False));
+               });
+             }}),
+    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+TEST_F(Editor, PastedPanesNumberThemselvesAndKeepTheirSettings) {
+  editor.setProperty("WizardPane2", "Caption", Variant::ofString("Options"));
+  editor.copy(names({"WizardPane2"}));
+  auto pasted = editor.paste();
+  ASSERT_EQ(pasted, names({"WizardPane4"}));
+  EXPECT_EQ(get("WizardPane4", "Caption").toString(), "Options");
+  EXPECT_EQ(get("WizardPane4", "PaneIndex").toLong(), 4);
+  EXPECT_EQ(get("WizardPane4", "BackButtonPaneIndex").toLong(), 3);
+  EXPECT_EQ(get("WizardPane4", "NextButtonPaneIndex").toLong(), 5);
+  // Off the original's spot by one grid step, so that both can be seen and clicked.
+  EXPECT_EQ(get("WizardPane4", "Left").toSingle(), 2355 + edit::FormEditor::kGrid);
+  EXPECT_EQ(editor.paste(), names({"WizardPane5"}));
+  EXPECT_EQ(get("WizardPane5", "PaneIndex").toLong(), 5);
+  EXPECT_EQ(editor.selection(), names({"WizardPane5"}));
+}
+
+// Visibility is no saved setting, but a frame hides the pane it leaves at design time too.
+TEST_F(Editor, UndoShowsAgainAPaneThatAStepHid) {
+  w.form->Open();
+  editor.setProperty("WizardControl1", "CurrentPaneIndex", Variant::ofLong(2));
+  editor.setProperty("WizardPane1", "Visible", Variant::ofBool(false));
+  EXPECT_FALSE(host::isTrue(w.form->find("WizardPane1")->Visible()));
+  editor.undo();
+  EXPECT_TRUE(host::isTrue(w.form->find("WizardPane1")->Visible()));
+}
+
+TEST_F(Editor, FrontAndBackKeepTheirPlaceInTheSavedOrder) {
+  editor.bringToFront(names({"WizardPane1"}));
+  EXPECT_EQ(w.form->entries().back()->Name(), "WizardPane1");
+  EXPECT_EQ(w.form->stackingOrder().back(), "WizardPane1");
+  editor.sendToBack(names({"WizardPane3", "WizardPane2"}));
+  EXPECT_EQ(w.form->entries()[0]->Name(), "WizardPane3");
+  EXPECT_EQ(w.form->entries()[1]->Name(), "WizardPane2");
+  EXPECT_EQ(w.form->stackingOrder().front(), "WizardPane3");
+}
+
+TEST_F(Editor, RefusalsChangeNothingAndLeaveNoStep) {
+  std::string before = saved();
+  std::string lastStep = editor.undoText();
+  EXPECT_HOST_ERROR(editor.setProperty("WizardPane3", "PaneIndex", Variant::ofLong(1)), 380,
+                    "WizardPane");
+  EXPECT_HOST_ERROR(editor.setProperty("WizardPane3", "Nope", Variant::ofLong(1)), 438, "Tramvel");
+  EXPECT_HOST_ERROR(editor.move("Nobody", 1, 1), 424, "edit");
+  EXPECT_HOST_ERROR(editor.add("Tramvel.Nothing", "", 0, 0), 5, "edit");
+  EXPECT_HOST_ERROR(editor.add("WizardPane", "WizardPane1", 0, 0), 5, "edit");
+  EXPECT_HOST_ERROR(editor.add("WizardPane", "1st", 0, 0), 380, "edit");
+  EXPECT_HOST_ERROR(editor.add("WizardPane", "", 0, 0, "WizardPane1"), 5, "edit");
+  EXPECT_HOST_ERROR(editor.resize("WizardPane1", -1, 5), 380, "edit");
+  EXPECT_HOST_ERROR(editor.setTabIndex("WizardPane1", 0), 438, "Tramvel");
+  EXPECT_EQ(saved(), before);
+  EXPECT_EQ(editor.undoText(), lastStep);
+  EXPECT_FALSE(editor.canRedo());
+  EXPECT_HOST_ERROR(editor.redo(), 5, "edit");
+  EXPECT_HOST_ERROR(editor.paste(), 5, "edit");
+}
+
+TEST_F(Editor, UndoOfEverythingEmptiesTheFormAndANewStepDropsRedo) {
+  while (editor.canUndo()) editor.undo();
+  EXPECT_EQ(w.form->size(), 0u);
+  EXPECT_HOST_ERROR(editor.undo(), 5, "edit");
+  editor.redo();
+  EXPECT_EQ(w.form->size(), 1u);
+  editor.add("WizardPane", "", 0, 0);
+  EXPECT_FALSE(editor.canRedo());
+  EXPECT_EQ(get("WizardPane1", "PaneIndex").toLong(), 1);
+}
+
+TEST_F(Editor, ASelectionHoldsOnlyControlsThatExist) {
+  editor.select(names({"WizardPane2", "Nobody", "WizardPane1", "WizardPane2"}));
+  EXPECT_EQ(editor.selection(), names({"WizardPane2", "WizardPane1"}));
+  editor.remove(names({"WizardPane2"}));
+  EXPECT_EQ(editor.selection(), names({"WizardPane1"}));
+  editor.undo();
+  EXPECT_TRUE(w.form->find("WizardPane2"));
+  // Undo and redo give back the selection of their step.
+  EXPECT_EQ(editor.selection(), names({"WizardPane2", "WizardPane1"}));
+  editor.add("WizardPane", "", 0, 0);
+  editor.undo();
+  EXPECT_EQ(editor.selection(), names({"WizardPane2", "WizardPane1"}));
+  editor.redo();
+  EXPECT_EQ(editor.selection(), names({"WizardPane4"}));
+}
+
+}  // namespace
+}  // namespace tramvel
