@@ -17,7 +17,7 @@ install(TARGETS ${tramvel_installed} EXPORT TramvelTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-foreach(dir host model headless frame pane pages about formfile qt qtapp component)
+foreach(dir host model headless frame pane pages about standard formfile qt qtapp component)
   if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${dir})
     install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/${dir}
             FILES_MATCHING PATTERN "*.h")

@@ -97,6 +97,11 @@ class WidgetSet final : public model::WidgetSet {
   std::shared_ptr<host::CheckBox> CreateCheckBox(std::string_view name) override;
   std::shared_ptr<host::OptionButton> CreateOptionButton(std::string_view name,
                                                          std::string_view group) override;
+  std::shared_ptr<host::TextBox> CreateMultiLineTextBox(std::string_view name) override;
+  std::shared_ptr<host::ListBox> CreateListBox(std::string_view name) override;
+  std::shared_ptr<host::ComboBox> CreateComboBox(std::string_view name) override;
+  std::shared_ptr<host::ProgressBar> CreateProgressBar(std::string_view name) override;
+  std::shared_ptr<host::GroupBox> CreateGroupBox(std::string_view name) override;
 
   /// What has the focus among these widgets.
   host::Widget* focused() const noexcept { return focused_; }
@@ -259,6 +264,9 @@ class ModalForm final : public host::ForwardingWidgetFactory<host::ModalForm>,
 /// Clicking a disabled or hidden button does nothing, as on screen.
 void click(host::Widget& w);
 void dblClick(host::Widget& w);
+/// Typing into a text box or an editable combo box: each character raises KeyPress, then
+/// goes in (raising Change) unless a handler set it to 0; "\b" is a backspace.
+void type(host::Widget& w, std::string_view text);
 void mouse(host::Widget& w, int which, int16_t button, int16_t shift, float x, float y);
 
 }  // namespace tramvel::headless

@@ -39,9 +39,14 @@ bool PageSite::canTakeFocus(Widget& w) {
       return true;
     case host::WidgetKind::CommandButton:
       return host::isTrue(static_cast<host::CommandButton&>(w).Enabled());
+    case host::WidgetKind::ListBox:
+    case host::WidgetKind::ComboBox:
+      return true;
     case host::WidgetKind::ImageBox:
     case host::WidgetKind::Label:
     case host::WidgetKind::Line:
+    case host::WidgetKind::ProgressBar:
+    case host::WidgetKind::GroupBox:
       break;
   }
   return false;

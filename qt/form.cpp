@@ -162,6 +162,7 @@ void Form::opening() {
   // neither when the window first shows nor when it is activated.
   if (!UserMode())
     for (QWidget* c : w->findChildren<QWidget*>()) c->setFocusPolicy(Qt::NoFocus);
+  applyTabOrder();
   w->show();
   // The window takes the keyboard at once, so that focus, Enter, Esc and access keys work
   // from the first Show notification on, also on platforms that activate late.
@@ -183,6 +184,40 @@ void Form::windowClosed() {
 void Form::removed(model::Extender& e) {
   if (e.site())
     if (QWidget* w = static_cast<qt::Site&>(*e.site()).surface().widget()) w->hide();
+}
+
+// Content is a child of its container's client widget: Qt then moves, hides and shows it with
+// the container.
+void Form::contained(model::Extender& e, model::Extender* container) {
+  if (!e.site()) return;
+  QWidget* w = static_cast<qt::Site&>(*e.site()).surface().widget();
+  QWidget* parent = impl_->window;
+  if (container && container->site())
+    parent = static_cast<qt::Site&>(*container->site()).surface().client();
+  if (!w || !parent) return;
+  w->setParent(parent);
+  w->move(host_->toPixels(e.Left() * TwipsPerUnit()), host_->toPixels(e.Top() * TwipsPerUnit()));
+  w->setVisible(host::isTrue(e.Visible()));
+  w->raise();
+  tabOrderChanged();
+}
+
+void Form::tabOrderChanged() {
+  if (open_) applyTabOrder();
+}
+
+void Form::applyTabOrder() {
+  QWidget* previous = nullptr;
+  for (const std::string& name : tabOrder()) {
+    auto s = site(name);
+    if (!s) continue;
+    for (host::Widget* w : s->widgets().tabOrder()) {
+      QWidget* v = qtWidget(*w);
+      if (!v) continue;
+      if (previous) QWidget::setTabOrder(previous, v);
+      previous = v;
+    }
+  }
 }
 
 std::shared_ptr<Extender> Form::extender(std::string_view name) const {
