@@ -13,6 +13,15 @@ std::string formatBoolean(host::Boolean b) {
 std::string quote(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
+    // One value, one line: line breaks are shown as escapes.
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    if (c == '\r') {
+      out += "\\r";
+      continue;
+    }
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }

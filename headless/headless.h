@@ -264,8 +264,9 @@ class ModalForm final : public host::ForwardingWidgetFactory<host::ModalForm>,
 /// Clicking a disabled or hidden button does nothing, as on screen.
 void click(host::Widget& w);
 void dblClick(host::Widget& w);
-/// Typing into a text box or an editable combo box: each character raises KeyPress, then
-/// goes in (raising Change) unless a handler set it to 0; "\b" is a backspace.
+/// Typing into a text box or an editable combo box, at the end of its text: each character
+/// raises KeyPress, then goes in (raising Change) unless a handler set it to 0; "\b" is a
+/// backspace.
 void type(host::Widget& w, std::string_view text);
 void mouse(host::Widget& w, int which, int16_t button, int16_t shift, float x, float y);
 

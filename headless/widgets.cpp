@@ -620,6 +620,7 @@ void click(host::Widget& w) {
 void type(host::Widget& w, std::string_view text) {
   if (!host::isTrue(w.Visible())) return;
   if (auto* t = dynamic_cast<TextField*>(&w)) {
+    t->SetSelStart(static_cast<int32_t>(t->Text().size()));
     for (char c : text) t->typeChar(c);
   } else if (auto* c = dynamic_cast<Combo*>(&w)) {
     for (char ch : text) c->typeChar(ch);

@@ -107,7 +107,8 @@ QWidget* qtWidget(const host::Widget& w);
 /// clicked through Qt, a label raises its Click (DblClick) without mouse-button events.
 void click(host::Widget& w);
 void dblClick(host::Widget& w);
-/// What a keyboard sends for each character of text ("\b" a backspace): key press and release.
+/// What a keyboard sends for each character of text ("\b" a backspace), typed at the end of
+/// the box's text: key press and release.
 void type(host::Widget& w, std::string_view text);
 
 class Extender;

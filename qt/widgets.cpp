@@ -162,6 +162,10 @@ class BoxBase : public Base<Interface, View> {
  public:
   BoxBase(WidgetSet* owner, std::string name, host::WidgetKind kind, View* view)
       : Base<Interface, View>(owner, std::move(name), kind, view), watch_(new Watch(view)) {}
+  // The view is hidden on its way out, which may move the focus: nobody is told any more.
+  ~BoxBase() override {
+    if (watch_) watch_->onFocus = nullptr, watch_->onKey = nullptr;
+  }
   Boolean Enabled() const override { return enabled_; }
   void SetEnabled(Boolean v) override {
     enabled_ = host::toBool16(v != 0);
@@ -1373,6 +1377,9 @@ void type(host::Widget& w, std::string_view text) {
   QWidget* v = qtWidget(w);
   if (!v || !host::isTrue(w.Visible())) return;
   if (auto* combo = qobject_cast<QComboBox*>(v); combo && combo->lineEdit()) v = combo->lineEdit();
+  // The user types at the end of what the box holds.
+  if (auto* line = qobject_cast<QLineEdit*>(v)) line->end(false);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(v)) plain->moveCursor(QTextCursor::End);
   for (char c : text) {
     QString t(QChar(static_cast<unsigned char>(c)));
     int key = c == '\b' ? Qt::Key_Backspace : c == '\r' ? Qt::Key_Return : 0;

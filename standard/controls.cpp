@@ -16,12 +16,21 @@ using host::Variant;
 
 Control::Control(std::shared_ptr<host::Site> site, std::shared_ptr<host::BoxWidget> view)
     : host::UserControl(std::move(site)), view_(std::move(view)) {
+  // The widget draws the control; what it leaves shows its container through.
+  this->site().Surface().SetBackStyle(0);
   view_->SetTabIndex(0);
   wireFocus(*view_);
 }
 
+Control::~Control() { *alive_ = false; }
+
 void Control::wireFocus(host::BoxWidget& w) {
-  w.OnFocusChange([this](bool gained) { raise(gained ? kGotFocus : kLostFocus); });
+  w.OnFocusChange(guarded([this](bool gained) { raise(gained ? kGotFocus : kLostFocus); }));
+}
+
+void Control::changed(std::string_view name) {
+  // Loading sends no notices: what a file holds is no change.
+  if (!loading_) site().PropertyChanged(name);
 }
 
 void Control::raise(int32_t dispid) {
@@ -67,65 +76,65 @@ std::string Control::Name() const { return std::string(site().Extender()->Name()
 float Control::Left() const { return site().Extender()->Left(); }
 void Control::SetLeft(float v) {
   site().Extender()->SetLeft(v);
-  site().PropertyChanged("Left");
+  changed("Left");
 }
 float Control::Top() const { return site().Extender()->Top(); }
 void Control::SetTop(float v) {
   site().Extender()->SetTop(v);
-  site().PropertyChanged("Top");
+  changed("Top");
 }
 float Control::Width() const { return site().Surface().Width(); }
 void Control::SetWidth(float v) {
   if (v < 0) refuse(host::errc::InvalidPropertyValue, "Width cannot be negative");
   site().Surface().SetWidth(v);
-  site().PropertyChanged("Width");
+  changed("Width");
 }
 float Control::Height() const { return site().Surface().Height(); }
 void Control::SetHeight(float v) {
   if (v < 0) refuse(host::errc::InvalidPropertyValue, "Height cannot be negative");
   site().Surface().SetHeight(v);
-  site().PropertyChanged("Height");
+  changed("Height");
 }
 Boolean Control::Visible() const { return site().Extender()->Visible(); }
 void Control::SetVisible(Boolean v) {
   site().Extender()->SetVisible(v);
-  site().PropertyChanged("Visible");
+  changed("Visible");
 }
 Boolean Control::Enabled() const { return view_->Enabled(); }
 void Control::SetEnabled(Boolean v) {
   view_->SetEnabled(v);
-  site().PropertyChanged("Enabled");
+  changed("Enabled");
 }
 int16_t Control::TabIndex() const { return site().Extender()->GetProperty("TabIndex").toInteger(); }
 void Control::SetTabIndex(int16_t v) {
   if (v < 0) refuse(host::errc::InvalidPropertyValue, "TabIndex cannot be negative");
   site().Extender()->PutProperty("TabIndex", Variant::ofInteger(v));
-  site().PropertyChanged("TabIndex");
+  changed("TabIndex");
 }
 Boolean Control::TabStop() const { return site().Extender()->GetProperty("TabStop").toBoolean(); }
 void Control::SetTabStop(Boolean v) {
   site().Extender()->PutProperty("TabStop", Variant::ofBoolean(v));
-  site().PropertyChanged("TabStop");
+  changed("TabStop");
 }
 std::string Control::ToolTipText() const { return view_->ToolTipText(); }
 void Control::SetToolTipText(const std::string& v) {
   view_->SetToolTipText(v);
-  site().PropertyChanged("ToolTipText");
+  changed("ToolTipText");
 }
 std::shared_ptr<host::Font> Control::Font() const { return view_->Font(); }
 void Control::SetFont(std::shared_ptr<host::Font> v) {
   view_->SetFont(std::move(v));
-  site().PropertyChanged("Font");
+  changed("Font");
 }
 uint32_t Control::ForeColor() const { return view_->ForeColor(); }
 void Control::SetForeColor(uint32_t v) {
   view_->SetForeColor(v);
-  site().PropertyChanged("ForeColor");
+  changed("ForeColor");
 }
 uint32_t Control::BackColor() const { return view_->BackColor(); }
 void Control::SetBackColor(uint32_t v) {
   view_->SetBackColor(v);
-  site().PropertyChanged("BackColor");
+  changed("BackColor");
 }
 
 void Control::SetFocus() {
@@ -198,24 +207,24 @@ void Control::WriteProperties(host::PropertyBag& bag) {
 Label::Label(std::shared_ptr<host::Site> site) : Control(site, site->CreateLabel("Label")) {
   w().SetTabIndex(-1);
   w().SetBackStyle(0);
-  w().OnClick([this] { raise(kClick); });
-  w().OnDblClick([this] { raise(kDblClick); });
+  w().OnClick(firing(kClick));
+  w().OnDblClick(firing(kDblClick));
 }
 host::Label& Label::w() const { return static_cast<host::Label&>(view()); }
 std::string Label::Caption() const { return w().Caption(); }
 void Label::SetCaption(const std::string& v) {
   w().SetCaption(v);
-  site().PropertyChanged("Caption");
+  changed("Caption");
 }
 Boolean Label::AutoSize() const { return w().AutoSize(); }
 void Label::SetAutoSize(Boolean v) {
   w().SetAutoSize(v);
-  site().PropertyChanged("AutoSize");
+  changed("AutoSize");
 }
 Boolean Label::WordWrap() const { return w().WordWrap(); }
 void Label::SetWordWrap(Boolean v) {
   w().SetWordWrap(v);
-  site().PropertyChanged("WordWrap");
+  changed("WordWrap");
 }
 
 // ---- TextBox --------------------------------------------------------------------------------
@@ -226,13 +235,13 @@ TextBox::TextBox(std::shared_ptr<host::Site> site) : Control(site, site->CreateT
 }
 host::TextBox& TextBox::w() const { return static_cast<host::TextBox&>(view()); }
 void TextBox::wire(host::TextBox& t) {
-  t.OnChange([this] { raise(kChange); });
-  t.OnKeyPress([this](int16_t& key) { raiseKeyPress(key); });
+  t.OnChange(firing(kChange));
+  t.OnKeyPress(guarded([this](int16_t& key) { raiseKeyPress(key); }));
 }
 std::string TextBox::Text() const { return w().Text(); }
 void TextBox::SetText(const std::string& v) {
   w().SetText(v);
-  site().PropertyChanged("Text");
+  changed("Text");
 }
 Boolean TextBox::MultiLine() const { return w().MultiLine(); }
 void TextBox::SetMultiLine(Boolean v) {
@@ -263,24 +272,24 @@ void TextBox::SetMultiLine(Boolean v) {
   setView(host::isTrue(v) ? multi_ : single_);
   next.SetText(old.Text());
   Resize();
-  site().PropertyChanged("MultiLine");
+  changed("MultiLine");
 }
 std::string TextBox::PasswordChar() const { return w().PasswordChar(); }
 void TextBox::SetPasswordChar(const std::string& v) {
   if (v.size() > 1) refuse(host::errc::InvalidPropertyValue, "PasswordChar is one character");
   w().SetPasswordChar(v);
-  site().PropertyChanged("PasswordChar");
+  changed("PasswordChar");
 }
 int32_t TextBox::MaxLength() const { return w().MaxLength(); }
 void TextBox::SetMaxLength(int32_t v) {
   if (v < 0) refuse(host::errc::InvalidPropertyValue, "MaxLength cannot be negative");
   w().SetMaxLength(v);
-  site().PropertyChanged("MaxLength");
+  changed("MaxLength");
 }
 Boolean TextBox::Locked() const { return w().Locked(); }
 void TextBox::SetLocked(Boolean v) {
   w().SetLocked(v);
-  site().PropertyChanged("Locked");
+  changed("Locked");
 }
 int32_t TextBox::SelStart() const { return w().SelStart(); }
 void TextBox::SetSelStart(int32_t v) {
@@ -297,41 +306,41 @@ void TextBox::SetSelLength(int32_t v) {
 
 CheckBox::CheckBox(std::shared_ptr<host::Site> site)
     : Control(site, site->CreateCheckBox("Check")) {
-  w().OnClick([this] { raise(kClick); });
+  w().OnClick(firing(kClick));
 }
 host::CheckBox& CheckBox::w() const { return static_cast<host::CheckBox&>(view()); }
 std::string CheckBox::Caption() const { return w().Caption(); }
 void CheckBox::SetCaption(const std::string& v) {
   w().SetCaption(v);
-  site().PropertyChanged("Caption");
+  changed("Caption");
 }
 int16_t CheckBox::Value() const { return w().Value(); }
 void CheckBox::SetValue(int16_t v) {
   if (v < 0 || v > 2)
     refuse(host::errc::InvalidPropertyValue, "Value is 0 (unchecked), 1 (checked) or 2 (greyed)");
   w().SetValue(v);
-  site().PropertyChanged("Value");
+  changed("Value");
 }
 
 // ---- OptionButton ---------------------------------------------------------------------------
 
 OptionButton::OptionButton(std::shared_ptr<host::Site> site)
     : Control(site, site->CreateOptionButton("Option", "")) {
-  w().OnClick([this] {
+  w().OnClick(guarded([this] {
     deselectSiblings();
     raise(kClick);
-  });
+  }));
 }
 host::OptionButton& OptionButton::w() const { return static_cast<host::OptionButton&>(view()); }
 std::string OptionButton::Caption() const { return w().Caption(); }
 void OptionButton::SetCaption(const std::string& v) {
   w().SetCaption(v);
-  site().PropertyChanged("Caption");
+  changed("Caption");
 }
 Boolean OptionButton::Value() const { return w().Value(); }
 void OptionButton::SetValue(Boolean v) {
   w().SetValue(v);
-  site().PropertyChanged("Value");
+  changed("Value");
 }
 // Each button has a widget of its own: the group is the container's option buttons.
 void OptionButton::deselectSiblings() {
@@ -371,7 +380,7 @@ void ListControl::SetList(const std::string& items) {
       start = end + 1;
     }
   }
-  site().PropertyChanged("List");
+  changed("List");
 }
 std::string ListControl::Item(int32_t index) const {
   if (index < 0 || index >= list().ListCount()) refuse(381, "Invalid property array index");
@@ -380,7 +389,7 @@ std::string ListControl::Item(int32_t index) const {
 void ListControl::SetItem(int32_t index, const std::string& item) {
   if (index < 0 || index >= list().ListCount()) refuse(381, "Invalid property array index");
   list().SetList(index, item);
-  site().PropertyChanged("List");
+  changed("List");
 }
 int32_t ListControl::ListCount() const { return list().ListCount(); }
 int32_t ListControl::ListIndex() const { return list().ListIndex(); }
@@ -388,36 +397,36 @@ void ListControl::SetListIndex(int32_t v) {
   if (v < -1 || v >= list().ListCount())
     refuse(host::errc::InvalidPropertyValue, "ListIndex must be -1 or the index of an item");
   list().SetListIndex(v);
-  site().PropertyChanged("ListIndex");
+  changed("ListIndex");
 }
 void ListControl::AddItem(const std::string& item, int32_t index) {
   if (index < -1 || index > list().ListCount())
     refuse(host::errc::InvalidProcedureCall, "No item at that index");
   list().AddItem(item, index);
-  site().PropertyChanged("List");
+  changed("List");
 }
 void ListControl::RemoveItem(int32_t index) {
   if (index < 0 || index >= list().ListCount())
     refuse(host::errc::InvalidProcedureCall, "No item at that index");
   list().RemoveItem(index);
-  site().PropertyChanged("List");
+  changed("List");
 }
 void ListControl::Clear() {
   list().Clear();
-  site().PropertyChanged("List");
+  changed("List");
 }
 
 ListBox::ListBox(std::shared_ptr<host::Site> site)
     : ListControl(site, site->CreateListBox("List")) {
-  list().OnClick([this] { raise(kClick); });
-  list().OnDblClick([this] { raise(kDblClick); });
+  list().OnClick(firing(kClick));
+  list().OnDblClick(firing(kDblClick));
 }
 
 ComboBox::ComboBox(std::shared_ptr<host::Site> site)
     : ListControl(site, site->CreateComboBox("Combo")) {
-  w().OnClick([this] { raise(kClick); });
-  w().OnChange([this] { raise(kChange); });
-  w().OnKeyPress([this](int16_t& key) { raiseKeyPress(key); });
+  w().OnClick(firing(kClick));
+  w().OnChange(firing(kChange));
+  w().OnKeyPress(guarded([this](int16_t& key) { raiseKeyPress(key); }));
 }
 host::ComboBox& ComboBox::w() const { return static_cast<host::ComboBox&>(view()); }
 std::string ComboBox::Text() const { return w().Text(); }
@@ -429,58 +438,58 @@ void ComboBox::SetText(const std::string& v) {
       refuse(host::errc::PropertyReadOnly, "Text of a drop-down list is one of its items");
   }
   w().SetText(v);
-  site().PropertyChanged("Text");
+  changed("Text");
 }
 int16_t ComboBox::Style() const { return host::isTrue(w().Editable()) ? 0 : 2; }
 void ComboBox::SetStyle(int16_t v) {
   if (v != 0 && v != 2)
     refuse(host::errc::InvalidPropertyValue, "Style is 0 (drop-down combo) or 2 (drop-down list)");
   w().SetEditable(host::toBool16(v == 0));
-  site().PropertyChanged("Style");
+  changed("Style");
 }
 
 // ---- CommandButton --------------------------------------------------------------------------
 
 CommandButton::CommandButton(std::shared_ptr<host::Site> site)
     : Control(site, site->CreateCommandButton("Button")) {
-  w().OnClick([this] { raise(kClick); });
+  w().OnClick(firing(kClick));
 }
 host::CommandButton& CommandButton::w() const { return static_cast<host::CommandButton&>(view()); }
 std::string CommandButton::Caption() const { return w().Caption(); }
 void CommandButton::SetCaption(const std::string& v) {
   w().SetCaption(v);
-  site().PropertyChanged("Caption");
+  changed("Caption");
 }
 Boolean CommandButton::Default() const { return w().Default(); }
 void CommandButton::SetDefault(Boolean v) {
   w().SetDefault(v);
-  site().PropertyChanged("Default");
+  changed("Default");
 }
 Boolean CommandButton::Cancel() const { return w().Cancel(); }
 void CommandButton::SetCancel(Boolean v) {
   w().SetCancel(v);
-  site().PropertyChanged("Cancel");
+  changed("Cancel");
 }
 
 // ---- Frame ----------------------------------------------------------------------------------
 
 Frame::Frame(std::shared_ptr<host::Site> site) : Control(site, site->CreateGroupBox("Group")) {
   w().SetTabIndex(-1);
-  w().OnClick([this] { raise(kClick); });
+  w().OnClick(firing(kClick));
 }
 host::GroupBox& Frame::w() const { return static_cast<host::GroupBox&>(view()); }
 std::string Frame::Caption() const { return w().Caption(); }
 void Frame::SetCaption(const std::string& v) {
   w().SetCaption(v);
-  site().PropertyChanged("Caption");
+  changed("Caption");
 }
 
 // ---- Image ----------------------------------------------------------------------------------
 
 Image::Image(std::shared_ptr<host::Site> site) : Control(site, site->CreateImageBox("Picture")) {
   w().SetTabIndex(-1);
-  w().OnClick([this] { raise(kClick); });
-  w().OnDblClick([this] { raise(kDblClick); });
+  w().OnClick(firing(kClick));
+  w().OnDblClick(firing(kDblClick));
 }
 host::ImageBox& Image::w() const { return static_cast<host::ImageBox&>(view()); }
 std::shared_ptr<host::Picture> Image::Picture() const {
@@ -489,12 +498,12 @@ std::shared_ptr<host::Picture> Image::Picture() const {
 }
 void Image::SetPicture(std::shared_ptr<host::Picture> v) {
   w().SetPicture(std::move(v));
-  site().PropertyChanged("Picture");
+  changed("Picture");
 }
 Boolean Image::Stretch() const { return w().Stretch(); }
 void Image::SetStretch(Boolean v) {
   w().SetStretch(v);
-  site().PropertyChanged("Stretch");
+  changed("Stretch");
 }
 
 // ---- ProgressBar ----------------------------------------------------------------------------
@@ -508,20 +517,20 @@ int32_t ProgressBar::Min() const { return w().Min(); }
 void ProgressBar::SetMin(int32_t v) {
   if (v >= w().Max()) refuse(host::errc::InvalidPropertyValue, "Min must be less than Max");
   w().SetRange(v, w().Max());
-  site().PropertyChanged("Min");
+  changed("Min");
 }
 int32_t ProgressBar::Max() const { return w().Max(); }
 void ProgressBar::SetMax(int32_t v) {
   if (v <= w().Min()) refuse(host::errc::InvalidPropertyValue, "Max must be more than Min");
   w().SetRange(w().Min(), v);
-  site().PropertyChanged("Max");
+  changed("Max");
 }
 int32_t ProgressBar::Value() const { return w().Value(); }
 void ProgressBar::SetValue(int32_t v) {
   if (v < w().Min() || v > w().Max())
     refuse(host::errc::InvalidPropertyValue, "Value must lie between Min and Max");
   w().SetValue(v);
-  site().PropertyChanged("Value");
+  changed("Value");
 }
 
 }  // namespace tramvel::standard

@@ -9,6 +9,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tramvel/host/control.h"
@@ -79,10 +81,24 @@ class Control : public host::UserControl {
 
  protected:
   Control(std::shared_ptr<host::Site> site, std::shared_ptr<host::BoxWidget> view);
+  ~Control() override;
+  /// A widget handler that does nothing once the control is gone: the widgets outlive it a
+  /// little, and may still report (a focus lost as they close).
+  template <class F>
+  auto guarded(F f) {
+    return [alive = alive_, f = std::move(f)](auto&&... args) {
+      if (*alive) f(std::forward<decltype(args)>(args)...);
+    };
+  }
+  std::function<void()> firing(int32_t dispid) {
+    return guarded([this, dispid] { raise(dispid); });
+  }
   bool loading() const noexcept { return loading_; }
   /// Connects the widget's common events (focus) to the control's.
   void wireFocus(host::BoxWidget& w);
   void raise(int32_t dispid);
+  /// Tells the host a property changed, under its saved name.
+  void changed(std::string_view name);
   void raiseKeyPress(int16_t& keyAscii);
   [[noreturn]] void refuse(int32_t number, const std::string& why = {}) const;
   /// Replaces the widget (a text box turning multi-line).
@@ -96,6 +112,7 @@ class Control : public host::UserControl {
   /// The settings of the new control, before its first load: what is not written.
   std::vector<host::Variant> defaults_;
   bool loading_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class Label final : public Control {
