@@ -379,7 +379,7 @@ std::string describeContent(Stage& stage, const host::Extender& e, standard::Con
   line += " enabled=" + formatBoolean(c.Enabled()) + " left=" + num(e.Left()) +
           " top=" + num(e.Top()) + " width=" + num(e.Width()) + " height=" + num(e.Height());
   static constexpr std::pair<std::string_view, std::string_view> kState[] = {
-      {"Caption", "caption"}, {"Text", "text"},           {"Value", "value"},
+      {"Caption", "caption"},     {"Text", "text"},           {"Value", "value"},
       {"ListIndex", "listindex"}, {"ListCount", "listcount"},
   };
   for (const auto& [member, key] : kState)

@@ -268,8 +268,8 @@ FormDocument parseForm(std::string_view text, const fs::path& path,
       if (props) checkSettings(check, *found->info, *props, where);
       const Json* content = check.member(c, "controls");
       if (content && !found->info->container)
-        check.refuse(*content, where + ": a " + std::string(found->info->name) +
-                                   " cannot contain controls");
+        check.refuse(*content,
+                     where + ": a " + std::string(found->info->name) + " cannot contain controls");
       if (content && !content->is_array())
         check.refuse(*content, where + ": \"controls\" must be a list");
       settings.push_back(props);
@@ -325,7 +325,7 @@ std::string formatForm(const FormDocument& form) {
     for (const ControlEntry& c : form.controls) present.insert(c.name);
     for (const ControlEntry& c : form.controls)
       content[present.count(c.container) && c.container != c.name ? std::string_view(c.container)
-                                                                    : std::string_view()]
+                                                                  : std::string_view()]
           .push_back(&c);
     auto writeList = [&](auto& self, std::string_view container) -> void {
       w.beginArray();

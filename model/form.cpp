@@ -380,7 +380,8 @@ int16_t Form::nextTabIndex(const model::Extender* container) {
 
 void Form::SetContainer(std::string_view name, std::string_view container) {
   auto e = find(name);
-  if (!e) host::raise(host::errc::InvalidProcedureCall, source_, "No control named " + std::string(name));
+  if (!e)
+    host::raise(host::errc::InvalidProcedureCall, source_, "No control named " + std::string(name));
   std::shared_ptr<model::Extender> c;
   if (!container.empty()) {
     c = find(container);
@@ -401,7 +402,8 @@ void Form::SetContainer(std::string_view name, std::string_view container) {
   contained(*e, c.get());
 }
 
-std::vector<std::shared_ptr<model::Extender>> Form::contents(const model::Extender* container) const {
+std::vector<std::shared_ptr<model::Extender>> Form::contents(
+    const model::Extender* container) const {
   std::vector<std::shared_ptr<model::Extender>> out;
   for (const auto& h : controls_) {
     auto e = std::static_pointer_cast<model::Extender>(h);
@@ -412,7 +414,8 @@ std::vector<std::shared_ptr<model::Extender>> Form::contents(const model::Extend
 
 std::vector<std::shared_ptr<model::Extender>> Form::containmentOrder() const {
   // One pass to group the controls by container, then a walk: linear in the form's size.
-  std::unordered_map<const model::Extender*, std::vector<std::shared_ptr<model::Extender>>> byContainer;
+  std::unordered_map<const model::Extender*, std::vector<std::shared_ptr<model::Extender>>>
+      byContainer;
   for (const auto& h : controls_) {
     auto e = std::static_pointer_cast<model::Extender>(h);
     auto c = e->container();
@@ -421,7 +424,8 @@ std::vector<std::shared_ptr<model::Extender>> Form::containmentOrder() const {
   std::vector<std::shared_ptr<model::Extender>> out;
   out.reserve(controls_.size());
   std::vector<std::pair<const std::vector<std::shared_ptr<model::Extender>>*, size_t>> stack;
-  if (auto it = byContainer.find(nullptr); it != byContainer.end()) stack.emplace_back(&it->second, 0);
+  if (auto it = byContainer.find(nullptr); it != byContainer.end())
+    stack.emplace_back(&it->second, 0);
   while (!stack.empty()) {
     auto& [list, i] = stack.back();
     if (i == list->size()) {
@@ -447,7 +451,8 @@ std::vector<std::string> Form::tabOrder() const {
                      [](auto* a, auto* b) { return a->tabIndex_ < b->tabIndex_; });
   std::vector<std::string> out;
   std::vector<std::pair<const std::vector<model::Extender*>*, size_t>> stack;
-  if (auto it = byContainer.find(nullptr); it != byContainer.end()) stack.emplace_back(&it->second, 0);
+  if (auto it = byContainer.find(nullptr); it != byContainer.end())
+    stack.emplace_back(&it->second, 0);
   while (!stack.empty()) {
     auto& [list, i] = stack.back();
     if (i == list->size()) {

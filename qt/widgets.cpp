@@ -9,20 +9,20 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QScrollBar>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 #include "tramvel/host/error.h"
 #include "tramvel/qt/appearance.h"
@@ -326,9 +326,7 @@ class ImageView final : public QWidget {
   bool border = false;
   std::function<void()> onClick, onDblClick;
   // Without a handler the mouse goes through to what is under the image.
-  void listen() {
-    setAttribute(Qt::WA_TransparentForMouseEvents, !onClick && !onDblClick);
-  }
+  void listen() { setAttribute(Qt::WA_TransparentForMouseEvents, !onClick && !onDblClick); }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override {
@@ -853,7 +851,6 @@ void Option::deselectOthers() {
       o->deselect();
 }
 
-
 // ---- Multi-line text box ------------------------------------------------------------------
 
 class MultiField final : public BoxBase<host::TextBox, QPlainTextEdit> {
@@ -895,9 +892,7 @@ class MultiField final : public BoxBase<host::TextBox, QPlainTextEdit> {
     }
     if (onChange_) onChange_();
   }
-  int32_t SelStart() const override {
-    return view_ ? view_->textCursor().selectionStart() : 0;
-  }
+  int32_t SelStart() const override { return view_ ? view_->textCursor().selectionStart() : 0; }
   void SetSelStart(int32_t v) override {
     if (v < 0) host::raise(host::errc::InvalidPropertyValue);
     if (!view_) return;
@@ -1239,8 +1234,8 @@ class GroupView final : public QGroupBox {
 class Group final : public BoxBase<host::GroupBox, GroupView> {
  public:
   Group(WidgetSet* owner, std::string name)
-      : BoxBase(owner, std::move(name), host::WidgetKind::GroupBox, new GroupView(owner->parent())) {
-  }
+      : BoxBase(owner, std::move(name), host::WidgetKind::GroupBox,
+                new GroupView(owner->parent())) {}
   ~Group() override {
     if (view_) view_->onClick = nullptr;
   }
