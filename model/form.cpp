@@ -281,7 +281,9 @@ void Extender::PutProperty(std::string_view name, const Variant& value) {
   if (host::sameName(name, "Name")) host::raise(host::errc::PropertyReadOnly);
   if (host::sameName(name, "TabIndex") && hasMember("TabIndex")) {
     int16_t v = value.toInteger();
-    if (v < 0) host::raise(host::errc::InvalidPropertyValue);
+    if (v < 0)
+      host::raise(host::errc::InvalidPropertyValue, object_->Class().name,
+                  "TabIndex cannot be negative");
     tabIndex_ = v;
     if (auto f = form_.lock()) f->tabOrderChanged();
     return;
