@@ -207,6 +207,21 @@ void Form::tabOrderChanged() {
 }
 
 void Form::applyTabOrder() {
+  // A control with TabStop False is reached by a click, not by the Tab key.
+  if (UserMode())
+    for (const auto& h : entries()) {
+      auto& e = static_cast<model::Extender&>(*h);
+      if (!e.site() || !e.Object() || !host::findMember(*e.Object()->Class().dispatch, "TabStop"))
+        continue;
+      for (const auto& w : static_cast<qt::Site&>(*e.site()).widgets().all()) {
+        QWidget* v = qtWidget(*w);
+        if (!v) continue;
+        if (!e.tabStop() && (v->focusPolicy() & Qt::TabFocus))
+          v->setFocusPolicy(Qt::ClickFocus);
+        else if (e.tabStop() && v->focusPolicy() == Qt::ClickFocus)
+          v->setFocusPolicy(Qt::StrongFocus);
+      }
+    }
   QWidget* previous = nullptr;
   for (const std::string& name : tabOrder()) {
     auto s = site(name);

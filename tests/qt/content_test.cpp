@@ -78,6 +78,7 @@ TEST_F(Content, TheTabKeyFollowsTheFormsTabOrder) {
   form->show();
   form->wizard()->SetCurrentPaneIndex(2);
   form->find<standard::Control>("txtFolder")->SetTabIndex(0);  // before the frame
+  form->find<standard::Control>("chkDocs")->SetTabStop(host::False);
   std::vector<std::string> order;
   QWidget* start = view("txtFolder");
   QWidget* w = start;
@@ -89,8 +90,8 @@ TEST_F(Content, TheTabKeyFollowsTheFormsTabOrder) {
     w = w->nextInFocusChain();
   } while (w && w != start);
   // By TabIndex within the pane; the frame's check boxes at the frame's place.
-  EXPECT_EQ(order, (std::vector<std::string>{"txtFolder", "chkProgram", "chkDocs", "chkExamples",
-                                             "cboSetupType"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"txtFolder", "chkProgram", "chkExamples", "cboSetupType"}));
 }
 
 }  // namespace
