@@ -174,9 +174,9 @@ void Control::ReadProperties(host::PropertyBag& bag) {
   loading_ = true;
   host::Guard g("ReadProperties");
   for (const host::ParamInfo& s : Class().settings) {
-    // An entry the file does not hold keeps the new control's setting.
+    // An entry the file does not hold fails to read: the new control's setting stays.
     Variant v;
-    if (!g.step([&] { v = bag.ReadProperty(s.name, Variant()); }) || v.isEmpty()) continue;
+    if (!g.step([&] { v = bag.ReadProperty(s.name); })) continue;
     g.step(s.name, [&] { host::putProperty(*this, s.name, v); });
   }
   loading_ = false;

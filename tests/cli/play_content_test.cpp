@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,9 +28,17 @@ const Lines kToStep2 = {
     "WizardControl1.AfterPaneChange(NewPane=2)",
 };
 
+// A folder of the test's own: the runs keep their output there, and tests run side by side.
+fs::path ownFolder() {
+  std::string tmpl = (fs::temp_directory_path() / "tramvel-play-content-XXXXXX").string();
+  return mkdtemp(tmpl.data());
+}
+
 Lines play(std::vector<std::string> args) {
   args.insert(args.begin(), {"play", kSample, "next"});
-  auto r = tramvel::testing::runIn(fs::temp_directory_path(), TRAMVEL_BIN, args);
+  fs::path dir = ownFolder();
+  auto r = tramvel::testing::runIn(dir, TRAMVEL_BIN, args);
+  fs::remove_all(dir);
   EXPECT_EQ(r.status, 0) << r.err;
   Lines lines = r.lines();
   EXPECT_GE(lines.size(), kToStep2.size());
