@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
@@ -115,6 +116,8 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 
 struct Form::Impl {
   QPointer<FormWindow> window;
+  /// The access keys of the form's own labels, which move the focus on in the tab order.
+  std::vector<QPointer<QShortcut>> labelKeys;
 };
 
 Form::Form(std::shared_ptr<Host> host, std::string name, bool userMode, float twipsPerUnit,
@@ -223,15 +226,50 @@ void Form::applyTabOrder() {
       }
     }
   QWidget* previous = nullptr;
-  for (const std::string& name : tabOrder()) {
-    auto s = site(name);
+  std::vector<std::string> order = tabOrder();
+  std::vector<QWidget*> first(order.size(), nullptr);  // each control's first widget in the order
+  for (size_t i = 0; i < order.size(); ++i) {
+    auto s = site(order[i]);
     if (!s) continue;
     for (host::Widget* w : s->widgets().tabOrder()) {
       QWidget* v = qtWidget(*w);
       if (!v) continue;
+      if (!first[i]) first[i] = v;
       if (previous) QWidget::setTabOrder(previous, v);
       previous = v;
     }
+  }
+  applyLabelKeys(order, first);
+}
+
+// A label cannot take the focus: its access key gives it to the control after it in the tab
+// order, as form toolkits do.
+void Form::applyLabelKeys(const std::vector<std::string>& order,
+                          const std::vector<QWidget*>& first) {
+  for (auto& k : impl_->labelKeys) delete k.data();
+  impl_->labelKeys.clear();
+  if (!UserMode() || !impl_->window) return;
+  for (size_t i = 0; i < order.size(); ++i) {
+    auto e = find(order[i]);
+    if (!e || e->TypeName() != "Label" || !e->Object() ||
+        !host::findMember(*e->Object()->Class().dispatch, "Caption"))
+      continue;
+    QString caption = QString::fromStdString(host::getProperty(*e->Object(), "Caption").toString());
+    QKeySequence key = QKeySequence::mnemonic(caption);
+    if (key.isEmpty()) continue;
+    QWidget* target = nullptr;
+    for (size_t j = i + 1; j < order.size() && !target; ++j) target = first[j];
+    auto s = site(order[i]);
+    QWidget* label =
+        s && !s->widgets().all().empty() ? qtWidget(*s->widgets().all().front()) : nullptr;
+    if (!target || !label) continue;
+    // On the label: a hidden label's key is no key, and leaves its letter to what is on view.
+    auto* shortcut = new QShortcut(key, label);
+    QPointer<QWidget> to = target;
+    QObject::connect(shortcut, &QShortcut::activated, shortcut, [to] {
+      if (to && to->isVisible() && to->isEnabled()) to->setFocus(Qt::ShortcutFocusReason);
+    });
+    impl_->labelKeys.emplace_back(shortcut);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTest>
 
 #include "tramvel/qtapp/embed.h"
 #include "tramvel/standard/standard.h"
@@ -92,6 +93,22 @@ TEST_F(Content, TheTabKeyFollowsTheFormsTabOrder) {
   // By TabIndex within the pane; the frame's check boxes at the frame's place.
   EXPECT_EQ(order,
             (std::vector<std::string>{"txtFolder", "chkProgram", "chkExamples", "cboSetupType"}));
+}
+
+TEST_F(Content, ALabelsAccessKeyFocusesTheControlAfterIt) {
+  form->show();
+  form->wizard()->SetCurrentPaneIndex(2);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form->widget()));
+  QTest::keyClick(form->widget(), Qt::Key_F, Qt::AltModifier);  // "Install &folder:"
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view("txtFolder")->hasFocus(); }, 5000));
+  QTest::keyClick(form->widget(), Qt::Key_T, Qt::AltModifier);  // "Setup &type:"
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view("cboSetupType")->hasFocus(); }, 5000));
+  // On the last step the folder's label is hidden: Alt+F is Finish's again.
+  int finished = 0;
+  form->wizard()->OnFinishClick([&] { ++finished; });
+  form->wizard()->SetCurrentPaneIndex(4);
+  QTest::keyClick(form->widget(), Qt::Key_F, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return finished == 1; }, 5000));
 }
 
 }  // namespace
