@@ -603,9 +603,9 @@ void click(host::Widget& w) {
   } else if (auto* l = dynamic_cast<TextLabel*>(&w)) {
     if (l->onClick) l->onClick();
   } else if (auto* c = dynamic_cast<Check*>(&w)) {
-    c->SetValue(c->Value() == 1 ? 0 : 1);
+    if (host::isTrue(c->Enabled())) c->SetValue(c->Value() == 1 ? 0 : 1);
   } else if (auto* o = dynamic_cast<Option*>(&w)) {
-    o->SetValue(host::True);
+    if (host::isTrue(o->Enabled())) o->SetValue(host::True);
   } else if (auto* g = dynamic_cast<Group*>(&w)) {
     if (g->onClick) g->onClick();
   } else if (auto* im = dynamic_cast<Image*>(&w)) {

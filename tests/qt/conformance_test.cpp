@@ -354,6 +354,25 @@ TYPED_TEST(HostConformance, EditsRaiseTheirEventsOnceAndOnlyOnChange) {
   EXPECT_EQ(o1->Value(), host::False);
 }
 
+TYPED_TEST(HostConformance, ADisabledCheckOrOptionTakesNoClick) {
+  auto& form = this->h.make(true);
+  this->addProbe(form, "Probe1");
+  form.Open();
+  host::Site& s = this->h.site("Probe1");
+  auto c = s.CreateCheckBox("chk");
+  auto o = s.CreateOptionButton("opt", "g");
+  for (auto* w : std::initializer_list<host::BoxWidget*>{c.get(), o.get()}) {
+    w->Move(0, 0, 1000, 255);
+    w->SetEnabled(host::False);
+    this->h.click(*w);
+  }
+  EXPECT_EQ(c->Value(), 0);
+  EXPECT_EQ(o->Value(), host::False);
+  c->SetEnabled(host::True);
+  this->h.click(*c);
+  EXPECT_EQ(c->Value(), 1);
+}
+
 TYPED_TEST(HostConformance, FocusNeedsAnOpenFormAndAVisibleEnabledWidget) {
   auto& form = this->h.make(true);
   this->addProbe(form, "Probe1");
