@@ -100,9 +100,23 @@ void Control::SetVisible(Boolean v) {
   site().Extender()->SetVisible(v);
   changed("Visible");
 }
-Boolean Control::Enabled() const { return view_->Enabled(); }
+Boolean Control::Enabled() const { return m_Enabled; }
 void Control::SetEnabled(Boolean v) {
-  view_->SetEnabled(v);
+  m_Enabled = host::toBool16(host::isTrue(v));
+  applyEnabled();
+  // A disabled frame disables what stands on it, which keeps its own setting.
+  if (Class().container) {
+    auto self = site().Extender();
+    auto form = self->Parent();
+    std::vector<std::shared_ptr<host::Extender>> controls(form->Controls().begin(),
+                                                          form->Controls().end());
+    for (const auto& e : controls)
+      for (auto up = e->Container(); up; up = up->Container())
+        if (up == self) {
+          if (auto* c = dynamic_cast<Control*>(e->Object().get())) c->applyEnabled();
+          break;
+        }
+  }
   changed("Enabled");
 }
 int16_t Control::TabIndex() const { return site().Extender()->GetProperty("TabIndex").toInteger(); }
@@ -146,6 +160,14 @@ void Control::SetFocus() {
   refuse(host::errc::InvalidProcedureCall, std::string(Class().name) + " cannot take the focus");
 }
 
+// The widget takes input while the control and every frame it stands in are enabled.
+void Control::applyEnabled() {
+  bool on = host::isTrue(m_Enabled);
+  for (auto up = site().Extender()->Container(); on && up; up = up->Container())
+    if (auto* c = dynamic_cast<Control*>(up->Object().get())) on = host::isTrue(c->m_Enabled);
+  view_->SetEnabled(host::toBool16(on));
+}
+
 void Control::Resize() {
   host::Surface& s = site().Surface();
   view_->Move(0, 0, s.ScaleWidth(), s.ScaleHeight());
@@ -164,6 +186,7 @@ void Control::rememberDefaults() {
 
 void Control::InitProperties() {
   rememberDefaults();
+  applyEnabled();
   Resize();
 }
 
@@ -180,6 +203,7 @@ void Control::ReadProperties(host::PropertyBag& bag) {
     g.step(s.name, [&] { host::putProperty(*this, s.name, v); });
   }
   loading_ = false;
+  applyEnabled();
   Resize();
 }
 

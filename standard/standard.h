@@ -43,6 +43,8 @@ class Control : public host::UserControl {
   void SetHeight(float v);
   host::Boolean Visible() const;
   void SetVisible(host::Boolean v);
+  /// The control's own setting; its widget takes input only while every frame it stands in is
+  /// enabled too.
   host::Boolean Enabled() const;
   void SetEnabled(host::Boolean v);
   int16_t TabIndex() const;
@@ -108,7 +110,9 @@ class Control : public host::UserControl {
  private:
   host::Connection on(int32_t dispid, std::function<void()> h);
   void rememberDefaults();
+  void applyEnabled();
   std::shared_ptr<host::BoxWidget> view_;
+  host::Boolean m_Enabled = host::True;
   /// The settings of the new control, before its first load: what is not written.
   std::vector<host::Variant> defaults_;
   bool loading_ = false;

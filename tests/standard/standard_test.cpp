@@ -237,6 +237,27 @@ TEST_F(Standard, ContentShowsExactlyWhenItsPaneDoes) {
   EXPECT_FALSE(chk->shown());
 }
 
+TEST_F(Standard, ADisabledFrameTakesTheInputOfWhatStandsOnIt) {
+  auto& fra = add("Frame", "fra", "WizardPane1");
+  auto& chk = add<standard::CheckBox>("CheckBox", "chk", "fra");
+  w.open();
+  fra.SetEnabled(host::False);
+  headless::click(chk.view());
+  EXPECT_EQ(chk.Value(), 0);
+  EXPECT_EQ(chk.Enabled(), host::True);  // its own setting stays
+  // A control put in a disabled frame is disabled as it loads.
+  auto late = w.form->AddControl(standard::CheckBox::controlClass(), "late");
+  w.form->SetContainer("late", "fra");
+  late->InitProperties();
+  EXPECT_EQ(static_cast<standard::CheckBox&>(*late).view().Enabled(), host::False);
+  fra.SetEnabled(host::True);
+  headless::click(chk.view());
+  EXPECT_EQ(chk.Value(), 1);
+  chk.SetEnabled(host::False);
+  fra.SetEnabled(host::True);  // the frame's setting gives no input to a disabled control
+  EXPECT_EQ(chk.view().Enabled(), host::False);
+}
+
 TEST_F(Standard, ContainersAreRefusedWhereTheyCannotBe) {
   add("CheckBox", "chk", "WizardPane1");
   add("Frame", "fra", "WizardPane1");
