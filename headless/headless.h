@@ -105,6 +105,12 @@ class WidgetSet final : public model::WidgetSet {
 
   /// What has the focus among these widgets.
   host::Widget* focused() const noexcept { return focused_; }
+  /// The widget sets of one window share one focus: a widget that takes it takes it from the
+  /// set that had it (the sites of one form share a scope).
+  struct FocusScope {
+    WidgetSet* holder = nullptr;
+  };
+  void shareFocus(std::shared_ptr<FocusScope> scope) { scope_ = std::move(scope); }
 
   // Used by the widgets themselves.
   Faults* faults() const;
@@ -116,6 +122,7 @@ class WidgetSet final : public model::WidgetSet {
   std::weak_ptr<Host> host_;
   std::string owner_;
   host::Widget* focused_ = nullptr;
+  std::shared_ptr<FocusScope> scope_;
 };
 
 class Extender;
@@ -144,11 +151,14 @@ class Form final : public model::Form {
 
   std::shared_ptr<Extender> extender(std::string_view name) const;
   std::shared_ptr<Site> site(std::string_view name) const;
+  /// The focus its controls' widgets share.
+  const std::shared_ptr<WidgetSet::FocusScope>& focusScope() const noexcept { return focus_; }
 
  private:
   Entry createEntry(const host::ClassInfo& cls, const std::string& name) override;
   void opening() override { visible = true; }
   std::shared_ptr<Host> host_;
+  std::shared_ptr<WidgetSet::FocusScope> focus_ = std::make_shared<WidgetSet::FocusScope>();
 };
 
 /// The headless surface of one control. Sizes are twips; the border takes 15 twips a side.

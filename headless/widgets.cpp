@@ -579,6 +579,12 @@ void focusChanged(host::Widget* w, bool gained) {
 
 void WidgetSet::giveFocus(host::Widget* w) {
   if (focused_ == w) return;
+  // The set that had the focus in this window loses it first.
+  if (scope_ && w && scope_->holder && scope_->holder != this) {
+    WidgetSet* other = std::exchange(scope_->holder, nullptr);
+    focusChanged(std::exchange(other->focused_, nullptr), false);
+  }
+  if (scope_) scope_->holder = w ? this : nullptr;
   host::Widget* old = std::exchange(focused_, w);
   focusChanged(old, false);
   if (auto* t = dynamic_cast<TextField*>(w); t && t->onGotFocus) t->onGotFocus();
@@ -592,6 +598,7 @@ void WidgetSet::selectOption(std::string_view group, host::Widget* selected) {
 }
 
 WidgetSet::~WidgetSet() {
+  if (scope_ && scope_->holder == this) scope_->holder = nullptr;
   for (const auto& w : all())
     if (auto* d = dynamic_cast<Detachable*>(w.get())) d->detach();
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
 
 #include "support/host_error.h"
@@ -75,6 +76,7 @@ struct HeadlessHost {
   void click(host::Widget& w) { headless::click(w); }
   void type(host::Widget& w, std::string_view text) { headless::type(w, text); }
   bool onView(std::string_view control) { return form->find(control)->shown(); }
+  void settle() {}
   void closeModalsWith(std::function<void(host::ModalForm&)> f) {
     host->modalHandler = [f](headless::ModalForm& m) { f(m); };
   }
@@ -116,6 +118,8 @@ struct QtHost {
   bool onView(std::string_view control) {
     return form->site(control)->surface().widget()->isVisibleTo(form->window());
   }
+  // Focus events come once the platform made the window active.
+  void settle() { ASSERT_TRUE(QTest::qWaitForWindowActive(form->window())); }
   void closeModalsWith(std::function<void(host::ModalForm&)> f) {
     host->modalHandler = [f](qt::ModalForm& m) {
       f(m);
@@ -610,6 +614,28 @@ TYPED_TEST(HostConformance, StandardControlsStandOnTheirContainerAndShowWithIt) 
   this->h.site("fra").Extender()->SetVisible(host::True);
   this->h.click(wizard.cmdBack());
   EXPECT_FALSE(this->h.onView("chk"));
+}
+
+TYPED_TEST(HostConformance, TheFocusMovesBetweenTheFormsControls) {
+  auto& form = this->h.make(true);
+  std::vector<std::string> log;
+  for (const char* name : {"txtA", "txtB"}) {
+    auto& c =
+        static_cast<standard::Control&>(*form.AddControl(standard::TextBox::controlClass(), name));
+    c.InitProperties();
+    form.PlaceControl(name, 0, name[3] == 'A' ? 0 : 400, 2000, 315);
+    c.OnGotFocus([&log, name] { log.push_back(std::string(name) + ".GotFocus"); });
+    c.OnLostFocus([&log, name] { log.push_back(std::string(name) + ".LostFocus"); });
+  }
+  form.Open();
+  this->h.settle();
+  auto control = [&](const char* n) {
+    return static_cast<standard::Control*>(this->h.site(n).Extender()->Object().get());
+  };
+  control("txtA")->SetFocus();
+  control("txtB")->SetFocus();
+  EXPECT_EQ(log, (std::vector<std::string>{"txtA.GotFocus", "txtA.LostFocus", "txtB.GotFocus"}));
+  EXPECT_EQ(this->h.focused("txtB"), "Text");
 }
 
 }  // namespace
