@@ -6,6 +6,7 @@
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/pane/wizard_pane.h"
+#include "tramvel/standard/standard.h"
 
 namespace tramvel {
 namespace {
@@ -70,6 +71,39 @@ void BM_NextClick(benchmark::State& state) {
                          static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_NextClick)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A wizard whose panes hold their steps' controls: 20 check boxes on each pane, the move going
+// from the first pane to the last. Content is no pane to the walks, and hides and shows with its
+// pane without a step of its own: the cost stays linear in the form's size.
+void BM_MoveWithContent(benchmark::State& state) {
+  auto host = headless::Host::create();
+  auto form = host->createForm("frm", true);
+  auto frame = std::static_pointer_cast<WizardControl>(
+      form->AddControl(WizardControl::controlClass(), "WizardControl1"));
+  frame->InitProperties();
+  const int panes = static_cast<int>(state.range(0));
+  for (int p = 1; p <= panes; ++p) {
+    std::string pane = "WizardPane" + std::to_string(p);
+    form->AddControl(WizardPane::controlClass(), pane)->InitProperties();
+    for (int c = 0; c < 20; ++c) {
+      std::string name = "chk" + std::to_string(p) + "_" + std::to_string(c);
+      form->AddControl(standard::CheckBox::controlClass(), name);
+      form->SetContainer(name, pane);
+      form->control(name)->InitProperties();
+    }
+  }
+  form->Open();
+  bool toLast = true;
+  uint64_t before = host->typeNameReads;
+  for (auto _ : state) {
+    frame->SetCurrentPaneIndex(toLast ? panes : 1);
+    toLast = !toLast;
+  }
+  state.counters["visited/move"] = benchmark::Counter(
+      static_cast<double>(host->typeNameReads - before) / static_cast<double>(state.iterations()));
+  state.counters["controls"] = static_cast<double>(form->size());
+}
+BENCHMARK(BM_MoveWithContent)->Arg(5)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tramvel

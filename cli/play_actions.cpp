@@ -9,8 +9,11 @@
 #include "tramvel/formfile/loader.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/host/control.h"
+#include "tramvel/host/dispatch.h"
 #include "tramvel/host/escape.h"
 #include "tramvel/host/guard.h"
+#include "tramvel/model/form.h"
+#include "tramvel/standard/standard.h"
 
 namespace tramvel::play {
 
@@ -134,9 +137,30 @@ Action parseNext(std::string_view) { return clickFrameButton("cmdNext"); }
 Action parseBack(std::string_view) { return clickFrameButton("cmdBack"); }
 Action parseCancel(std::string_view) { return clickFrameButton("cmdCancel"); }
 
+// The widget that draws a standard control: what a user clicks or types into.
+std::shared_ptr<host::Widget> viewOf(Runner& r, const std::string& ctl) {
+  auto object = r.control(ctl)->Object();
+  auto* content = dynamic_cast<standard::Control*>(object.get());
+  if (!content)
+    host::raise(host::errc::NoSuchMember, kSource,
+                ctl + " is not drawn by one widget: name one (CTL.WIDGET)");
+  for (auto& w : r.stage().widgets(ctl))
+    if (w.get() == &content->view()) return w;
+  host::raise(host::errc::ObjectRequired, kSource, ctl + " has no widget");
+}
+
 template <bool Double>
 Action parseClick(std::string_view arg) {
-  auto [ctl, w] = parseTarget(arg, "a widget (CTL.WIDGET)");
+  if (isName(arg)) {
+    return Action{std::string(arg), [ctl = std::string(arg)](Runner& r) {
+                    auto widget = viewOf(r, ctl);
+                    if (Double)
+                      r.stage().dblClick(*widget);
+                    else
+                      r.stage().click(*widget);
+                  }};
+  }
+  auto [ctl, w] = parseTarget(arg, "a control or a widget (CTL or CTL.WIDGET)");
   if (!isName(w, true)) bad("'" + w + "' is not a widget name");
   return Action{std::string(arg), [ctl = ctl, w = w](Runner& r) {
                   auto widget = r.widget(ctl, w);
@@ -158,21 +182,74 @@ Action parseSet(std::string_view arg) {
                 }};
 }
 
+// "NAME(VALUE,...)" split into the name and its arguments; a bare name has none.
+std::pair<std::string, std::vector<ValueSpec>> nameAndArguments(const std::string& text,
+                                                                bool& hasArguments) {
+  size_t open = text.find('(');
+  hasArguments = open != std::string::npos;
+  if (!hasArguments) return {text, {}};
+  if (text.back() != ')' || !isName(std::string_view(text).substr(0, open)))
+    bad("'" + text + "' is not NAME(VALUE,...)");
+  std::string_view inside = std::string_view(text).substr(open + 1, text.size() - open - 2);
+  std::vector<ValueSpec> values;
+  if (!inside.empty())
+    for (std::string_view item : splitList(inside)) values.push_back(parseValue(item));
+  return {text.substr(0, open), std::move(values)};
+}
+
+std::vector<Variant> resolveAll(const std::vector<ValueSpec>& specs) {
+  std::vector<Variant> out;
+  for (const auto& s : specs) out.push_back(s.resolve());
+  return out;
+}
+
 Action parseGet(std::string_view arg) {
-  auto [ctl, prop] = parseTarget(arg, "a property (CTL.PROP)");
-  return Action{std::string(arg), [ctl = ctl, prop = prop](Runner& r) {
-                  Variant v = r.control(ctl)->GetProperty(prop);
-                  r.print(escape(ctl) + "." + escape(prop) + " = " + formatValue(v));
+  auto [ctl, target] = parseTarget(arg, "a property (CTL.PROP)");
+  bool indexed = false;
+  auto [prop, index] = nameAndArguments(target, indexed);
+  return Action{std::string(arg),
+                [ctl = ctl, target = target, prop = prop, index = index, indexed](Runner& r) {
+                  Variant v;
+                  if (!indexed) {
+                    v = r.control(ctl)->GetProperty(prop);
+                  } else {
+                    auto object = r.control(ctl)->Object();
+                    const host::Member* m =
+                        object ? host::findMember(*object->Class().dispatch, prop) : nullptr;
+                    if (!m) host::raise(host::errc::NoSuchMember);
+                    auto args = resolveAll(index);
+                    v = host::invokeMember(*object, *m, host::InvokeKind::PropertyGet, args);
+                  }
+                  r.print(escape(ctl) + "." + escape(target) + " = " + formatValue(v));
                 }};
 }
 
 Action parseCall(std::string_view arg) {
-  auto [ctl, method] = parseTarget(arg, "a method (CTL.METHOD)");
-  return Action{std::string(arg), [ctl = ctl, method = method](Runner& r) {
+  auto [ctl, target] = parseTarget(arg, "a method (CTL.METHOD)");
+  bool withArguments = false;
+  auto [method, values] = nameAndArguments(target, withArguments);
+  return Action{std::string(arg), [ctl = ctl, method = method, values = values](Runner& r) {
                   auto object = r.control(ctl)->Object();
                   if (!object)
                     host::raise(host::errc::NoSuchMember, kSource, ctl + " has no methods");
-                  host::callMethod(*object, method);
+                  auto args = resolveAll(values);
+                  host::callMethod(*object, method, args);
+                }};
+}
+
+// type:CTL=TEXT: TEXT as it stands, or in double quotes with play's escapes.
+Action parseType(std::string_view arg) {
+  auto parts = splitAt(arg, '=');
+  if (!parts || !isName(parts->first)) bad("type needs CTL=TEXT");
+  std::string text(parts->second);
+  if (!text.empty() && text.front() == '"') {
+    auto s = unquote(text);
+    if (!s) bad("'" + text + "' is not a string in double quotes (escape \" and \\ with \\)");
+    text = *s;
+  }
+  return Action{std::string(arg), [ctl = std::string(parts->first), text](Runner& r) {
+                  auto widget = viewOf(r, ctl);
+                  r.stage().type(*widget, text);
                 }};
 }
 
@@ -316,13 +393,47 @@ std::string describeWidget(Stage& stage, std::string_view ctl, const host::Widge
   return line + visible;
 }
 
+// A standard control on one line, indented by how deep it stands: its own Visible, whether it
+// is on view (shown=, False inside a hidden pane), and its state.
+std::string describeContent(Stage& stage, const host::Extender& e, standard::Control& c) {
+  std::string name(e.Name());
+  const auto* m = dynamic_cast<const model::Extender*>(&e);
+  int depth = m ? m->depth() : 0;
+  std::string line(static_cast<size_t>(depth) * 2, ' ');
+  line += escape(name) + " visible=" + formatBoolean(e.Visible());
+  if (m) line += " shown=" + formatBoolean(host::toBool16(m->shown()));
+  line += " enabled=" + formatBoolean(c.Enabled()) + " left=" + num(e.Left()) +
+          " top=" + num(e.Top()) + " width=" + num(e.Width()) + " height=" + num(e.Height());
+  static constexpr std::pair<std::string_view, std::string_view> kState[] = {
+      {"Caption", "caption"},     {"Text", "text"},           {"Value", "value"},
+      {"ListIndex", "listindex"}, {"ListCount", "listcount"},
+  };
+  for (const auto& [member, key] : kState)
+    if (host::findMember(*c.Class().dispatch, member))
+      line += " " + std::string(key) + "=" + formatValue(host::getProperty(c, member));
+  if (stage.focused(name) == &c.view()) line += " focus=True";
+  return line;
+}
+
 Action parseDump(std::string_view) {
   return Action{"dump", [](Runner& r) {
                   Stage& stage = r.stage();
-                  auto span = stage.form().Controls();
-                  std::vector<std::shared_ptr<host::Extender>> controls(span.begin(), span.end());
+                  std::vector<std::shared_ptr<host::Extender>> controls;
+                  // Each container is followed by its content.
+                  if (auto* form = dynamic_cast<model::Form*>(&stage.form())) {
+                    auto order = form->containmentOrder();
+                    controls.assign(order.begin(), order.end());
+                  } else {
+                    auto span = stage.form().Controls();
+                    controls.assign(span.begin(), span.end());
+                  }
                   for (const auto& e : controls) {
                     std::string name(e->Name());
+                    auto object = e->Object();
+                    if (auto* c = dynamic_cast<standard::Control*>(object.get())) {
+                      r.print(describeContent(stage, *e, *c));
+                      continue;
+                    }
                     r.print(escape(name) + " visible=" + formatBoolean(e->Visible()) +
                             " left=" + num(e->Left()) + " top=" + num(e->Top()) +
                             " width=" + num(e->Width()) + " height=" + num(e->Height()));
@@ -362,8 +473,9 @@ constexpr ActionKind kCore[] = {
     {"show", true, &parseShow},
     {"dump", false, &parseDump},
     {"save", true, &parseSave},
+    {"type", true, &parseType},
 };
-static_assert(std::size(kCore) == 15, "fifteen core actions");
+static_assert(std::size(kCore) == 16, "sixteen core actions");
 
 }  // namespace
 

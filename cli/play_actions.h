@@ -53,7 +53,8 @@ struct ActionKind {
   Action (*parse)(std::string_view argument);
 };
 
-/// next, back, cancel, click, dblclick, set, get, call, on, off, once, resize, show, dump, save.
+/// next, back, cancel, click, dblclick, set, get, call, on, off, once, resize, show, dump, save,
+/// type.
 std::span<const ActionKind> coreActionKinds();
 /// Adds a table of kinds; a kind's name must not be taken already.
 void registerActionKinds(std::span<const ActionKind> kinds);

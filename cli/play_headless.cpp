@@ -1,13 +1,21 @@
 #include "tramvel/cli/play_headless.h"
 
+#include <vector>
+
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/pane/wizard_pane.h"
+#include "tramvel/standard/standard.h"
 
 namespace tramvel::play {
 
 std::span<const host::ControlClass> libraryClasses() {
-  static const host::ControlClass classes[] = {WizardControl::controlClass(),
-                                               WizardPane::controlClass()};
+  // The library's two classes, then the host's standard controls.
+  static const std::vector<host::ControlClass> classes = [] {
+    std::vector<host::ControlClass> all{WizardControl::controlClass(), WizardPane::controlClass()};
+    auto more = standard::classes();
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  }();
   return classes;
 }
 

@@ -29,8 +29,8 @@ install(TARGETS ${tramvel_installed} EXPORT TramvelTargets
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # Consumers spell an include as #include <tramvel/frame/wizard_control.h>. The headers of the
 # libraries that are installed go; the Qt host's internal views stay behind.
-foreach(dir host model edit headless frame pane pages about formfile component qt qtapp)
-  if(TARGET tramvel_${dir} OR dir MATCHES "^(frame|pane|pages|about)$")
+foreach(dir host model edit headless frame pane pages about standard formfile component qt qtapp)
+  if(TARGET tramvel_${dir} OR dir MATCHES "^(frame|pane|pages|about|standard)$")
     install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/${dir}
             FILES_MATCHING PATTERN "*.h" PATTERN "views.h" EXCLUDE)
   endif()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "tramvel/formfile/json_writer.h"
@@ -118,6 +119,81 @@ const PropertyBag::Entry& lastOfName(const PropertyBag& bag, size_t i) {
   return bag.entries[i];
 }
 
+// Whether a plain JSON value (or a tagged one) can stand for a setting of that type. Objects
+// and pictures may also be null (Nothing).
+bool fitsType(const Json& v, host::TypeId t) {
+  using host::TypeId;
+  auto tagged = [&](std::string_view key) { return v.is_object() && v.contains(key); };
+  switch (t) {
+    case TypeId::Boolean:
+      return v.is_boolean() || (tagged("variant") && v["variant"] == "Boolean");
+    case TypeId::Integer:
+    case TypeId::Long:
+    case TypeId::PaletteMode:
+    case TypeId::TramvelStyles:
+    case TypeId::TramvelBackStyles:
+      return v.is_number_integer();
+    case TypeId::Single:
+    case TypeId::Double:
+      return v.is_number();
+    case TypeId::String:
+      return v.is_string();
+    case TypeId::Colour:
+      return v.is_number_integer();
+    case TypeId::Picture:
+      return v.is_null() || tagged("picture");
+    case TypeId::Font:
+      return v.is_null() || tagged("font");
+    case TypeId::Void:
+      break;
+  }
+  return false;
+}
+
+std::string_view typeWord(host::TypeId t) {
+  using host::TypeId;
+  switch (t) {
+    case TypeId::Boolean:
+      return "true or false";
+    case TypeId::Integer:
+    case TypeId::Long:
+    case TypeId::PaletteMode:
+    case TypeId::TramvelStyles:
+    case TypeId::TramvelBackStyles:
+      return "an integer";
+    case TypeId::Single:
+    case TypeId::Double:
+      return "a number";
+    case TypeId::String:
+      return "a string";
+    case TypeId::Colour:
+      return "a colour (an integer)";
+    case TypeId::Picture:
+      return "a picture";
+    case TypeId::Font:
+      return "a font";
+    case TypeId::Void:
+      break;
+  }
+  return "?";
+}
+
+// A class that declares its settings takes no other entry, and each of its declared type.
+void checkSettings(const Checker& check, const host::ClassInfo& cls, const Json& props,
+                   const std::string& where) {
+  if (cls.settings.empty()) return;
+  for (const auto& [key, value] : props.items()) {
+    const host::ParamInfo* s = nullptr;
+    for (const host::ParamInfo& p : cls.settings)
+      if (p.name == key) s = &p;
+    std::string what = where + " (" + std::string(cls.name) + ")";
+    if (!s) check.refuse(value, what + ": unknown property \"" + key + "\"");
+    if (!fitsType(value, s->type))
+      check.refuse(value, what + ": \"" + key + "\" must be " + std::string(typeWord(s->type)) +
+                              ", not " + brief(value));
+  }
+}
+
 const host::ControlClass* findClass(std::span<const host::ControlClass> classes,
                                     std::string_view progId) {
   for (const auto& c : classes)
@@ -182,30 +258,43 @@ FormDocument parseForm(std::string_view text, const fs::path& path,
   // The whole file is checked before any picture is read.
   std::unordered_set<std::string> names;
   std::vector<const Json*> settings;
-  for (const Json& c : controls) {
-    if (!c.is_object()) check.refuse(c, "a control must be an object");
-    ControlEntry entry;
-    const Json& cls = check.required(c, "class", "a control");
-    if (!cls.is_string()) check.refuse(cls, "a control's \"class\" must be a string");
-    const host::ControlClass* found = findClass(classes, cls.get_ref<const std::string&>());
-    if (!found) check.refuse(cls, "unknown control class " + brief(cls));
-    entry.cls = *found;
-    entry.name = check.text(c, "name", "a control", true);
-    if (!isIdentifier(entry.name))
-      check.refuse(c["name"], "the control name \"" + entry.name + "\" is not a name");
-    if (!names.insert(entry.name).second)
-      check.refuse(c["name"], "a second control named " + entry.name);
-    std::string where = "control " + entry.name;
-    entry.left = check.twips(c, "left", where).value_or(0);
-    entry.top = check.twips(c, "top", where).value_or(0);
-    entry.width = check.twips(c, "width", where).value_or(found->info->designWidth);
-    entry.height = check.twips(c, "height", where).value_or(found->info->designHeight);
-    const Json* props = check.member(c, "properties");
-    if (props && !props->is_object())
-      check.refuse(*props, where + ": \"properties\" must be an object");
-    settings.push_back(props);
-    out.controls.push_back(std::move(entry));
-  }
+  auto walk = [&](auto& self, const Json& list, const std::string& container) -> void {
+    for (const Json& c : list) {
+      if (!c.is_object()) check.refuse(c, "a control must be an object");
+      ControlEntry entry;
+      const Json& cls = check.required(c, "class", "a control");
+      if (!cls.is_string()) check.refuse(cls, "a control's \"class\" must be a string");
+      const host::ControlClass* found = findClass(classes, cls.get_ref<const std::string&>());
+      if (!found) check.refuse(cls, "unknown control class " + brief(cls));
+      entry.cls = *found;
+      entry.name = check.text(c, "name", "a control", true);
+      if (!isIdentifier(entry.name))
+        check.refuse(c["name"], "the control name \"" + entry.name + "\" is not a name");
+      if (!names.insert(entry.name).second)
+        check.refuse(c["name"], "a second control named " + entry.name);
+      std::string where = "control " + entry.name;
+      entry.container = container;
+      entry.left = check.twips(c, "left", where).value_or(0);
+      entry.top = check.twips(c, "top", where).value_or(0);
+      entry.width = check.twips(c, "width", where).value_or(found->info->designWidth);
+      entry.height = check.twips(c, "height", where).value_or(found->info->designHeight);
+      const Json* props = check.member(c, "properties");
+      if (props && !props->is_object())
+        check.refuse(*props, where + ": \"properties\" must be an object");
+      if (props) checkSettings(check, *found->info, *props, where);
+      const Json* content = check.member(c, "controls");
+      if (content && !found->info->container)
+        check.refuse(*content,
+                     where + ": a " + std::string(found->info->name) + " cannot contain controls");
+      if (content && !content->is_array())
+        check.refuse(*content, where + ": \"controls\" must be a list");
+      settings.push_back(props);
+      std::string name = entry.name;
+      out.controls.push_back(std::move(entry));
+      if (content) self(self, *content, name);
+    }
+  };
+  walk(walk, controls, std::string());
 
   PictureContext pictures{files, path.parent_path()};
   for (size_t i = 0; i < out.controls.size(); ++i) {
@@ -251,48 +340,67 @@ std::string formatForm(const FormDocument& form) {
     twips("width", form.width);
     twips("height", form.height);
     w.endObject();
-    w.key("controls");
-    w.beginArray();
-    for (const ControlEntry& c : form.controls) {
-      w.beginObject();
-      w.key("class");
-      w.text(c.cls.info->progId);
-      w.key("name");
-      w.text(c.name);
-      twips("left", c.left);
-      twips("top", c.top);
-      twips("width", c.width);
-      twips("height", c.height);
-      if (c.properties) {
-        w.key("properties");
-        w.beginObject();
-        for (size_t i = 0; i < c.properties->entries.size(); ++i) {
-          const auto& e = c.properties->entries[i];
-          if (e.value.unusable)
-            throw SaveError(c.name + "." + e.name +
-                            " holds no usable value: " + e.value.unusable->description());
-          // A name written twice keeps its first place and its last value, as in a JSON
-          // object filled by key.
-          if (writtenBefore(*c.properties, i)) continue;
-          const auto& last = lastOfName(*c.properties, i);
-          Json v;
-          try {
-            v = encodeValue(last.value.value);
-          } catch (const UnsavableValue& u) {
-            throw SaveError(c.name + "." + e.name + " cannot be saved: " + u.what());
+    // A container's controls are written inside its entry, in the form's order.
+    std::unordered_map<std::string_view, std::vector<const ControlEntry*>> content;
+    // A control whose container is not in the document stands on the form: nothing is lost.
+    std::unordered_set<std::string_view> present;
+    for (const ControlEntry& c : form.controls) present.insert(c.name);
+    for (const ControlEntry& c : form.controls)
+      content[present.count(c.container) && c.container != c.name ? std::string_view(c.container)
+                                                                  : std::string_view()]
+          .push_back(&c);
+    auto writeList = [&](auto& self, std::string_view container) -> void {
+      w.beginArray();
+      auto it = content.find(container);
+      if (it != content.end())
+        for (const ControlEntry* entry : it->second) {
+          const ControlEntry& c = *entry;
+          w.beginObject();
+          w.key("class");
+          w.text(c.cls.info->progId);
+          w.key("name");
+          w.text(c.name);
+          twips("left", c.left);
+          twips("top", c.top);
+          twips("width", c.width);
+          twips("height", c.height);
+          if (c.properties) {
+            w.key("properties");
+            w.beginObject();
+            for (size_t i = 0; i < c.properties->entries.size(); ++i) {
+              const auto& e = c.properties->entries[i];
+              if (e.value.unusable)
+                throw SaveError(c.name + "." + e.name +
+                                " holds no usable value: " + e.value.unusable->description());
+              // A name written twice keeps its first place and its last value, as in a JSON
+              // object filled by key.
+              if (writtenBefore(*c.properties, i)) continue;
+              const auto& last = lastOfName(*c.properties, i);
+              Json v;
+              try {
+                v = encodeValue(last.value.value);
+              } catch (const UnsavableValue& u) {
+                throw SaveError(c.name + "." + e.name + " cannot be saved: " + u.what());
+              }
+              try {
+                w.key(e.name);
+                w.value(v);
+              } catch (const Json::exception& x) {
+                throw SaveError(c.name + "." + e.name + " cannot be saved: " + notUtf8(x));
+              }
+            }
+            w.endObject();
           }
-          try {
-            w.key(e.name);
-            w.value(v);
-          } catch (const Json::exception& x) {
-            throw SaveError(c.name + "." + e.name + " cannot be saved: " + notUtf8(x));
+          if (auto kids = content.find(c.name); kids != content.end() && !c.name.empty()) {
+            w.key("controls");
+            self(self, c.name);
           }
+          w.endObject();
         }
-        w.endObject();
-      }
-      w.endObject();
-    }
-    w.endArray();
+      w.endArray();
+    };
+    w.key("controls");
+    writeList(writeList, std::string_view());
     w.endObject();
   } catch (const Json::exception& e) {
     // Text that is not UTF-8 has no JSON form.

@@ -51,6 +51,9 @@ struct ControlEntry {
   float left = 0, top = 0, width = 0, height = 0;
   /// Absent: a control without saved settings, which gets InitProperties.
   std::optional<PropertyBag> properties;
+  /// The control it stands on (a pane, a frame); empty for the form. In the file a container's
+  /// entry holds its controls in a nested "controls" list; here they follow it, depth first.
+  std::string container = {};
 };
 
 /// A form as its file holds it. Sizes are twips.

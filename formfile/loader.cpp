@@ -56,6 +56,8 @@ std::vector<SkippedEntry> loadForm(FormDocument& doc, host::FormHost& form) {
   form.SetFormSize(doc.width / perUnit, doc.height / perUnit);
   for (ControlEntry& c : doc.controls) {
     auto control = form.AddControl(c.cls, c.name);
+    // On its container before its settings: a control may ask where it stands as it loads.
+    if (!c.container.empty()) form.SetContainer(c.name, c.container);
     if (c.properties)
       readSettings(*control, c.name, *c.properties, skipped);
     else
@@ -82,6 +84,7 @@ FormDocument captureForm(host::FormHost& form) {
     ControlEntry entry;
     entry.cls = host::ControlClass{&control->Class(), nullptr};
     entry.name = std::string(ext->Name());
+    if (auto container = ext->Container()) entry.container = std::string(container->Name());
     entry.left = ext->Left() * perUnit;
     entry.top = ext->Top() * perUnit;
     entry.width = ext->Width() * perUnit;

@@ -90,6 +90,7 @@ Site::Site(const std::shared_ptr<Form>& form, std::string name, const host::Clas
     auto f = weak.lock();
     return f && f->visible;
   };
+  widgets_.shareFocus(form->focusScope());
 }
 
 Faults* Site::faults() const {

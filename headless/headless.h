@@ -111,9 +111,20 @@ class WidgetSet final : public model::WidgetSet {
   std::shared_ptr<host::CheckBox> CreateCheckBox(std::string_view name) override;
   std::shared_ptr<host::OptionButton> CreateOptionButton(std::string_view name,
                                                          std::string_view group) override;
+  std::shared_ptr<host::TextBox> CreateMultiLineTextBox(std::string_view name) override;
+  std::shared_ptr<host::ListBox> CreateListBox(std::string_view name) override;
+  std::shared_ptr<host::ComboBox> CreateComboBox(std::string_view name) override;
+  std::shared_ptr<host::ProgressBar> CreateProgressBar(std::string_view name) override;
+  std::shared_ptr<host::GroupBox> CreateGroupBox(std::string_view name) override;
 
   /// What has the focus among these widgets.
   host::Widget* focused() const noexcept { return focused_; }
+  /// The widget sets of one window share one focus: a widget that takes it takes it from the
+  /// set that had it (the sites of one form share a scope).
+  struct FocusScope {
+    WidgetSet* holder = nullptr;
+  };
+  void shareFocus(std::shared_ptr<FocusScope> scope) { scope_ = std::move(scope); }
 
   // Used by the widgets themselves.
   Faults* faults() const;
@@ -125,6 +136,7 @@ class WidgetSet final : public model::WidgetSet {
   std::weak_ptr<Host> host_;
   std::string owner_;
   host::Widget* focused_ = nullptr;
+  std::shared_ptr<FocusScope> scope_;
 };
 
 class Extender;
@@ -153,11 +165,14 @@ class Form final : public model::Form {
 
   std::shared_ptr<Extender> extender(std::string_view name) const;
   std::shared_ptr<Site> site(std::string_view name) const;
+  /// The focus its controls' widgets share.
+  const std::shared_ptr<WidgetSet::FocusScope>& focusScope() const noexcept { return focus_; }
 
  private:
   Entry createEntry(const host::ClassInfo& cls, const std::string& name) override;
   void opening() override { visible = true; }
   std::shared_ptr<Host> host_;
+  std::shared_ptr<WidgetSet::FocusScope> focus_ = std::make_shared<WidgetSet::FocusScope>();
 };
 
 /// The headless surface of one control. Sizes are twips; the border takes 15 twips a side.
@@ -274,6 +289,10 @@ class ModalForm final : public host::ForwardingWidgetFactory<host::ModalForm>,
 /// Clicking a disabled or hidden button does nothing, as on screen.
 void click(host::Widget& w);
 void dblClick(host::Widget& w);
+/// Typing into a text box or an editable combo box, at the end of its text: each character
+/// raises KeyPress, then goes in (raising Change) unless a handler set it to 0; "\b" is a
+/// backspace.
+void type(host::Widget& w, std::string_view text);
 void mouse(host::Widget& w, int which, int16_t button, int16_t shift, float x, float y);
 
 }  // namespace tramvel::headless

@@ -22,6 +22,7 @@ class PlayStage final : public model::FormStage {
   const host::Widget* focused(std::string_view control) override;
   void click(host::Widget& w) override { headless::click(w); }
   void dblClick(host::Widget& w) override { headless::dblClick(w); }
+  void type(host::Widget& w, std::string_view text) override { headless::type(w, text); }
   /// A PageSession on the form; 438 (source "headless") for a name it does not hold.
   std::unique_ptr<play::Page> openPage(const host::PageClass& cls,
                                        std::span<const std::string> controls) override;

@@ -1,6 +1,8 @@
 // Headless widgets: they keep their properties, report their events, and fail on purpose.
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/error.h"
@@ -56,8 +58,14 @@ class Base : public Interface, public Detachable {
   Boolean visible_ = host::True;
 };
 
+// Told when its widget takes or loses the focus.
+struct FocusNotice {
+  virtual ~FocusNotice() = default;
+  std::function<void(bool)> onFocusChange;
+};
+
 template <class Interface>
-class BoxBase : public Base<Interface> {
+class BoxBase : public Base<Interface>, public FocusNotice {
  public:
   using Base<Interface>::Base;
   float Left() const override { return this->get("Left", left_); }
@@ -78,11 +86,27 @@ class BoxBase : public Base<Interface> {
   }
   int TabIndex() const override { return tabIndex_; }
   void SetTabIndex(int v) override { tabIndex_ = v; }
+  Boolean Enabled() const override { return this->get("Enabled", enabled_); }
+  void SetEnabled(Boolean v) override { this->put("Enabled", enabled_, host::toBool16(v != 0)); }
+  uint32_t BackColor() const override { return this->get("BackColor", backColor_); }
+  void SetBackColor(uint32_t v) override { this->put("BackColor", backColor_, v); }
+  uint32_t ForeColor() const override { return this->get("ForeColor", foreColor_); }
+  void SetForeColor(uint32_t v) override { this->put("ForeColor", foreColor_, v); }
+  std::shared_ptr<host::Font> Font() const override { return this->get("Font", font_); }
+  void SetFont(std::shared_ptr<host::Font> v) override { this->put("Font", font_, std::move(v)); }
+  std::string ToolTipText() const override { return this->get("ToolTipText", toolTip_); }
+  void SetToolTipText(const std::string& v) override { this->put("ToolTipText", toolTip_, v); }
+  void OnFocusChange(std::function<void(bool)> h) override { onFocusChange = std::move(h); }
+  bool enabledForFocus() const override { return host::isTrue(enabled_); }
   int refreshes = 0;
 
  protected:
   float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   int tabIndex_ = -1;
+  Boolean enabled_ = host::True;
+  uint32_t backColor_ = 0x8000000F, foreColor_ = 0x80000012;
+  std::shared_ptr<host::Font> font_;
+  std::string toolTip_;
 };
 
 class Button final : public BoxBase<host::CommandButton> {
@@ -128,6 +152,9 @@ class Image final : public BoxBase<host::ImageBox> {
     if (v != 0 && v != 1) host::raise(host::errc::InvalidPropertyValue);
     put("BorderStyle", border_, v);
   }
+  void OnClick(std::function<void()> h) override { onClick = std::move(h); }
+  void OnDblClick(std::function<void()> h) override { onDblClick = std::move(h); }
+  std::function<void()> onClick, onDblClick;
 
  private:
   std::shared_ptr<host::Picture> picture_;
@@ -201,7 +228,11 @@ class LineWidget final : public Base<host::Line> {
 
 class TextField final : public BoxBase<host::TextBox> {
  public:
-  using BoxBase::BoxBase;
+  TextField(WidgetSet* owner, std::string name, bool multiLine)
+      : BoxBase(owner, std::move(name), host::WidgetKind::TextBox), multiLine_(multiLine) {
+    backColor_ = 0x80000005;
+    foreColor_ = 0x80000008;
+  }
   std::string Text() const override { return get("Text", text_); }
   void SetText(const std::string& v) override {
     check("Text", "set");
@@ -227,12 +258,221 @@ class TextField final : public BoxBase<host::TextBox> {
   void SetFocus() override { focusHere(); }
   void OnChange(std::function<void()> h) override { onChange = std::move(h); }
   void OnGotFocus(std::function<void()> h) override { onGotFocus = std::move(h); }
+  Boolean MultiLine() const override { return host::toBool16(multiLine_); }
+  std::string PasswordChar() const override { return get("PasswordChar", password_); }
+  void SetPasswordChar(const std::string& v) override {
+    if (v.size() > 1) host::raise(host::errc::InvalidPropertyValue);
+    put("PasswordChar", password_, v);
+  }
+  int32_t MaxLength() const override { return get("MaxLength", maxLength_); }
+  void SetMaxLength(int32_t v) override {
+    if (v < 0) host::raise(host::errc::InvalidPropertyValue);
+    put("MaxLength", maxLength_, v);
+  }
+  Boolean Locked() const override { return get("Locked", locked_); }
+  void SetLocked(Boolean v) override { put("Locked", locked_, host::toBool16(v != 0)); }
+  void OnKeyPress(host::KeyPressHandler h) override { onKeyPress = std::move(h); }
+
+  // What a user's keyboard does: each character is offered to KeyPress, then goes in at the
+  // caret, over the selection, unless the box is locked or full.
+  void typeChar(char ch) {
+    int16_t key = static_cast<unsigned char>(ch);
+    if (onKeyPress) onKeyPress(key);
+    if (key == 0 || host::isTrue(locked_) || !host::isTrue(enabled_)) return;
+    std::string t = text_;
+    size_t at = std::min<size_t>(static_cast<size_t>(selStart_), t.size());
+    size_t len = std::min<size_t>(static_cast<size_t>(selLength_), t.size() - at);
+    if (key == 8) {  // backspace
+      if (len == 0 && at > 0) --at, len = 1;
+      t.erase(at, len);
+    } else {
+      if (key == '\r' && !multiLine_) return;
+      if (maxLength_ > 0 && static_cast<int32_t>(t.size() - len) >= maxLength_) return;
+      char c = key == '\r' ? '\n' : static_cast<char>(key);
+      t.replace(at, len, 1, c);
+      ++at;
+    }
+    SetText(t);
+    selStart_ = static_cast<int32_t>(at);
+    selLength_ = 0;
+  }
 
   std::function<void()> onChange, onGotFocus;
+  host::KeyPressHandler onKeyPress;
 
  private:
   std::string text_;
   int32_t selStart_ = 0, selLength_ = 0;
+  bool multiLine_;
+  std::string password_;
+  int32_t maxLength_ = 0;
+  Boolean locked_ = host::False;
+};
+
+template <class Interface>
+class ListBase : public BoxBase<Interface> {
+ public:
+  using BoxBase<Interface>::BoxBase;
+  int32_t ListCount() const override {
+    this->check("ListCount");
+    return static_cast<int32_t>(items_.size());
+  }
+  std::string List(int32_t i) const override {
+    this->check("List");
+    inRange(i);
+    return items_[static_cast<size_t>(i)];
+  }
+  void SetList(int32_t i, const std::string& v) override {
+    this->check("List", "set");
+    inRange(i);
+    items_[static_cast<size_t>(i)] = v;
+    if (i == index_) selectedChanged(false);
+  }
+  void AddItem(const std::string& item, int32_t at) override {
+    this->check("AddItem");
+    if (at < -1 || at > ListCount()) host::raise(host::errc::InvalidProcedureCall);
+    size_t pos = at < 0 ? items_.size() : static_cast<size_t>(at);
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(pos), item);
+    if (index_ >= 0 && static_cast<size_t>(index_) >= pos) ++index_;
+  }
+  void RemoveItem(int32_t i) override {
+    this->check("RemoveItem");
+    inRange(i);
+    items_.erase(items_.begin() + i);
+    if (i == index_) {
+      index_ = -1;
+      selectedChanged(true);
+    } else if (i < index_) {
+      --index_;
+    }
+  }
+  void Clear() override {
+    this->check("Clear");
+    items_.clear();
+    if (index_ != -1) {
+      index_ = -1;
+      selectedChanged(true);
+    }
+  }
+  int32_t ListIndex() const override { return this->get("ListIndex", index_); }
+  void SetListIndex(int32_t v) override {
+    this->check("ListIndex", "set");
+    if (v < -1 || v >= ListCount()) host::raise(host::errc::InvalidPropertyValue);
+    if (v == index_) return;
+    index_ = v;
+    selectedChanged(true);
+  }
+  void SetFocus() override { this->focusHere(); }
+  void OnClick(std::function<void()> h) override { onClick = std::move(h); }
+  void OnDblClick(std::function<void()> h) override { onDblClick = std::move(h); }
+  std::function<void()> onClick, onDblClick;
+
+ protected:
+  void inRange(int32_t i) const {
+    if (i < 0 || i >= static_cast<int32_t>(items_.size()))
+      host::raise(381, "headless", "Invalid property array index");
+  }
+  // clicked: a new selection, which a user's choice reports as a Click.
+  virtual void selectedChanged(bool clicked) {
+    if (clicked && onClick) onClick();
+  }
+  std::vector<std::string> items_;
+  int32_t index_ = -1;
+};
+
+class ListField final : public ListBase<host::ListBox> {
+ public:
+  ListField(WidgetSet* owner, std::string name)
+      : ListBase(owner, std::move(name), host::WidgetKind::ListBox) {
+    backColor_ = 0x80000005;
+    foreColor_ = 0x80000008;
+  }
+};
+
+class Combo final : public ListBase<host::ComboBox> {
+ public:
+  Combo(WidgetSet* owner, std::string name)
+      : ListBase(owner, std::move(name), host::WidgetKind::ComboBox) {
+    backColor_ = 0x80000005;
+    foreColor_ = 0x80000008;
+  }
+  Boolean Editable() const override { return get("Editable", editable_); }
+  void SetEditable(Boolean v) override { put("Editable", editable_, host::toBool16(v != 0)); }
+  std::string Text() const override { return get("Text", text_); }
+  void SetText(const std::string& v) override {
+    check("Text", "set");
+    if (!host::isTrue(editable_)) {
+      auto it = std::find(items_.begin(), items_.end(), v);
+      if (it == items_.end()) host::raise(host::errc::PropertyReadOnly);
+      SetListIndex(static_cast<int32_t>(it - items_.begin()));
+      return;
+    }
+    if (v == text_) return;
+    text_ = v;
+    if (onChange) onChange();
+  }
+  void OnChange(std::function<void()> h) override { onChange = std::move(h); }
+  void OnKeyPress(host::KeyPressHandler h) override { onKeyPress = std::move(h); }
+  void typeChar(char ch) {
+    int16_t key = static_cast<unsigned char>(ch);
+    if (onKeyPress) onKeyPress(key);
+    if (key == 0 || !host::isTrue(editable_) || !host::isTrue(enabled_)) return;
+    std::string t = text_;
+    if (key == 8) {
+      if (!t.empty()) t.pop_back();
+    } else if (key != '\r') {
+      t += static_cast<char>(key);
+    }
+    SetText(t);
+  }
+  std::function<void()> onChange;
+  host::KeyPressHandler onKeyPress;
+
+ private:
+  void selectedChanged(bool clicked) override {
+    std::string t = index_ >= 0 ? items_[static_cast<size_t>(index_)] : std::string();
+    if (t != text_) {
+      text_ = t;
+      if (onChange) onChange();
+    }
+    ListBase::selectedChanged(clicked);
+  }
+  Boolean editable_ = host::True;
+  std::string text_;
+};
+
+class Progress final : public BoxBase<host::ProgressBar> {
+ public:
+  using BoxBase::BoxBase;
+  int32_t Min() const override { return get("Min", min_); }
+  int32_t Max() const override { return get("Max", max_); }
+  void SetRange(int32_t lo, int32_t hi) override {
+    check("Range", "set");
+    if (lo >= hi) host::raise(host::errc::InvalidPropertyValue);
+    min_ = lo, max_ = hi;
+    value_ = std::clamp(value_, min_, max_);
+  }
+  int32_t Value() const override { return get("Value", value_); }
+  void SetValue(int32_t v) override {
+    check("Value", "set");
+    if (v < min_ || v > max_) host::raise(host::errc::InvalidPropertyValue);
+    value_ = v;
+  }
+
+ private:
+  int32_t min_ = 0, max_ = 100, value_ = 0;
+};
+
+class Group final : public BoxBase<host::GroupBox> {
+ public:
+  using BoxBase::BoxBase;
+  std::string Caption() const override { return get("Caption", caption_); }
+  void SetCaption(const std::string& v) override { put("Caption", caption_, v); }
+  void OnClick(std::function<void()> h) override { onClick = std::move(h); }
+  std::function<void()> onClick;
+
+ private:
+  std::string caption_;
 };
 
 class Check final : public BoxBase<host::CheckBox> {
@@ -301,7 +541,22 @@ std::shared_ptr<host::Line> WidgetSet::CreateLine(std::string_view name) {
   return adopt(std::make_shared<LineWidget>(this, std::string(name), host::WidgetKind::Line));
 }
 std::shared_ptr<host::TextBox> WidgetSet::CreateTextBox(std::string_view name) {
-  return adopt(std::make_shared<TextField>(this, std::string(name), host::WidgetKind::TextBox));
+  return adopt(std::make_shared<TextField>(this, std::string(name), false));
+}
+std::shared_ptr<host::TextBox> WidgetSet::CreateMultiLineTextBox(std::string_view name) {
+  return adopt(std::make_shared<TextField>(this, std::string(name), true));
+}
+std::shared_ptr<host::ListBox> WidgetSet::CreateListBox(std::string_view name) {
+  return adopt(std::make_shared<ListField>(this, std::string(name)));
+}
+std::shared_ptr<host::ComboBox> WidgetSet::CreateComboBox(std::string_view name) {
+  return adopt(std::make_shared<Combo>(this, std::string(name)));
+}
+std::shared_ptr<host::ProgressBar> WidgetSet::CreateProgressBar(std::string_view name) {
+  return adopt(std::make_shared<Progress>(this, std::string(name), host::WidgetKind::ProgressBar));
+}
+std::shared_ptr<host::GroupBox> WidgetSet::CreateGroupBox(std::string_view name) {
+  return adopt(std::make_shared<Group>(this, std::string(name), host::WidgetKind::GroupBox));
 }
 std::shared_ptr<host::CheckBox> WidgetSet::CreateCheckBox(std::string_view name) {
   return adopt(std::make_shared<Check>(this, std::string(name), host::WidgetKind::CheckBox));
@@ -316,10 +571,24 @@ Faults* WidgetSet::faults() const {
   return h ? &h->faults : nullptr;
 }
 
+namespace {
+void focusChanged(host::Widget* w, bool gained) {
+  if (auto* n = dynamic_cast<FocusNotice*>(w); n && n->onFocusChange) n->onFocusChange(gained);
+}
+}  // namespace
+
 void WidgetSet::giveFocus(host::Widget* w) {
   if (focused_ == w) return;
-  focused_ = w;
+  // The set that had the focus in this window loses it first.
+  if (scope_ && w && scope_->holder && scope_->holder != this) {
+    WidgetSet* other = std::exchange(scope_->holder, nullptr);
+    focusChanged(std::exchange(other->focused_, nullptr), false);
+  }
+  if (scope_) scope_->holder = w ? this : nullptr;
+  host::Widget* old = std::exchange(focused_, w);
+  focusChanged(old, false);
   if (auto* t = dynamic_cast<TextField*>(w); t && t->onGotFocus) t->onGotFocus();
+  focusChanged(w, true);
 }
 
 void WidgetSet::selectOption(std::string_view group, host::Widget* selected) {
@@ -329,6 +598,7 @@ void WidgetSet::selectOption(std::string_view group, host::Widget* selected) {
 }
 
 WidgetSet::~WidgetSet() {
+  if (scope_ && scope_->holder == this) scope_->holder = nullptr;
   for (const auto& w : all())
     if (auto* d = dynamic_cast<Detachable*>(w.get())) d->detach();
 }
@@ -340,9 +610,27 @@ void click(host::Widget& w) {
   } else if (auto* l = dynamic_cast<TextLabel*>(&w)) {
     if (l->onClick) l->onClick();
   } else if (auto* c = dynamic_cast<Check*>(&w)) {
-    c->SetValue(c->Value() == 1 ? 0 : 1);
+    if (host::isTrue(c->Enabled())) c->SetValue(c->Value() == 1 ? 0 : 1);
   } else if (auto* o = dynamic_cast<Option*>(&w)) {
-    o->SetValue(host::True);
+    if (host::isTrue(o->Enabled())) o->SetValue(host::True);
+  } else if (auto* g = dynamic_cast<Group*>(&w)) {
+    if (g->onClick) g->onClick();
+  } else if (auto* im = dynamic_cast<Image*>(&w)) {
+    if (im->onClick) im->onClick();
+  } else if (auto* li = dynamic_cast<ListField*>(&w)) {
+    if (host::isTrue(li->Enabled()) && li->onClick) li->onClick();
+  } else if (auto* cb = dynamic_cast<Combo*>(&w)) {
+    if (host::isTrue(cb->Enabled()) && cb->onClick) cb->onClick();
+  }
+}
+
+void type(host::Widget& w, std::string_view text) {
+  if (!host::isTrue(w.Visible())) return;
+  if (auto* t = dynamic_cast<TextField*>(&w)) {
+    t->SetSelStart(static_cast<int32_t>(t->Text().size()));
+    for (char c : text) t->typeChar(c);
+  } else if (auto* c = dynamic_cast<Combo*>(&w)) {
+    for (char ch : text) c->typeChar(ch);
   }
 }
 
@@ -350,6 +638,10 @@ void dblClick(host::Widget& w) {
   if (!host::isTrue(w.Visible())) return;
   if (auto* l = dynamic_cast<TextLabel*>(&w)) {
     if (l->onDblClick) l->onDblClick();
+  } else if (auto* li = dynamic_cast<ListField*>(&w)) {
+    if (host::isTrue(li->Enabled()) && li->onDblClick) li->onDblClick();
+  } else if (auto* im = dynamic_cast<Image*>(&w)) {
+    if (im->onDblClick) im->onDblClick();
   } else {
     click(w);
   }

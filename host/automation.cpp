@@ -86,8 +86,8 @@ void putProperty(UserControl& control, std::string_view name, const Variant& val
                arg);
 }
 
-void callMethod(UserControl& control, std::string_view name) {
-  invokeMember(control, memberOf(control, name), InvokeKind::Method, {});
+Variant callMethod(UserControl& control, std::string_view name, std::span<Variant> args) {
+  return invokeMember(control, memberOf(control, name), InvokeKind::Method, args);
 }
 
 }  // namespace tramvel::host

@@ -14,6 +14,7 @@
 namespace tramvel::host {
 
 class UserControl;
+enum class InvokeKind : uint8_t;
 
 /// Declared types of members and parameters.
 enum class TypeId : uint8_t {
@@ -58,6 +59,11 @@ struct Member {
   Variant (*get)(UserControl&);
   void (*put)(UserControl&, const Variant&);
   void (*call)(UserControl&);
+  /// Arguments of a method that takes them, or the index of a property that has one.
+  std::span<const ParamInfo> params = {};
+  /// Carries out every kind of invocation itself, with its arguments (a method with
+  /// arguments, an indexed property); it refuses what it does not take as invokeMember does.
+  Variant (*invoke)(UserControl&, InvokeKind, std::span<Variant>) = nullptr;
 };
 
 /// One event of an event interface.
@@ -96,6 +102,11 @@ struct ClassInfo {
   const EventInterfaceInfo* events;  ///< null for a class without events
   float designWidth;                 ///< twips: the surface's size when the host creates it
   float designHeight;
+  /// Whether other controls may stand on it (a pane, a frame).
+  bool container = false;
+  /// The saved entries with their types, when the class declares them: a form file may then
+  /// hold no other entry, and each of the declared type.
+  std::span<const ParamInfo> settings = {};
 };
 
 /// Case-insensitive name comparison, as automation clients expect.
@@ -110,7 +121,7 @@ const EventInfo* findEvent(const EventInterfaceInfo& iface, int32_t dispid) noex
 /// putProperty assigns by reference to object properties and by value to the others.
 Variant getProperty(UserControl& control, std::string_view name);
 void putProperty(UserControl& control, std::string_view name, const Variant& value);
-void callMethod(UserControl& control, std::string_view name);
+Variant callMethod(UserControl& control, std::string_view name, std::span<Variant> args = {});
 
 /// Conversions between a member's declared type and a Variant. Enumerations travel as Long.
 template <TypeId T>

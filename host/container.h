@@ -59,6 +59,8 @@ class Extender {
   /// 0 brings the control in front of its siblings, 1 sends it to the back.
   virtual void ZOrder(int16_t position) = 0;
   virtual std::shared_ptr<Form> Parent() const = 0;
+  /// The control it stands on (a pane, a frame), or null when it stands on the form.
+  virtual std::shared_ptr<Extender> Container() const = 0;
   /// The control itself; null when the form no longer holds it.
   virtual std::shared_ptr<UserControl> Object() const = 0;
   /// Late-bound property read and write by name, running the control's own getter or setter.

@@ -56,6 +56,7 @@ Variant Dispatch::Call(std::string_view name, std::span<Variant> args) {
 
 Variant invokeMember(UserControl& control, const Member& m, InvokeKind kind,
                      std::span<Variant> args) {
+  if (m.invoke) return m.invoke(control, kind, args);
   switch (kind) {
     case InvokeKind::Method:
       if (m.kind != MemberKind::Method || !args.empty()) raise(errc::WrongArguments);

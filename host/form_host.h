@@ -32,6 +32,11 @@ class FormHost : public Form {
   /// Places and sizes a control, in container units, without a resize notification.
   virtual void PlaceControl(std::string_view name, float left, float top, float width,
                             float height) = 0;
+  /// Stands a control on a container (a pane, a frame) of the same form; its place is then in
+  /// the container's coordinates and it moves, hides and shows with it. An empty container
+  /// puts it back on the form. Error 5 for an unknown name, a control that cannot contain, or
+  /// a container inside its own content.
+  virtual void SetContainer(std::string_view name, std::string_view container) = 0;
   /// The host's notifications to one control.
   virtual void ResizeControl(std::string_view name) = 0;
   virtual void ShowControl(std::string_view name) = 0;

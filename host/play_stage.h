@@ -64,6 +64,8 @@ class Stage {
   /// What a user does: a click does nothing on a hidden or disabled widget.
   virtual void click(host::Widget& w) = 0;
   virtual void dblClick(host::Widget& w) = 0;
+  /// What a keyboard sends into a text box or an editable combo box, a character at a time.
+  virtual void type(host::Widget& w, std::string_view text) = 0;
   /// Opens a page of that class for the named controls (first selected first) and fills it.
   /// A stage without property pages fails with error 5 (source "play").
   virtual std::unique_ptr<Page> openPage(const host::PageClass& /*cls*/,

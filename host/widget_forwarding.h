@@ -34,6 +34,21 @@ class ForwardingWidgetFactory : public Base {
                                                    std::string_view group) override {
     return widgetFactory().CreateOptionButton(name, group);
   }
+  std::shared_ptr<TextBox> CreateMultiLineTextBox(std::string_view name) override {
+    return widgetFactory().CreateMultiLineTextBox(name);
+  }
+  std::shared_ptr<ListBox> CreateListBox(std::string_view name) override {
+    return widgetFactory().CreateListBox(name);
+  }
+  std::shared_ptr<ComboBox> CreateComboBox(std::string_view name) override {
+    return widgetFactory().CreateComboBox(name);
+  }
+  std::shared_ptr<ProgressBar> CreateProgressBar(std::string_view name) override {
+    return widgetFactory().CreateProgressBar(name);
+  }
+  std::shared_ptr<GroupBox> CreateGroupBox(std::string_view name) override {
+    return widgetFactory().CreateGroupBox(name);
+  }
 
  protected:
   /// Where the widgets are made.

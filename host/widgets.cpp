@@ -18,6 +18,14 @@ std::string_view widgetKindName(WidgetKind k) noexcept {
       return "CheckBox";
     case WidgetKind::OptionButton:
       return "OptionButton";
+    case WidgetKind::ListBox:
+      return "ListBox";
+    case WidgetKind::ComboBox:
+      return "ComboBox";
+    case WidgetKind::ProgressBar:
+      return "ProgressBar";
+    case WidgetKind::GroupBox:
+      return "GroupBox";
   }
   return "?";
 }

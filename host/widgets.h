@@ -21,7 +21,11 @@ enum class WidgetKind : uint8_t {
   Line,
   TextBox,
   CheckBox,
-  OptionButton
+  OptionButton,
+  ListBox,
+  ComboBox,
+  ProgressBar,
+  GroupBox
 };
 
 std::string_view widgetKindName(WidgetKind k) noexcept;
@@ -53,7 +57,24 @@ class BoxWidget : public Widget {
   /// Place in the owner's tab order; -1 for a widget that has none.
   virtual int TabIndex() const = 0;
   virtual void SetTabIndex(int v) = 0;
+
+  // What a form's own controls show on every widget (a button and a label had them first).
+  virtual Boolean Enabled() const = 0;
+  virtual void SetEnabled(Boolean v) = 0;
+  virtual uint32_t BackColor() const = 0;
+  virtual void SetBackColor(uint32_t v) = 0;
+  virtual uint32_t ForeColor() const = 0;
+  virtual void SetForeColor(uint32_t v) = 0;
+  virtual std::shared_ptr<host::Font> Font() const = 0;
+  virtual void SetFont(std::shared_ptr<host::Font> v) = 0;
+  virtual std::string ToolTipText() const = 0;
+  virtual void SetToolTipText(const std::string& v) = 0;
+  /// The widget takes (true) or loses (false) the keyboard focus.
+  virtual void OnFocusChange(std::function<void(bool gained)> handler) = 0;
 };
+
+/// A key typed into a widget, as its character code; a handler that sets it to 0 swallows it.
+using KeyPressHandler = std::function<void(int16_t& keyAscii)>;
 
 class CommandButton : public BoxWidget {
  public:
@@ -83,6 +104,9 @@ class ImageBox : public BoxWidget {
   virtual void SetStretch(Boolean v) = 0;
   virtual int16_t BorderStyle() const = 0;
   virtual void SetBorderStyle(int16_t v) = 0;
+  /// An image box without a handler lets the mouse through to what is under it.
+  virtual void OnClick(std::function<void()> handler) = 0;
+  virtual void OnDblClick(std::function<void()> handler) = 0;
 };
 
 /// Mouse event arguments, handed on by reference.
@@ -153,6 +177,20 @@ class TextBox : public BoxWidget {
   virtual void SetFocus() = 0;
   virtual void OnChange(std::function<void()> handler) = 0;
   virtual void OnGotFocus(std::function<void()> handler) = 0;
+
+  /// Chosen when the widget is made (CreateMultiLineTextBox).
+  virtual Boolean MultiLine() const = 0;
+  /// The character shown for each one typed (a password field); empty shows the text.
+  virtual std::string PasswordChar() const = 0;
+  virtual void SetPasswordChar(const std::string& v) = 0;
+  /// The most characters the user may type; 0 for no limit. Code may set a longer text.
+  virtual int32_t MaxLength() const = 0;
+  virtual void SetMaxLength(int32_t v) = 0;
+  /// A locked box shows its text and lets it be selected, not edited.
+  virtual Boolean Locked() const = 0;
+  virtual void SetLocked(Boolean v) = 0;
+  /// Each character typed, before it goes in.
+  virtual void OnKeyPress(KeyPressHandler handler) = 0;
 };
 
 /// Value 0 unchecked, 1 checked, 2 greyed. Setting Value raises Click when it changes.
@@ -178,6 +216,62 @@ class OptionButton : public BoxWidget {
   virtual void OnClick(std::function<void()> handler) = 0;
 };
 
+/// A list of text items with one selected (ListIndex -1: none). Setting ListIndex raises Click
+/// when it changes, as a user's choice does.
+class ListWidget : public BoxWidget {
+ public:
+  virtual int32_t ListCount() const = 0;
+  /// Error 381 for an index outside the list.
+  virtual std::string List(int32_t index) const = 0;
+  virtual void SetList(int32_t index, const std::string& item) = 0;
+  /// Inserts before index; -1 appends. Error 5 for an index past the end.
+  virtual void AddItem(const std::string& item, int32_t index) = 0;
+  virtual void RemoveItem(int32_t index) = 0;
+  virtual void Clear() = 0;
+  virtual int32_t ListIndex() const = 0;
+  /// -1 clears the selection; error 380 for an index outside the list.
+  virtual void SetListIndex(int32_t v) = 0;
+  virtual void SetFocus() = 0;
+  virtual void OnClick(std::function<void()> handler) = 0;
+  virtual void OnDblClick(std::function<void()> handler) = 0;
+};
+
+/// A list box.
+class ListBox : public ListWidget {};
+
+/// A drop-down list, editable or not. Text is the edit's text or the selected item's; a new
+/// Text raises Change.
+class ComboBox : public ListWidget {
+ public:
+  virtual Boolean Editable() const = 0;
+  virtual void SetEditable(Boolean v) = 0;
+  virtual std::string Text() const = 0;
+  /// On a list that cannot be edited, only an item's text is taken (error 383 otherwise).
+  virtual void SetText(const std::string& v) = 0;
+  virtual void OnChange(std::function<void()> handler) = 0;
+  virtual void OnKeyPress(KeyPressHandler handler) = 0;
+};
+
+/// A bar that fills from Min to Max as Value grows.
+class ProgressBar : public BoxWidget {
+ public:
+  virtual int32_t Min() const = 0;
+  virtual int32_t Max() const = 0;
+  /// Min must stay below Max (error 380).
+  virtual void SetRange(int32_t min, int32_t max) = 0;
+  virtual int32_t Value() const = 0;
+  /// Error 380 outside Min..Max.
+  virtual void SetValue(int32_t v) = 0;
+};
+
+/// A frame with a caption around a group of controls.
+class GroupBox : public BoxWidget {
+ public:
+  virtual std::string Caption() const = 0;
+  virtual void SetCaption(const std::string& v) = 0;
+  virtual void OnClick(std::function<void()> handler) = 0;
+};
+
 /// Creates child widgets on a control's surface, a property page or a form. Names are unique
 /// within the owner; a group member is named with its index, e.g. "Line1[0]".
 class WidgetFactory {
@@ -192,6 +286,11 @@ class WidgetFactory {
   /// Option buttons with the same group name exclude each other.
   virtual std::shared_ptr<OptionButton> CreateOptionButton(std::string_view name,
                                                            std::string_view group) = 0;
+  virtual std::shared_ptr<TextBox> CreateMultiLineTextBox(std::string_view name) = 0;
+  virtual std::shared_ptr<host::ListBox> CreateListBox(std::string_view name) = 0;
+  virtual std::shared_ptr<host::ComboBox> CreateComboBox(std::string_view name) = 0;
+  virtual std::shared_ptr<host::ProgressBar> CreateProgressBar(std::string_view name) = 0;
+  virtual std::shared_ptr<host::GroupBox> CreateGroupBox(std::string_view name) = 0;
 };
 
 }  // namespace tramvel::host

@@ -53,9 +53,14 @@ bool canTakeFocus(const Widget& w) {
       return true;
     case host::WidgetKind::CommandButton:
       return host::isTrue(static_cast<const host::CommandButton&>(w).Enabled());
+    case host::WidgetKind::ListBox:
+    case host::WidgetKind::ComboBox:
+      return true;
     case host::WidgetKind::ImageBox:
     case host::WidgetKind::Label:
     case host::WidgetKind::Line:
+    case host::WidgetKind::ProgressBar:
+    case host::WidgetKind::GroupBox:
       break;
   }
   return false;

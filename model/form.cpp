@@ -3,6 +3,7 @@
 #include "tramvel/model/form.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
@@ -242,8 +243,28 @@ std::shared_ptr<host::Form> Extender::Parent() const {
   return f;
 }
 
+bool Extender::hasMember(std::string_view name) const {
+  return object_ && host::findMember(*object_->Class().dispatch, name);
+}
+
+int Extender::depth() const {
+  int d = 0;
+  for (auto c = container(); c; c = c->container()) ++d;
+  return d;
+}
+
+bool Extender::shown() const {
+  if (!host::isTrue(visible_)) return false;
+  auto c = container();
+  return !c || c->shown();
+}
+
 Variant Extender::GetProperty(std::string_view name) {
   if (host::sameName(name, "Name")) return Variant::ofString(name_);
+  // The tab order is the container's: kept here for the classes that offer it.
+  if (host::sameName(name, "TabIndex") && hasMember("TabIndex"))
+    return Variant::ofInteger(tabIndex_);
+  if (host::sameName(name, "TabStop") && hasMember("TabStop")) return Variant::ofBoolean(tabStop_);
   if (host::sameName(name, "Left")) return Variant::ofSingle(Left());
   if (host::sameName(name, "Top")) return Variant::ofSingle(Top());
   if (host::sameName(name, "Width")) return Variant::ofSingle(Width());
@@ -258,6 +279,20 @@ void Extender::PutProperty(std::string_view name, const Variant& value) {
   if (host::sameName(name, "Top")) return SetTop(value.toSingle());
   if (host::sameName(name, "Visible")) return SetVisible(value.toBoolean());
   if (host::sameName(name, "Name")) host::raise(host::errc::PropertyReadOnly);
+  if (host::sameName(name, "TabIndex") && hasMember("TabIndex")) {
+    int16_t v = value.toInteger();
+    if (v < 0)
+      host::raise(host::errc::InvalidPropertyValue, object_->Class().name,
+                  "TabIndex cannot be negative");
+    tabIndex_ = v;
+    if (auto f = form_.lock()) f->tabOrderChanged();
+    return;
+  }
+  if (host::sameName(name, "TabStop") && hasMember("TabStop")) {
+    tabStop_ = host::toBool16(host::isTrue(value.toBoolean()));
+    if (auto f = form_.lock()) f->tabOrderChanged();
+    return;
+  }
   if (!object_) host::raise(host::errc::NoSuchMember);
   host::putProperty(*object_, name, value);
 }
@@ -285,6 +320,7 @@ void Form::SetFormSize(float w, float h) {
 
 void Form::index(const std::shared_ptr<model::Extender>& e) {
   e->zorder_ = ++front_;
+  e->tabIndex_ = nextTabIndex(nullptr);
   controls_.push_back(e);
   byName_.emplace(e->name_, e);
 }
@@ -337,6 +373,99 @@ void Form::ResizeControl(std::string_view name) {
 
 void Form::ShowControl(std::string_view name) {
   if (auto c = control(name)) c->Show();
+}
+
+int16_t Form::nextTabIndex(const model::Extender* container) {
+  int& n = placedIn_[container];
+  return static_cast<int16_t>(std::min(n++, 32767));
+}
+
+void Form::SetContainer(std::string_view name, std::string_view container) {
+  auto e = find(name);
+  if (!e)
+    host::raise(host::errc::InvalidProcedureCall, source_, "No control named " + std::string(name));
+  std::shared_ptr<model::Extender> c;
+  if (!container.empty()) {
+    c = find(container);
+    if (!c)
+      host::raise(host::errc::InvalidProcedureCall, source_,
+                  "No control named " + std::string(container));
+    if (!c->site_ || !c->site_->classInfo().container)
+      host::raise(host::errc::InvalidProcedureCall, source_,
+                  std::string(container) + " cannot contain controls");
+    for (auto up = c; up; up = up->container())
+      if (up == e)
+        host::raise(host::errc::InvalidProcedureCall, source_,
+                    std::string(name) + " cannot stand inside its own content");
+  }
+  if (e->container() == c) return;
+  e->container_ = c;
+  e->tabIndex_ = nextTabIndex(c.get());
+  contained(*e, c.get());
+}
+
+std::vector<std::shared_ptr<model::Extender>> Form::contents(
+    const model::Extender* container) const {
+  std::vector<std::shared_ptr<model::Extender>> out;
+  for (const auto& h : controls_) {
+    auto e = std::static_pointer_cast<model::Extender>(h);
+    if (e->container().get() == container) out.push_back(std::move(e));
+  }
+  return out;
+}
+
+std::vector<std::shared_ptr<model::Extender>> Form::containmentOrder() const {
+  // One pass to group the controls by container, then a walk: linear in the form's size.
+  std::unordered_map<const model::Extender*, std::vector<std::shared_ptr<model::Extender>>>
+      byContainer;
+  for (const auto& h : controls_) {
+    auto e = std::static_pointer_cast<model::Extender>(h);
+    auto c = e->container();
+    byContainer[c.get()].push_back(std::move(e));
+  }
+  std::vector<std::shared_ptr<model::Extender>> out;
+  out.reserve(controls_.size());
+  std::vector<std::pair<const std::vector<std::shared_ptr<model::Extender>>*, size_t>> stack;
+  if (auto it = byContainer.find(nullptr); it != byContainer.end())
+    stack.emplace_back(&it->second, 0);
+  while (!stack.empty()) {
+    auto& [list, i] = stack.back();
+    if (i == list->size()) {
+      stack.pop_back();
+      continue;
+    }
+    auto e = (*list)[i++];
+    out.push_back(e);
+    if (auto it = byContainer.find(e.get()); it != byContainer.end())
+      stack.emplace_back(&it->second, 0);
+  }
+  return out;
+}
+
+std::vector<std::string> Form::tabOrder() const {
+  std::unordered_map<const model::Extender*, std::vector<model::Extender*>> byContainer;
+  for (const auto& h : controls_) {
+    auto* e = static_cast<model::Extender*>(h.get());
+    byContainer[e->container().get()].push_back(e);
+  }
+  for (auto& [c, list] : byContainer)
+    std::stable_sort(list.begin(), list.end(),
+                     [](auto* a, auto* b) { return a->tabIndex_ < b->tabIndex_; });
+  std::vector<std::string> out;
+  std::vector<std::pair<const std::vector<model::Extender*>*, size_t>> stack;
+  if (auto it = byContainer.find(nullptr); it != byContainer.end())
+    stack.emplace_back(&it->second, 0);
+  while (!stack.empty()) {
+    auto& [list, i] = stack.back();
+    if (i == list->size()) {
+      stack.pop_back();
+      continue;
+    }
+    auto* e = (*list)[i++];
+    if (host::isTrue(e->tabStop_)) out.emplace_back(e->Name());
+    if (auto it = byContainer.find(e); it != byContainer.end()) stack.emplace_back(&it->second, 0);
+  }
+  return out;
 }
 
 void Form::Open() {

@@ -149,6 +149,7 @@ class Extender : public host::Extender {
   void SetVisible(host::Boolean v) override;
   void ZOrder(int16_t position) override;
   std::shared_ptr<host::Form> Parent() const override;
+  std::shared_ptr<host::Extender> Container() const override { return container(); }
   std::shared_ptr<host::UserControl> Object() const override { return object_; }
   host::Variant GetProperty(std::string_view name) override;
   void PutProperty(std::string_view name, const host::Variant& value) override;
@@ -159,6 +160,15 @@ class Extender : public host::Extender {
   const std::shared_ptr<model::Site>& site() const noexcept { return site_; }
   /// Sets the place in container units without a notification.
   void setPlace(float left, float top);
+  /// The control it stands on, or null for one on the form itself.
+  std::shared_ptr<model::Extender> container() const { return container_.lock(); }
+  /// How many containers it stands in.
+  int depth() const;
+  /// Whether it is on view: its own Visible and that of every container it stands in.
+  bool shown() const;
+  /// Its place in its container's tab order; controls of equal index keep the form's order.
+  int16_t tabIndex() const noexcept { return tabIndex_; }
+  bool tabStop() const noexcept { return tabStop_; }
 
  protected:
   /// Called before each read ("Left") and write ("Left", "set"); may fail.
@@ -178,9 +188,13 @@ class Extender : public host::Extender {
   int64_t zorder_ = 0;
   std::shared_ptr<host::UserControl> object_;
   std::shared_ptr<model::Site> site_;
+  std::weak_ptr<model::Extender> container_;
+  int16_t tabIndex_ = 0;
+  host::Boolean tabStop_ = host::True;
 
  private:
   friend class Form;
+  bool hasMember(std::string_view name) const;
 };
 
 /// A form: the controls in order with a name index, and what the controls tell the host.
@@ -204,6 +218,7 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
                     float height) override;
   void ResizeControl(std::string_view name) override;
   void ShowControl(std::string_view name) override;
+  void SetContainer(std::string_view name, std::string_view container) override;
   /// A snapshot of the order is notified: a handler may change the form while it opens.
   void Open() override;
 
@@ -221,6 +236,13 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   std::shared_ptr<host::UserControl> control(std::string_view name) const;
   /// The controls' names from back to front.
   std::vector<std::string> stackingOrder() const;
+  /// The controls that stand directly on the container (null: on the form), in the form's order.
+  std::vector<std::shared_ptr<model::Extender>> contents(const model::Extender* container) const;
+  /// Every control, each container followed by its content, depth first, in the form's order.
+  std::vector<std::shared_ptr<model::Extender>> containmentOrder() const;
+  /// The form's tab order: the controls on the form by TabIndex, and a container's content,
+  /// by its own TabIndex, right after the container. Controls with TabStop False are left out.
+  std::vector<std::string> tabOrder() const;
 
   /// Observers: change notices, and events when their delivery is complete.
   std::function<void(std::string_view control, std::string_view property)> onNotice;
@@ -237,6 +259,8 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
                  std::span<const host::Variant> args);
   /// Brings the control to the front (or sends it to the back) of the stacking order.
   void restack(model::Extender& e, bool front);
+  /// A TabIndex or TabStop changed.
+  virtual void tabOrderChanged() {}
 
  protected:
   /// source: the error source of the form's own refusals ("headless", "Tramvel").
@@ -259,10 +283,14 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   /// After the observer saw a completed delivery: the host's own use of events.
   virtual void eventDelivered(std::string_view /*control*/, const host::ClassInfo& /*cls*/,
                               int32_t /*dispid*/, std::span<const host::Variant> /*args*/) {}
+  /// The control now stands on the container (null: on the form).
+  virtual void contained(model::Extender& /*e*/, model::Extender* /*container*/) {}
 
  private:
   void index(const std::shared_ptr<model::Extender>& e);
   void unindex(std::string_view name);
+  /// A new control's TabIndex: after those placed in the same container before it.
+  int16_t nextTabIndex(const model::Extender* container);
 
   struct NameHash {
     using is_transparent = void;
@@ -281,6 +309,7 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   std::unordered_map<std::string, std::shared_ptr<model::Extender>, NameHash, std::equal_to<>>
       byName_;
   int64_t front_ = -1, back_ = 0;
+  std::unordered_map<const model::Extender*, int> placedIn_;
 };
 
 }  // namespace tramvel::model

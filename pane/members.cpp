@@ -146,7 +146,8 @@ constexpr host::ClassInfo kClass{"WizardPane",
                                  &kInterface,
                                  &kEventInterface,
                                  4800,
-                                 3450};
+                                 3450,
+                                 /*container=*/true};
 
 const host::ControlClass kControlClass{&kClass, &WizardPane::create};
 

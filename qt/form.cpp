@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
@@ -117,6 +118,8 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 
 struct Form::Impl {
   QPointer<FormWindow> window;
+  /// The access keys of the form's own labels, which move the focus on in the tab order.
+  std::vector<QPointer<QShortcut>> labelKeys;
 };
 
 Form::Form(std::shared_ptr<Host> host, std::string name, bool userMode, float twipsPerUnit,
@@ -174,6 +177,7 @@ void Form::opening() {
   // neither when the window first shows nor when it is activated.
   if (!UserMode())
     for (QWidget* c : w->findChildren<QWidget*>()) c->setFocusPolicy(Qt::NoFocus);
+  applyTabOrder();
 }
 
 // The first layouts run while the window is hidden, where Qt only notes each new geometry;
@@ -215,6 +219,90 @@ void Form::eventDelivered(std::string_view control, const host::ClassInfo& cls, 
 void Form::removed(model::Extender& e) {
   if (e.site())
     if (QWidget* w = static_cast<qt::Site&>(*e.site()).surface().widget()) w->hide();
+}
+
+// Content is a child of its container's client widget: Qt then moves, hides and shows it with
+// the container.
+void Form::contained(model::Extender& e, model::Extender* container) {
+  if (!e.site()) return;
+  QWidget* w = static_cast<qt::Site&>(*e.site()).surface().widget();
+  QWidget* parent = impl_->window;
+  if (container && container->site())
+    parent = static_cast<qt::Site&>(*container->site()).surface().client();
+  if (!w || !parent) return;
+  w->setParent(parent);
+  w->move(host_->toPixels(e.Left() * TwipsPerUnit()), host_->toPixels(e.Top() * TwipsPerUnit()));
+  w->setVisible(host::isTrue(e.Visible()));
+  w->raise();
+  tabOrderChanged();
+}
+
+void Form::tabOrderChanged() {
+  if (open_) applyTabOrder();
+}
+
+void Form::applyTabOrder() {
+  // A control with TabStop False is reached by a click, not by the Tab key.
+  if (UserMode())
+    for (const auto& h : entries()) {
+      auto& e = static_cast<model::Extender&>(*h);
+      if (!e.site() || !e.Object() || !host::findMember(*e.Object()->Class().dispatch, "TabStop"))
+        continue;
+      for (const auto& w : static_cast<qt::Site&>(*e.site()).widgets().all()) {
+        QWidget* v = qtWidget(*w);
+        if (!v) continue;
+        if (!e.tabStop() && (v->focusPolicy() & Qt::TabFocus))
+          v->setFocusPolicy(Qt::ClickFocus);
+        else if (e.tabStop() && v->focusPolicy() == Qt::ClickFocus)
+          v->setFocusPolicy(Qt::StrongFocus);
+      }
+    }
+  QWidget* previous = nullptr;
+  std::vector<std::string> order = tabOrder();
+  std::vector<QWidget*> first(order.size(), nullptr);  // each control's first widget in the order
+  for (size_t i = 0; i < order.size(); ++i) {
+    auto s = site(order[i]);
+    if (!s) continue;
+    for (host::Widget* w : s->widgets().tabOrder()) {
+      QWidget* v = qtWidget(*w);
+      if (!v) continue;
+      if (!first[i]) first[i] = v;
+      if (previous) QWidget::setTabOrder(previous, v);
+      previous = v;
+    }
+  }
+  applyLabelKeys(order, first);
+}
+
+// A label cannot take the focus: its access key gives it to the control after it in the tab
+// order, as form toolkits do.
+void Form::applyLabelKeys(const std::vector<std::string>& order,
+                          const std::vector<QWidget*>& first) {
+  for (auto& k : impl_->labelKeys) delete k.data();
+  impl_->labelKeys.clear();
+  if (!UserMode() || !impl_->window) return;
+  for (size_t i = 0; i < order.size(); ++i) {
+    auto e = find(order[i]);
+    if (!e || e->TypeName() != "Label" || !e->Object() ||
+        !host::findMember(*e->Object()->Class().dispatch, "Caption"))
+      continue;
+    QString caption = QString::fromStdString(host::getProperty(*e->Object(), "Caption").toString());
+    QKeySequence key = QKeySequence::mnemonic(caption);
+    if (key.isEmpty()) continue;
+    QWidget* target = nullptr;
+    for (size_t j = i + 1; j < order.size() && !target; ++j) target = first[j];
+    auto s = site(order[i]);
+    QWidget* label =
+        s && !s->widgets().all().empty() ? qtWidget(*s->widgets().all().front()) : nullptr;
+    if (!target || !label) continue;
+    // On the label: a hidden label's key is no key, and leaves its letter to what is on view.
+    auto* shortcut = new QShortcut(key, label);
+    QPointer<QWidget> to = target;
+    QObject::connect(shortcut, &QShortcut::activated, shortcut, [to] {
+      if (to && to->isVisible() && to->isEnabled()) to->setFocus(Qt::ShortcutFocusReason);
+    });
+    impl_->labelKeys.emplace_back(shortcut);
+  }
 }
 
 std::shared_ptr<Extender> Form::extender(std::string_view name) const {

@@ -90,6 +90,11 @@ class WidgetSet final : public model::WidgetSet {
   std::shared_ptr<host::CheckBox> CreateCheckBox(std::string_view name) override;
   std::shared_ptr<host::OptionButton> CreateOptionButton(std::string_view name,
                                                          std::string_view group) override;
+  std::shared_ptr<host::TextBox> CreateMultiLineTextBox(std::string_view name) override;
+  std::shared_ptr<host::ListBox> CreateListBox(std::string_view name) override;
+  std::shared_ptr<host::ComboBox> CreateComboBox(std::string_view name) override;
+  std::shared_ptr<host::ProgressBar> CreateProgressBar(std::string_view name) override;
+  std::shared_ptr<host::GroupBox> CreateGroupBox(std::string_view name) override;
 
   QWidget* parent() const noexcept;
   std::shared_ptr<Host> host() const { return host_.lock(); }
@@ -113,6 +118,9 @@ QWidget* qtWidget(const host::Widget& w);
 /// clicked through Qt, a label raises its Click (DblClick) without mouse-button events.
 void click(host::Widget& w);
 void dblClick(host::Widget& w);
+/// What a keyboard sends for each character of text ("\b" a backspace), typed at the end of
+/// the box's text: key press and release.
+void type(host::Widget& w, std::string_view text);
 
 class Extender;
 
@@ -138,6 +146,9 @@ class Form final : public model::Form {
   std::shared_ptr<Extender> extender(std::string_view name) const;
   std::shared_ptr<Site> site(std::string_view name) const;
 
+  /// Puts the Qt tab order in the form's tab order (model::Form::tabOrder), each control's
+  /// widgets in theirs.
+  void applyTabOrder();
   /// Called when the window closes.
   std::function<void()> onClosed;
   void windowClosed();
@@ -151,6 +162,9 @@ class Form final : public model::Form {
   void removed(model::Extender& e) override;
   void eventDelivered(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
                       std::span<const host::Variant> args) override;
+  void contained(model::Extender& e, model::Extender* container) override;
+  void tabOrderChanged() override;
+  void applyLabelKeys(const std::vector<std::string>& order, const std::vector<QWidget*>& first);
   std::shared_ptr<Host> host_;
   bool open_ = false;
   struct Impl;

@@ -8,13 +8,21 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 
 #include "tramvel/host/error.h"
 #include "tramvel/qt/accessibility.h"
@@ -118,10 +126,77 @@ class Base : public Interface, public Backed {
   Boolean visible_ = host::True;
 };
 
+// Watches a view's focus and typed keys for its host widget.
+class Watch final : public QObject {
+ public:
+  explicit Watch(QObject* parent) : QObject(parent) { parent->installEventFilter(this); }
+  std::function<void(bool)> onFocus;
+  host::KeyPressHandler onKey;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn && onFocus) onFocus(true);
+    if (e->type() == QEvent::FocusOut && onFocus) onFocus(false);
+    if (e->type() == QEvent::KeyPress && onKey) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      QString text = k->text();
+      if (text.size() != 1 || (!text[0].isPrint() && text[0] != '\b' && text[0] != '\r'))
+        return false;
+      int16_t key = static_cast<int16_t>(text[0].unicode());
+      int16_t typed = key;
+      onKey(key);
+      // A handler that swallowed the key, or typed another one in its place.
+      if (key == 0) return true;
+      if (key != typed) {
+        QKeyEvent other(QEvent::KeyPress, 0, k->modifiers(), QString(QChar(key)));
+        QScopedValueRollback<host::KeyPressHandler> none(onKey, nullptr);
+        QCoreApplication::sendEvent(parent(), &other);
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
 template <class Interface, class View>
 class BoxBase : public Base<Interface, View> {
  public:
-  using Base<Interface, View>::Base;
+  BoxBase(WidgetSet* owner, std::string name, host::WidgetKind kind, View* view)
+      : Base<Interface, View>(owner, std::move(name), kind, view), watch_(new Watch(view)) {}
+  // The view is hidden on its way out, which may move the focus: nobody is told any more.
+  ~BoxBase() override {
+    if (watch_) watch_->onFocus = nullptr, watch_->onKey = nullptr;
+  }
+  Boolean Enabled() const override { return enabled_; }
+  void SetEnabled(Boolean v) override {
+    enabled_ = host::toBool16(v != 0);
+    if (this->view_) this->view_->setEnabled(host::isTrue(enabled_));
+  }
+  uint32_t BackColor() const override { return backColor_; }
+  void SetBackColor(uint32_t v) override {
+    backColor_ = v;
+    colours_ = true;
+    applyColours();
+  }
+  uint32_t ForeColor() const override { return foreColor_; }
+  void SetForeColor(uint32_t v) override {
+    foreColor_ = v;
+    colours_ = true;
+    applyColours();
+  }
+  std::shared_ptr<host::Font> Font() const override { return font_; }
+  void SetFont(std::shared_ptr<host::Font> v) override {
+    font_ = std::move(v);
+    if (this->view_) this->view_->setFont(fontOf(font_));
+  }
+  std::string ToolTipText() const override { return toolTip_; }
+  void SetToolTipText(const std::string& v) override {
+    toolTip_ = v;
+    if (this->view_) this->view_->setToolTip(QString::fromStdString(v));
+  }
+  void OnFocusChange(std::function<void(bool)> h) override {
+    if (watch_) watch_->onFocus = std::move(h);
+  }
   float Left() const override { return left_; }
   float Top() const override { return top_; }
   float Width() const override { return width_; }
@@ -154,8 +229,28 @@ class BoxBase : public Base<Interface, View> {
     int b = static_cast<int>(std::lround((top_ + std::max(0.0f, height_)) / tpp));
     this->view_->setGeometry(x, y, r - x, b - y);
   }
+  // The system colours stand until a control sets its own.
+  void applyColours() {
+    if (!this->view_ || !colours_) return;
+    QPalette p = this->view_->palette();
+    const QPalette& system = QApplication::palette();
+    QColor back = toQColor(backColor_, system), fore = toQColor(foreColor_, system);
+    p.setColor(QPalette::Base, back);
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::Button, back);
+    p.setColor(QPalette::Text, fore);
+    p.setColor(QPalette::WindowText, fore);
+    p.setColor(QPalette::ButtonText, fore);
+    this->view_->setPalette(p);
+  }
   float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   int tabIndex_ = -1;
+  Boolean enabled_ = host::True;
+  uint32_t backColor_ = 0x8000000F, foreColor_ = 0x80000012;
+  bool colours_ = false;
+  std::shared_ptr<host::Font> font_;
+  std::string toolTip_;
+  QPointer<Watch> watch_;
 };
 
 // ---- Command button -----------------------------------------------------------------------
@@ -245,8 +340,17 @@ class ImageView final : public QWidget {
     border_ = v;
     update();
   }
+  std::function<void()> onClick, onDblClick;
+  // Without a handler the mouse goes through to what is under the image.
+  void listen() { setAttribute(Qt::WA_TransparentForMouseEvents, !onClick && !onDblClick); }
 
  protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (rect().contains(e->position().toPoint()) && onClick) onClick();
+  }
+  void mouseDoubleClickEvent(QMouseEvent*) override {
+    if (onDblClick) onDblClick();
+  }
   // The picture is scaled once, to the device pixels it fills, and blitted from then on:
   // drawing a scaled image would scale it on every paint, on Qt's worker threads.
   void paintEvent(QPaintEvent*) override {
@@ -307,6 +411,19 @@ class Image final : public BoxBase<host::ImageBox, ImageView> {
     if (v != 0 && v != 1) host::raise(host::errc::InvalidPropertyValue);
     border_ = v;
     if (view_) view_->setBorder(v == 1);
+  }
+  void OnClick(std::function<void()> h) override {
+    if (!view_) return;
+    view_->onClick = std::move(h);
+    view_->listen();
+  }
+  void OnDblClick(std::function<void()> h) override {
+    if (!view_) return;
+    view_->onDblClick = std::move(h);
+    view_->listen();
+  }
+  ~Image() override {
+    if (view_) view_->onClick = nullptr, view_->onDblClick = nullptr;
   }
 
  private:
@@ -602,11 +719,35 @@ class TextField final : public BoxBase<host::TextBox, EditView> {
     selLength_ = std::min<int32_t>(v, length() - selStart_);
     applySelection();
   }
-  void SetFocus() override { focusHere(true); }
+  void SetFocus() override { focusHere(host::isTrue(enabled_)); }
   void OnChange(std::function<void()> h) override { onChange_ = std::move(h); }
   void OnGotFocus(std::function<void()> h) override { onGotFocus_ = std::move(h); }
+  Boolean MultiLine() const override { return host::False; }
+  std::string PasswordChar() const override { return password_; }
+  void SetPasswordChar(const std::string& v) override {
+    if (v.size() > 1) host::raise(host::errc::InvalidPropertyValue);
+    password_ = v;
+    if (view_) view_->setEchoMode(v.empty() ? QLineEdit::Normal : QLineEdit::Password);
+  }
+  int32_t MaxLength() const override { return maxLength_; }
+  void SetMaxLength(int32_t v) override {
+    if (v < 0) host::raise(host::errc::InvalidPropertyValue);
+    maxLength_ = v;
+    if (view_) view_->setMaxLength(v == 0 ? 32767 : v);
+  }
+  Boolean Locked() const override { return locked_; }
+  void SetLocked(Boolean v) override {
+    locked_ = host::toBool16(v != 0);
+    if (view_) view_->setReadOnly(host::isTrue(locked_));
+  }
+  void OnKeyPress(host::KeyPressHandler h) override {
+    if (watch_) watch_->onKey = std::move(h);
+  }
 
  private:
+  std::string password_;
+  int32_t maxLength_ = 0;
+  Boolean locked_ = host::False;
   int32_t length() const { return static_cast<int32_t>(QString::fromStdString(text_).size()); }
   void applySelection() {
     if (!view_) return;
@@ -757,6 +898,410 @@ void Option::deselectOthers() {
       o->deselect();
 }
 
+// ---- Multi-line text box ------------------------------------------------------------------
+
+class MultiField final : public BoxBase<host::TextBox, QPlainTextEdit> {
+ public:
+  MultiField(WidgetSet* owner, std::string name)
+      : BoxBase(owner, std::move(name), host::WidgetKind::TextBox,
+                new QPlainTextEdit(owner->parent())) {
+    view_->setTabChangesFocus(true);
+    QObject::connect(view_, &QPlainTextEdit::textChanged, view_, [this] {
+      if (setting_ || !view_) return;
+      std::string t = view_->toPlainText().toStdString();
+      if (maxLength_ > 0 && static_cast<int32_t>(view_->toPlainText().size()) > maxLength_) {
+        // Past the limit what was typed does not go in.
+        QString cut = view_->toPlainText().left(maxLength_);
+        setting_ = true;
+        view_->setPlainText(cut);
+        view_->moveCursor(QTextCursor::End);
+        setting_ = false;
+        t = cut.toStdString();
+      }
+      if (t == text_) return;
+      text_ = t;
+      if (onChange_) onChange_();
+    });
+    watch_->onFocus = [this](bool gained) {
+      if (gained && onGotFocus_) onGotFocus_();
+      if (onFocus_) onFocus_(gained);
+    };
+  }
+  ~MultiField() override { detach(); }
+  std::string Text() const override { return text_; }
+  void SetText(const std::string& v) override {
+    if (v == text_) return;
+    text_ = v;
+    if (view_) {
+      setting_ = true;
+      view_->setPlainText(QString::fromStdString(v));
+      setting_ = false;
+    }
+    if (onChange_) onChange_();
+  }
+  int32_t SelStart() const override { return view_ ? view_->textCursor().selectionStart() : 0; }
+  void SetSelStart(int32_t v) override {
+    if (v < 0) host::raise(host::errc::InvalidPropertyValue);
+    if (!view_) return;
+    QTextCursor c = view_->textCursor();
+    c.setPosition(std::min<int32_t>(v, static_cast<int32_t>(view_->toPlainText().size())));
+    view_->setTextCursor(c);
+  }
+  int32_t SelLength() const override {
+    if (!view_) return 0;
+    QTextCursor c = view_->textCursor();
+    return c.selectionEnd() - c.selectionStart();
+  }
+  void SetSelLength(int32_t v) override {
+    if (v < 0) host::raise(host::errc::InvalidPropertyValue);
+    if (!view_) return;
+    QTextCursor c = view_->textCursor();
+    int start = c.selectionStart();
+    int end = std::min<int>(start + v, static_cast<int>(view_->toPlainText().size()));
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    view_->setTextCursor(c);
+  }
+  void SetFocus() override { focusHere(host::isTrue(enabled_)); }
+  void OnChange(std::function<void()> h) override { onChange_ = std::move(h); }
+  void OnGotFocus(std::function<void()> h) override { onGotFocus_ = std::move(h); }
+  void OnFocusChange(std::function<void(bool)> h) override { onFocus_ = std::move(h); }
+  Boolean MultiLine() const override { return host::True; }
+  std::string PasswordChar() const override { return password_; }
+  void SetPasswordChar(const std::string& v) override {
+    // A multi-line box shows its text: the setting is kept for a single-line one.
+    if (v.size() > 1) host::raise(host::errc::InvalidPropertyValue);
+    password_ = v;
+  }
+  int32_t MaxLength() const override { return maxLength_; }
+  void SetMaxLength(int32_t v) override {
+    if (v < 0) host::raise(host::errc::InvalidPropertyValue);
+    maxLength_ = v;
+  }
+  Boolean Locked() const override { return locked_; }
+  void SetLocked(Boolean v) override {
+    locked_ = host::toBool16(v != 0);
+    if (view_) view_->setReadOnly(host::isTrue(locked_));
+  }
+  void OnKeyPress(host::KeyPressHandler h) override { watch_->onKey = std::move(h); }
+
+ private:
+  std::string text_;
+  std::string password_;
+  int32_t maxLength_ = 0;
+  Boolean locked_ = host::False;
+  bool setting_ = false;
+  std::function<void()> onChange_, onGotFocus_;
+  std::function<void(bool)> onFocus_;
+};
+
+// ---- List box and combo box ---------------------------------------------------------------
+
+template <class Interface, class View>
+class ListBase : public BoxBase<Interface, View> {
+ public:
+  using BoxBase<Interface, View>::BoxBase;
+  int32_t ListCount() const override { return static_cast<int32_t>(items_.size()); }
+  std::string List(int32_t i) const override {
+    inRange(i);
+    return items_[static_cast<size_t>(i)];
+  }
+  void SetList(int32_t i, const std::string& v) override {
+    inRange(i);
+    items_[static_cast<size_t>(i)] = v;
+    showItem(i);
+    if (i == index_) selectedChanged(false);
+  }
+  void AddItem(const std::string& item, int32_t at) override {
+    if (at < -1 || at > ListCount()) host::raise(host::errc::InvalidProcedureCall);
+    int32_t pos = at < 0 ? ListCount() : at;
+    items_.insert(items_.begin() + pos, item);
+    if (index_ >= pos) ++index_;
+    insertItem(pos, item);
+  }
+  void RemoveItem(int32_t i) override {
+    inRange(i);
+    items_.erase(items_.begin() + i);
+    removeItem(i);
+    if (i == index_) {
+      index_ = -1;
+      showIndex();
+      selectedChanged(true);
+    } else if (i < index_) {
+      --index_;
+    }
+  }
+  void Clear() override {
+    items_.clear();
+    clearItems();
+    if (index_ != -1) {
+      index_ = -1;
+      selectedChanged(true);
+    }
+  }
+  int32_t ListIndex() const override { return index_; }
+  void SetListIndex(int32_t v) override {
+    if (v < -1 || v >= ListCount()) host::raise(host::errc::InvalidPropertyValue);
+    if (v == index_) return;
+    index_ = v;
+    showIndex();
+    selectedChanged(true);
+  }
+  void SetFocus() override { this->focusHere(host::isTrue(this->enabled_)); }
+  void OnClick(std::function<void()> h) override { onClick_ = std::move(h); }
+  void OnDblClick(std::function<void()> h) override { onDblClick_ = std::move(h); }
+
+ protected:
+  void inRange(int32_t i) const {
+    if (i < 0 || i >= ListCount()) host::raise(381, "Tramvel", "Invalid property array index");
+  }
+  // The user chose an item in the view.
+  void chosen(int32_t i) {
+    if (setting_ || i == index_) return;
+    index_ = i;
+    selectedChanged(true);
+  }
+  virtual void selectedChanged(bool clicked) {
+    if (clicked && onClick_) onClick_();
+  }
+  virtual void insertItem(int32_t pos, const std::string& item) = 0;
+  virtual void removeItem(int32_t pos) = 0;
+  virtual void clearItems() = 0;
+  virtual void showItem(int32_t pos) = 0;
+  virtual void showIndex() = 0;
+  std::vector<std::string> items_;
+  int32_t index_ = -1;
+  bool setting_ = false;
+  std::function<void()> onClick_, onDblClick_;
+};
+
+class ListField final : public ListBase<host::ListBox, QListWidget> {
+ public:
+  ListField(WidgetSet* owner, std::string name)
+      : ListBase(owner, std::move(name), host::WidgetKind::ListBox,
+                 new QListWidget(owner->parent())) {
+    QObject::connect(view_, &QListWidget::currentRowChanged, view_,
+                     [this](int row) { chosen(row); });
+    QObject::connect(view_, &QListWidget::itemDoubleClicked, view_, [this](QListWidgetItem*) {
+      if (onDblClick_) onDblClick_();
+    });
+  }
+  ~ListField() override { detach(); }
+  void dblClick() {
+    if (onDblClick_) onDblClick_();
+  }
+
+ private:
+  void insertItem(int32_t pos, const std::string& item) override {
+    if (!view_) return;
+    setting_ = true;
+    view_->insertItem(pos, QString::fromStdString(item));
+    setting_ = false;
+  }
+  void removeItem(int32_t pos) override {
+    if (!view_) return;
+    setting_ = true;
+    delete view_->takeItem(pos);
+    setting_ = false;
+  }
+  void clearItems() override {
+    if (!view_) return;
+    setting_ = true;
+    view_->clear();
+    setting_ = false;
+  }
+  void showItem(int32_t pos) override {
+    if (view_) view_->item(pos)->setText(QString::fromStdString(items_[static_cast<size_t>(pos)]));
+  }
+  void showIndex() override {
+    if (!view_) return;
+    setting_ = true;
+    view_->setCurrentRow(index_);
+    setting_ = false;
+  }
+};
+
+class Combo final : public ListBase<host::ComboBox, QComboBox> {
+ public:
+  Combo(WidgetSet* owner, std::string name)
+      : ListBase(owner, std::move(name), host::WidgetKind::ComboBox,
+                 new QComboBox(owner->parent())) {
+    view_->setEditable(true);
+    view_->setInsertPolicy(QComboBox::NoInsert);
+    wireEdit();
+    QObject::connect(view_, qOverload<int>(&QComboBox::activated), view_,
+                     [this](int i) { chosen(i); });
+  }
+  ~Combo() override { detach(); }
+  Boolean Editable() const override { return editable_; }
+  void SetEditable(Boolean v) override {
+    editable_ = host::toBool16(v != 0);
+    if (!view_) return;
+    setting_ = true;
+    view_->setEditable(host::isTrue(editable_));
+    if (host::isTrue(editable_)) view_->setEditText(QString::fromStdString(text_));
+    view_->setCurrentIndex(index_);
+    setting_ = false;
+    wireEdit();
+  }
+  std::string Text() const override { return text_; }
+  void SetText(const std::string& v) override {
+    if (!host::isTrue(editable_)) {
+      auto it = std::find(items_.begin(), items_.end(), v);
+      if (it == items_.end()) host::raise(host::errc::PropertyReadOnly);
+      SetListIndex(static_cast<int32_t>(it - items_.begin()));
+      return;
+    }
+    if (v == text_) return;
+    text_ = v;
+    if (view_) {
+      setting_ = true;
+      view_->setEditText(QString::fromStdString(v));
+      setting_ = false;
+    }
+    if (onChange_) onChange_();
+  }
+  void OnChange(std::function<void()> h) override { onChange_ = std::move(h); }
+  void OnKeyPress(host::KeyPressHandler h) override {
+    onKey_ = std::move(h);
+    wireEdit();
+  }
+
+ private:
+  // The line edit of an editable combo reports typing; it is made anew with the editable state.
+  void wireEdit() {
+    if (!view_ || !view_->lineEdit()) return;
+    QLineEdit* edit = view_->lineEdit();
+    if (edit != wired_) {
+      wired_ = edit;
+      QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& t) {
+        if (setting_) return;
+        text_ = t.toStdString();
+        if (onChange_) onChange_();
+      });
+      keys_ = new Watch(edit);
+    }
+    if (keys_) keys_->onKey = onKey_;
+  }
+  void insertItem(int32_t pos, const std::string& item) override {
+    if (!view_) return;
+    setting_ = true;
+    view_->insertItem(pos, QString::fromStdString(item));
+    view_->setCurrentIndex(index_);
+    if (host::isTrue(editable_)) view_->setEditText(QString::fromStdString(text_));
+    setting_ = false;
+  }
+  void removeItem(int32_t pos) override {
+    if (!view_) return;
+    setting_ = true;
+    view_->removeItem(pos);
+    setting_ = false;
+  }
+  void clearItems() override {
+    if (!view_) return;
+    setting_ = true;
+    view_->clear();
+    if (host::isTrue(editable_)) view_->setEditText(QString::fromStdString(text_));
+    setting_ = false;
+  }
+  void showItem(int32_t pos) override {
+    if (view_) view_->setItemText(pos, QString::fromStdString(items_[static_cast<size_t>(pos)]));
+  }
+  void showIndex() override {
+    if (!view_) return;
+    setting_ = true;
+    view_->setCurrentIndex(index_);
+    setting_ = false;
+  }
+  void selectedChanged(bool clicked) override {
+    std::string t = index_ >= 0 ? items_[static_cast<size_t>(index_)] : std::string();
+    if (t != text_) {
+      text_ = t;
+      if (view_ && host::isTrue(editable_)) {
+        setting_ = true;
+        view_->setEditText(QString::fromStdString(t));
+        setting_ = false;
+      }
+      if (onChange_) onChange_();
+    }
+    ListBase::selectedChanged(clicked);
+  }
+  Boolean editable_ = host::True;
+  std::string text_;
+  std::function<void()> onChange_;
+  host::KeyPressHandler onKey_;
+  QPointer<QLineEdit> wired_;
+  QPointer<Watch> keys_;
+};
+
+// ---- Progress bar -------------------------------------------------------------------------
+
+class Progress final : public BoxBase<host::ProgressBar, QProgressBar> {
+ public:
+  Progress(WidgetSet* owner, std::string name)
+      : BoxBase(owner, std::move(name), host::WidgetKind::ProgressBar,
+                new QProgressBar(owner->parent())) {
+    view_->setRange(min_, max_);
+    view_->setValue(value_);
+    view_->setTextVisible(false);
+  }
+  int32_t Min() const override { return min_; }
+  int32_t Max() const override { return max_; }
+  void SetRange(int32_t lo, int32_t hi) override {
+    if (lo >= hi) host::raise(host::errc::InvalidPropertyValue);
+    min_ = lo, max_ = hi;
+    value_ = std::clamp(value_, min_, max_);
+    if (view_) view_->setRange(min_, max_), view_->setValue(value_);
+  }
+  int32_t Value() const override { return value_; }
+  void SetValue(int32_t v) override {
+    if (v < min_ || v > max_) host::raise(host::errc::InvalidPropertyValue);
+    value_ = v;
+    if (view_) view_->setValue(v);
+  }
+
+ private:
+  int32_t min_ = 0, max_ = 100, value_ = 0;
+};
+
+// ---- Group box ----------------------------------------------------------------------------
+
+class GroupView final : public QGroupBox {
+ public:
+  explicit GroupView(QWidget* parent) : QGroupBox(parent) {}
+  std::function<void()> onClick;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QGroupBox::mouseReleaseEvent(e);
+    if (rect().contains(e->position().toPoint()) && onClick) onClick();
+  }
+};
+
+class Group final : public BoxBase<host::GroupBox, GroupView> {
+ public:
+  Group(WidgetSet* owner, std::string name)
+      : BoxBase(owner, std::move(name), host::WidgetKind::GroupBox,
+                new GroupView(owner->parent())) {}
+  ~Group() override {
+    if (view_) view_->onClick = nullptr;
+  }
+  std::string Caption() const override { return caption_; }
+  void SetCaption(const std::string& v) override {
+    caption_ = v;
+    if (view_) view_->setTitle(QString::fromStdString(v));
+  }
+  void OnClick(std::function<void()> h) override {
+    if (view_) view_->onClick = std::move(h);
+  }
+  void click() {
+    if (view_ && view_->onClick) view_->onClick();
+  }
+
+ private:
+  std::string caption_;
+};
+
 }  // namespace
 
 // ---- WidgetSet ----------------------------------------------------------------------------
@@ -830,6 +1375,21 @@ std::shared_ptr<host::OptionButton> WidgetSet::CreateOptionButton(std::string_vi
                                                                   std::string_view group) {
   return adopt(std::make_shared<Option>(this, std::string(name), std::string(group)));
 }
+std::shared_ptr<host::TextBox> WidgetSet::CreateMultiLineTextBox(std::string_view name) {
+  return adopt(std::make_shared<MultiField>(this, std::string(name)));
+}
+std::shared_ptr<host::ListBox> WidgetSet::CreateListBox(std::string_view name) {
+  return adopt(std::make_shared<ListField>(this, std::string(name)));
+}
+std::shared_ptr<host::ComboBox> WidgetSet::CreateComboBox(std::string_view name) {
+  return adopt(std::make_shared<Combo>(this, std::string(name)));
+}
+std::shared_ptr<host::ProgressBar> WidgetSet::CreateProgressBar(std::string_view name) {
+  return adopt(std::make_shared<Progress>(this, std::string(name)));
+}
+std::shared_ptr<host::GroupBox> WidgetSet::CreateGroupBox(std::string_view name) {
+  return adopt(std::make_shared<Group>(this, std::string(name)));
+}
 
 QWidget* qtWidget(const host::Widget& w) {
   auto* b = dynamic_cast<const Backed*>(&w);
@@ -846,8 +1406,30 @@ void click(host::Widget& w) {
   if (!host::isTrue(w.Visible())) return;
   if (auto* l = dynamic_cast<TextLabel*>(&w)) {
     if (LabelView* v = l->qview(); v && v->onClick) v->onClick();
+  } else if (auto* g = dynamic_cast<Group*>(&w)) {
+    g->click();
+  } else if (auto* im = dynamic_cast<Image*>(&w)) {
+    if (ImageView* v = im->qview(); v && v->onClick) v->onClick();
   } else if (auto* b = qobject_cast<QAbstractButton*>(qtWidget(w))) {
     b->click();
+  }
+}
+
+// Each character goes to the widget as the keyboard sends it.
+void type(host::Widget& w, std::string_view text) {
+  QWidget* v = qtWidget(w);
+  if (!v || !host::isTrue(w.Visible())) return;
+  if (auto* combo = qobject_cast<QComboBox*>(v); combo && combo->lineEdit()) v = combo->lineEdit();
+  // The user types at the end of what the box holds.
+  if (auto* line = qobject_cast<QLineEdit*>(v)) line->end(false);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(v)) plain->moveCursor(QTextCursor::End);
+  for (char c : text) {
+    QString t(QChar(static_cast<unsigned char>(c)));
+    int key = c == '\b' ? Qt::Key_Backspace : c == '\r' ? Qt::Key_Return : 0;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
+    QCoreApplication::sendEvent(v, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
+    QCoreApplication::sendEvent(v, &release);
   }
 }
 
@@ -855,6 +1437,10 @@ void dblClick(host::Widget& w) {
   if (!host::isTrue(w.Visible())) return;
   if (auto* l = dynamic_cast<TextLabel*>(&w)) {
     if (LabelView* v = l->qview(); v && v->onDblClick) v->onDblClick();
+  } else if (auto* li = dynamic_cast<ListField*>(&w)) {
+    li->dblClick();
+  } else if (auto* im = dynamic_cast<Image*>(&w)) {
+    if (ImageView* v = im->qview(); v && v->onDblClick) v->onDblClick();
   } else {
     click(w);
   }

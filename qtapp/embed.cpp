@@ -33,6 +33,12 @@ WizardControl* WizardForm::wizard(std::string_view name) const {
 
 WizardPane* WizardForm::pane(std::string_view name) const { return find<WizardPane>(name); }
 
+QWidget* WizardForm::content(std::string_view paneName) const {
+  if (!pane(paneName)) return nullptr;
+  auto site = form_->site(paneName);
+  return site ? site->surface().client() : nullptr;
+}
+
 WizardPane* WizardForm::paneByIndex(int32_t paneIndex) const {
   for (const auto& e : form_->Controls())
     if (auto* p = dynamic_cast<WizardPane*>(e->Object().get()); p && p->PaneIndex() == paneIndex)

@@ -51,7 +51,8 @@ class WizardForm {
   /// The form's widget.
   QWidget* widget() const;
 
-  /// A control by name, typed; null when there is none of that name and class.
+  /// A control by name, typed; null when there is none of that name and class. The form's own
+  /// controls too: find<tramvel::standard::TextBox>("txtFolder").
   template <class T>
   T* find(std::string_view name) const {
     return dynamic_cast<T*>(form_->control(name).get());
@@ -61,6 +62,11 @@ class WizardForm {
   WizardPane* pane(std::string_view name) const;
   /// The first pane of the form with that PaneIndex.
   WizardPane* paneByIndex(int32_t paneIndex) const;
+  /// The widget that holds a pane's content, in pixels: the pane's caption and its controls
+  /// from the form file are on it. Any QWidget may be added to it, or a layout set on it (a
+  /// page from Qt Designer, say); it shows, hides and moves with the pane. Leave the caption
+  /// room at the top. Null when the form has no pane of that name.
+  QWidget* content(std::string_view paneName) const;
 
   /// Makes the form visible: its window shaped (at run time), the first layout, then the
   /// first showing.

@@ -2,17 +2,25 @@
 
 #include "tramvel/qtapp/load.h"
 
+#include <vector>
+
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
 #include "tramvel/pane/wizard_pane.h"
+#include "tramvel/standard/standard.h"
 
 namespace tramvel::qt {
 
 std::span<const host::ControlClass> formClasses() {
-  static const host::ControlClass classes[] = {WizardControl::controlClass(),
-                                               WizardPane::controlClass()};
+  // The library's two classes, then the host's standard controls.
+  static const std::vector<host::ControlClass> classes = [] {
+    std::vector<host::ControlClass> all{WizardControl::controlClass(), WizardPane::controlClass()};
+    auto more = standard::classes();
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  }();
   return classes;
 }
 

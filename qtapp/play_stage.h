@@ -22,6 +22,7 @@ class PlayStage final : public model::FormStage {
   const host::Widget* focused(std::string_view control) override;
   void click(host::Widget& w) override { qt::click(w); }
   void dblClick(host::Widget& w) override { qt::dblClick(w); }
+  void type(host::Widget& w, std::string_view text) override { qt::type(w, text); }
   /// Through pageOpener; without one the play stage's refusal.
   std::unique_ptr<play::Page> openPage(const host::PageClass& cls,
                                        std::span<const std::string> controls) override;

@@ -9,7 +9,7 @@ import pathlib
 import re
 import sys
 
-CONTROLS = ("frame", "pane", "pages", "about")
+CONTROLS = ("frame", "pane", "pages", "about", "standard")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
 

@@ -167,14 +167,17 @@ void properties(std::ostream& o, const host::ClassInfo& info, host::UserControl&
   for (const host::Member& m : info.dispatch->members) {
     if (m.kind != host::MemberKind::Property) continue;
     std::string def;
-    try {
-      std::string text = valueText(m.get(fresh));
-      def = code(text);
-      if (m.type == TypeId::Font && text == valueText(Variant::ofObject(ambient)))
-        def = "the ambient font (the headless host's: " + def + ")";
-    } catch (const host::Error& e) {
-      def = "fails: error " + std::to_string(e.number());
-    }
+    if (!m.get) {
+      def = "(indexed)";  // read through its index, e.g. List(0)
+    } else
+      try {
+        std::string text = valueText(m.get(fresh));
+        def = code(text);
+        if (m.type == TypeId::Font && text == valueText(Variant::ofObject(ambient)))
+          def = "the ambient font (the headless host's: " + def + ")";
+      } catch (const host::Error& e) {
+        def = "fails: error " + std::to_string(e.number());
+      }
     o << "| " << code(m.name) << (m.hidden ? " (hidden)" : "") << " | "
       << host::listingTypeName(m.type) << " | " << def << " | " << cell(range(m.type)) << " | "
       << access(m) << " | " << code(host::dispidText(m.dispid)) << " | "
@@ -223,6 +226,15 @@ void savedEntries(std::ostream& o, const host::ControlClass& cls) {
   reader->AddControl(cls, std::string(cls.info->name) + "1")->ReadProperties(read);
 
   o << "## Saved entries\n\n";
+  if (written.writes.empty() && !cls.info->settings.empty()) {
+    // Such a control writes only what differs from a new one, so a drawn one writes nothing.
+    o << "Only the entries that differ from a new control's are written; a form file may hold "
+         "these, each of its type (any other entry is refused):\n\n| Entry | Type |\n|---|---|\n";
+    for (const host::ParamInfo& p : cls.info->settings)
+      o << "| " << code(p.name) << " | " << host::listingTypeName(p.type) << " |\n";
+    o << "\n";
+    return;
+  }
   if (written.writes.empty()) {
     o << "None: the control saves no settings.\n\n";
     return;

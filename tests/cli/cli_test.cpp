@@ -180,7 +180,6 @@ TEST_F(Cli, UsageErrorsExitWithTwoAndRunNothing) {
       {"play", "missing.form.json", "set:WizardControl1.Style=1.5.2"},
       {"play", "missing.form.json", "get:WizardControl1"},
       {"play", "missing.form.json", "get:.Style"},
-      {"play", "missing.form.json", "click:WizardControl1"},
       {"play", "missing.form.json", "on:WizardControl1.BeforePaneChange"},
       {"play", "missing.form.json", "on:WizardControl1.BeforePaneChange:Cancel"},
       {"play", "missing.form.json", "once:WizardControl1.AfterPaneChange:bogus"},

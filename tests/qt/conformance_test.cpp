@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
 
 #include "support/host_error.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qt/qt_host.h"
+#include "tramvel/standard/standard.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {
@@ -72,6 +74,9 @@ struct HeadlessHost {
     return w ? std::string(w->Name()) : std::string();
   }
   void click(host::Widget& w) { headless::click(w); }
+  void type(host::Widget& w, std::string_view text) { headless::type(w, text); }
+  bool onView(std::string_view control) { return form->find(control)->shown(); }
+  void settle() {}
   void closeModalsWith(std::function<void(host::ModalForm&)> f) {
     host->modalHandler = [f](headless::ModalForm& m) { f(m); };
   }
@@ -108,6 +113,13 @@ struct QtHost {
     // A user reaches only what is on screen and enabled.
     if (v->isEnabled() && v->isVisibleTo(v->window())) QMetaObject::invokeMethod(v, "click");
   }
+  void type(host::Widget& w, std::string_view text) { qt::type(w, text); }
+  // What the window shows.
+  bool onView(std::string_view control) {
+    return form->site(control)->surface().widget()->isVisibleTo(form->window());
+  }
+  // Focus events come once the platform made the window active.
+  void settle() { ASSERT_TRUE(QTest::qWaitForWindowActive(form->window())); }
   void closeModalsWith(std::function<void(host::ModalForm&)> f) {
     host->modalHandler = [f](qt::ModalForm& m) {
       f(m);
@@ -346,6 +358,25 @@ TYPED_TEST(HostConformance, EditsRaiseTheirEventsOnceAndOnlyOnChange) {
   EXPECT_EQ(o1->Value(), host::False);
 }
 
+TYPED_TEST(HostConformance, ADisabledCheckOrOptionTakesNoClick) {
+  auto& form = this->h.make(true);
+  this->addProbe(form, "Probe1");
+  form.Open();
+  host::Site& s = this->h.site("Probe1");
+  auto c = s.CreateCheckBox("chk");
+  auto o = s.CreateOptionButton("opt", "g");
+  for (auto* w : std::initializer_list<host::BoxWidget*>{c.get(), o.get()}) {
+    w->Move(0, 0, 1000, 255);
+    w->SetEnabled(host::False);
+    this->h.click(*w);
+  }
+  EXPECT_EQ(c->Value(), 0);
+  EXPECT_EQ(o->Value(), host::False);
+  c->SetEnabled(host::True);
+  this->h.click(*c);
+  EXPECT_EQ(c->Value(), 1);
+}
+
 TYPED_TEST(HostConformance, FocusNeedsAnOpenFormAndAVisibleEnabledWidget) {
   auto& form = this->h.make(true);
   this->addProbe(form, "Probe1");
@@ -457,6 +488,154 @@ TYPED_TEST(HostConformance, ServicesPicturesAppAndModalForms) {
   wizard.About();
   wizard.About();
   EXPECT_EQ(this->h.modalsShown(), 2u);
+}
+
+TYPED_TEST(HostConformance, ListsKeepTheirItemsAndReportAChoiceOnce) {
+  auto& form = this->h.make(true);
+  this->addProbe(form, "Probe1");
+  host::Site& s = this->h.site("Probe1");
+  auto list = s.CreateListBox("lst");
+  int clicks = 0;
+  list->OnClick([&] { ++clicks; });
+  list->AddItem("b", -1);
+  list->AddItem("a", 0);
+  list->AddItem("c", 2);
+  EXPECT_EQ(list->ListCount(), 3);
+  EXPECT_EQ(list->List(0), "a");
+  EXPECT_EQ(list->ListIndex(), -1);
+  list->SetListIndex(1);
+  list->SetListIndex(1);
+  EXPECT_EQ(clicks, 1);
+  list->AddItem("first", 0);  // the selection stays on its item
+  EXPECT_EQ(list->ListIndex(), 2);
+  EXPECT_EQ(list->List(2), "b");
+  list->RemoveItem(2);  // the selected item goes: nothing is selected
+  EXPECT_EQ(list->ListIndex(), -1);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_HOST_ERROR(list->SetListIndex(3), host::errc::InvalidPropertyValue, host::kRuntimeSource);
+  EXPECT_HOST_ERROR(list->List(3), 381, this->h.kSource);
+  EXPECT_HOST_ERROR(list->AddItem("x", 9), host::errc::InvalidProcedureCall, host::kRuntimeSource);
+  list->Clear();
+  EXPECT_EQ(list->ListCount(), 0);
+
+  auto combo = s.CreateComboBox("cbo");
+  int changes = 0;
+  combo->OnChange([&] { ++changes; });
+  combo->AddItem("Typical", -1);
+  combo->AddItem("Custom", -1);
+  EXPECT_EQ(combo->Editable(), host::True);
+  combo->SetText("My own");
+  EXPECT_EQ(changes, 1);
+  combo->SetListIndex(1);
+  EXPECT_EQ(combo->Text(), "Custom");
+  EXPECT_EQ(changes, 2);
+  combo->SetEditable(host::False);
+  combo->SetText("Typical");
+  EXPECT_EQ(combo->ListIndex(), 0);
+  EXPECT_HOST_ERROR(combo->SetText("Other"), host::errc::PropertyReadOnly, host::kRuntimeSource);
+
+  auto bar = s.CreateProgressBar("bar");
+  EXPECT_EQ(bar->Max(), 100);
+  bar->SetValue(40);
+  bar->SetRange(0, 20);  // the value is kept within the range
+  EXPECT_EQ(bar->Value(), 20);
+  EXPECT_HOST_ERROR(bar->SetRange(5, 5), host::errc::InvalidPropertyValue, host::kRuntimeSource);
+  EXPECT_HOST_ERROR(bar->SetValue(21), host::errc::InvalidPropertyValue, host::kRuntimeSource);
+  EXPECT_EQ(bar->Value(), 20);
+
+  auto group = s.CreateGroupBox("fra");
+  group->SetCaption("&Components");
+  group->SetToolTipText("What to install");
+  group->SetEnabled(host::False);
+  EXPECT_EQ(group->Caption(), "&Components");
+  EXPECT_EQ(group->ToolTipText(), "What to install");
+  EXPECT_EQ(group->Enabled(), host::False);
+}
+
+TYPED_TEST(HostConformance, TextBoxesTakeTypingAsAKeyboardDoes) {
+  auto& form = this->h.make(true);
+  this->addProbe(form, "Probe1");
+  host::Site& s = this->h.site("Probe1");
+  auto t = s.CreateTextBox("txt");
+  t->Move(0, 0, 2000, 315);
+  form.Open();
+  std::vector<std::string> log;
+  t->OnChange([&] { log.push_back("Change " + t->Text()); });
+  t->OnKeyPress([&](int16_t& key) {
+    log.push_back("KeyPress " + std::to_string(key));
+    if (key == '!') key = 0;
+  });
+  t->SetText("ab");
+  this->h.type(*t, "c!");  // at the end of the text; the handler swallows '!'
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"Change ab", "KeyPress 99", "Change abc", "KeyPress 33"}));
+  EXPECT_EQ(t->MultiLine(), host::False);
+  t->SetMaxLength(4);
+  this->h.type(*t, "de");
+  EXPECT_EQ(t->Text(), "abcd");
+  t->SetMaxLength(0);
+  t->SetLocked(host::True);
+  this->h.type(*t, "e");
+  EXPECT_EQ(t->Text(), "abcd");
+  EXPECT_HOST_ERROR(t->SetPasswordChar("**"), host::errc::InvalidPropertyValue,
+                    host::kRuntimeSource);
+  t->SetPasswordChar("*");
+  EXPECT_EQ(t->PasswordChar(), "*");
+
+  auto m = s.CreateMultiLineTextBox("txtMulti");
+  m->Move(0, 400, 2000, 900);
+  EXPECT_EQ(m->MultiLine(), host::True);
+  this->h.type(*m, "a\rb");
+  EXPECT_EQ(m->Text(), "a\nb");
+}
+
+TYPED_TEST(HostConformance, StandardControlsStandOnTheirContainerAndShowWithIt) {
+  auto& form = this->h.make(true);
+  test::fillWizard(form, 2);
+  form.AddControl(standard::Frame::controlClass(), "fra")->InitProperties();
+  form.SetContainer("fra", "WizardPane2");
+  form.AddControl(standard::CheckBox::controlClass(), "chk")->InitProperties();
+  form.SetContainer("chk", "fra");
+  form.PlaceControl("fra", 240, 480, 2800, 1400);
+  form.PlaceControl("chk", 165, 315, 2400, 255);
+  EXPECT_HOST_ERROR(form.SetContainer("fra", "chk"), host::errc::InvalidProcedureCall,
+                    this->h.kSource);
+  form.Open();
+  EXPECT_FALSE(this->h.onView("chk"));
+  auto& wizard = static_cast<WizardControl&>(*this->h.site("WizardControl1").Extender()->Object());
+  this->h.click(wizard.cmdNext());
+  EXPECT_TRUE(this->h.onView("chk"));
+  auto chk = this->h.site("chk").Extender();
+  EXPECT_EQ(chk->Left(), 165);  // in its container's coordinates
+  EXPECT_EQ(chk->Container()->Name(), "fra");
+  this->h.site("fra").Extender()->SetVisible(host::False);
+  EXPECT_FALSE(this->h.onView("chk"));
+  EXPECT_EQ(chk->Visible(), host::True);
+  this->h.site("fra").Extender()->SetVisible(host::True);
+  this->h.click(wizard.cmdBack());
+  EXPECT_FALSE(this->h.onView("chk"));
+}
+
+TYPED_TEST(HostConformance, TheFocusMovesBetweenTheFormsControls) {
+  auto& form = this->h.make(true);
+  std::vector<std::string> log;
+  for (const char* name : {"txtA", "txtB"}) {
+    auto& c =
+        static_cast<standard::Control&>(*form.AddControl(standard::TextBox::controlClass(), name));
+    c.InitProperties();
+    form.PlaceControl(name, 0, name[3] == 'A' ? 0 : 400, 2000, 315);
+    c.OnGotFocus([&log, name] { log.push_back(std::string(name) + ".GotFocus"); });
+    c.OnLostFocus([&log, name] { log.push_back(std::string(name) + ".LostFocus"); });
+  }
+  form.Open();
+  this->h.settle();
+  auto control = [&](const char* n) {
+    return static_cast<standard::Control*>(this->h.site(n).Extender()->Object().get());
+  };
+  control("txtA")->SetFocus();
+  control("txtB")->SetFocus();
+  EXPECT_EQ(log, (std::vector<std::string>{"txtA.GotFocus", "txtA.LostFocus", "txtB.GotFocus"}));
+  EXPECT_EQ(this->h.focused("txtB"), "Text");
 }
 
 }  // namespace

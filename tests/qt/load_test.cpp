@@ -79,10 +79,14 @@ TEST_F(FormFiles, TheSampleLoadsInOrderUnopenedAndUnchanged) {
   // Loading notifies "Stretch"; that is no change to save.
   EXPECT_FALSE(form->dirty);
   EXPECT_EQ(form->Caption(), "Tramvel Setup");
+  // The wizard's controls in the file's order; each pane's content follows it.
   std::vector<std::string> names;
-  for (const auto& e : form->Controls()) names.emplace_back(e->Name());
+  for (const auto& e : form->Controls())
+    if (e->TypeName().starts_with("Wizard")) names.emplace_back(e->Name());
   EXPECT_EQ(names, (std::vector<std::string>{"WizardControl1", "WizardPane1", "WizardPane2",
                                              "WizardPane3", "WizardPane4"}));
+  EXPECT_EQ(form->find("txtFolder")->container()->Name(), "WizardPane2");
+  EXPECT_EQ(form->find("chkDocs")->container()->Name(), "fraComponents");
   form->Open();
   EXPECT_EQ(form->window()->size(), QSize(452, 327));
   auto& pane2 = static_cast<WizardPane&>(*form->control("WizardPane2"));
@@ -167,7 +171,7 @@ TEST_F(FormFiles, SavingWritesWhatTheControlsHoldAndAFailedSaveKeepsTheOldFile) 
   EXPECT_EQ(entry(doc, "WizardPane3", "Caption").toString(), "Ready.");
   EXPECT_EQ(entry(doc, "WizardPane2", "Style").toLong(), 1);
   EXPECT_EQ(doc.width, 6780);
-  EXPECT_EQ(doc.controls.size(), 5u);
+  EXPECT_EQ(doc.controls.size(), form->size());
 }
 
 TEST_F(FormFiles, TheDesignerSavesWhatThePropertiesDialogApplied) {

@@ -1,0 +1,115 @@
+// The sample's own controls in Qt: typed access by name, a pane's content widget, real Qt
+// widgets inside their containers, and the window's tab order.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+
+#include "tramvel/qtapp/embed.h"
+#include "tramvel/standard/standard.h"
+
+namespace tramvel {
+namespace {
+
+class Content : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<qt::WizardForm>(
+        qt::WizardForm::open(std::string(TRAMVEL_EXAMPLES) + "/setup.form.json"));
+  }
+  void TearDown() override {
+    form.reset();
+    qt::flushDeletes();
+  }
+  // The Qt widget that draws a standard control.
+  QWidget* view(std::string_view name) {
+    auto c = form->find<standard::Control>(name);
+    return c ? qt::qtWidget(c->view()) : nullptr;
+  }
+  // The control a Qt widget draws: its surface is two parents up.
+  static std::string controlOf(QWidget* w) {
+    QWidget* surface = w && w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr;
+    return surface ? surface->objectName().toStdString() : std::string();
+  }
+  std::unique_ptr<qt::WizardForm> form;
+};
+
+TEST_F(Content, ControlsAreTypedQtWidgetsInTheirContainers) {
+  auto folder = form->find<standard::TextBox>("txtFolder");
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(form->find<standard::CheckBox>("txtFolder"), nullptr);  // not of that class
+  EXPECT_EQ(folder->Text(), "/opt/tramvel");
+  EXPECT_NE(qobject_cast<QLineEdit*>(view("txtFolder")), nullptr);
+  EXPECT_NE(qobject_cast<QCheckBox*>(view("chkDocs")), nullptr);
+  EXPECT_NE(qobject_cast<QComboBox*>(view("cboSetupType")), nullptr);
+  EXPECT_NE(qobject_cast<QGroupBox*>(view("fraComponents")), nullptr);
+  EXPECT_NE(qobject_cast<QProgressBar*>(view("prgInstall")), nullptr);
+  EXPECT_EQ(qobject_cast<QCheckBox*>(view("chkDocs"))->text(), "&Documentation");
+  EXPECT_EQ(qobject_cast<QComboBox*>(view("cboSetupType"))->currentText(), "Typical");
+
+  // A pane's content widget holds its controls; a frame's client holds the frame's.
+  QWidget* step2 = form->content("WizardPane2");
+  ASSERT_NE(step2, nullptr);
+  EXPECT_TRUE(step2->isAncestorOf(view("txtFolder")));
+  EXPECT_TRUE(step2->isAncestorOf(view("chkDocs")));
+  EXPECT_EQ(form->content("WizardControl1"), nullptr);
+  EXPECT_EQ(form->content("Nowhere"), nullptr);
+}
+
+TEST_F(Content, AQtWidgetAddedToAPaneShowsWithThePane) {
+  auto* extra = new QLabel("Added from Qt", form->content("WizardPane3"));
+  form->show();
+  QWidget* window = form->widget();
+  EXPECT_FALSE(extra->isVisibleTo(window));
+  EXPECT_FALSE(view("txtFolder")->isVisibleTo(window));
+  form->wizard()->SetCurrentPaneIndex(2);
+  EXPECT_TRUE(view("txtFolder")->isVisibleTo(window));
+  form->wizard()->SetCurrentPaneIndex(3);
+  EXPECT_TRUE(extra->isVisibleTo(window));
+  EXPECT_FALSE(view("txtFolder")->isVisibleTo(window));
+}
+
+TEST_F(Content, TheTabKeyFollowsTheFormsTabOrder) {
+  form->show();
+  form->wizard()->SetCurrentPaneIndex(2);
+  form->find<standard::Control>("txtFolder")->SetTabIndex(0);  // before the frame
+  form->find<standard::Control>("chkDocs")->SetTabStop(host::False);
+  std::vector<std::string> order;
+  QWidget* start = view("txtFolder");
+  QWidget* w = start;
+  do {
+    std::string name = controlOf(w);
+    if (form->find<standard::Control>(name) && w->focusPolicy() & Qt::TabFocus &&
+        w->isVisibleTo(form->widget()) && (order.empty() || order.back() != name))
+      order.push_back(name);
+    w = w->nextInFocusChain();
+  } while (w && w != start);
+  // By TabIndex within the pane; the frame's check boxes at the frame's place.
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"txtFolder", "chkProgram", "chkExamples", "cboSetupType"}));
+}
+
+TEST_F(Content, ALabelsAccessKeyFocusesTheControlAfterIt) {
+  form->show();
+  form->wizard()->SetCurrentPaneIndex(2);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form->widget()));
+  QTest::keyClick(form->widget(), Qt::Key_F, Qt::AltModifier);  // "Install &folder:"
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view("txtFolder")->hasFocus(); }, 5000));
+  QTest::keyClick(form->widget(), Qt::Key_T, Qt::AltModifier);  // "Setup &type:"
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view("cboSetupType")->hasFocus(); }, 5000));
+  // On the last step the folder's label is hidden: Alt+F is Finish's again.
+  int finished = 0;
+  form->wizard()->OnFinishClick([&] { ++finished; });
+  form->wizard()->SetCurrentPaneIndex(4);
+  QTest::keyClick(form->widget(), Qt::Key_F, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return finished == 1; }, 5000));
+}
+
+}  // namespace
+}  // namespace tramvel
