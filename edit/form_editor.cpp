@@ -103,9 +103,10 @@ std::shared_ptr<model::Extender> FormEditor::need(std::string_view name) const {
 void FormEditor::checkContainer(std::string_view container) const {
   if (container.empty()) return;
   need(container);
-  // The form model holds controls on the form only; containers come with it.
-  host::raise(host::errc::InvalidProcedureCall, kSource,
-              std::string(container) + " cannot contain controls");
+  auto e = form_.find(container);
+  if (!e->site() || !e->site()->classInfo().container)
+    host::raise(host::errc::InvalidProcedureCall, kSource,
+                std::string(container) + " cannot contain controls");
 }
 
 std::string FormEditor::add(std::string_view className, std::string name, float left, float top,
@@ -122,6 +123,7 @@ std::string FormEditor::add(std::string_view className, std::string name, float 
     host::raise(host::errc::InvalidProcedureCall, kSource, "A control named " + name + " exists");
   perform("add " + name, [&] {
     auto control = form_.AddControl(cls->cls, name);
+    if (!container.empty()) form_.SetContainer(name, container);
     control->InitProperties();
     float perUnit = form_.TwipsPerUnit();
     form_.PlaceControl(name, left, top, width > 0 ? width : cls->cls.info->designWidth / perUnit,
@@ -276,6 +278,7 @@ std::vector<std::string> FormEditor::paste(std::string_view container) {
         top += kGrid / form_.TwipsPerUnit();
       }
       auto control = form_.AddControl(cls->cls, name);
+      if (!container.empty()) form_.SetContainer(name, container);
       // A new control's own settings first: what it computes for itself stays.
       control->InitProperties();
       Bag fresh;

@@ -59,6 +59,7 @@ std::optional<ControlState> captureControl(model::Form& form, std::string_view n
   ControlState s;
   s.cls = cls;
   s.name = std::string(name);
+  if (auto c = e->container()) s.container = std::string(c->Name());
   s.left = e->Left();
   s.top = e->Top();
   s.width = e->Width();
@@ -95,29 +96,36 @@ void restore(model::Form& form, const Snapshot& snapshot) {
   }
   for (const std::string& name : gone) form.remove(name);
 
-  std::unordered_set<std::string_view> touched;
-  for (const ControlState& s : snapshot.controls) {
-    auto e = form.find(s.name);
-    if (!e) {
-      auto control = form.AddControl(*s.cls, s.name);
-      Bag bag = s.bag;
-      control->ReadProperties(bag);
-      touched.insert(s.name);
-      continue;
-    }
-    auto control = e->Object();
-    if (!control) continue;
-    Bag now;
-    control->WriteProperties(now);
-    if (!(now == s.bag)) {
-      Bag bag = s.bag;
-      control->ReadProperties(bag);
+  // Missing controls first, then every container, then the settings: a control reads its
+  // settings where it stands, as a loaded one does, and a container may come after its content.
+  std::unordered_set<std::string_view> touched, created;
+  for (const ControlState& s : snapshot.controls)
+    if (!form.find(s.name)) {
+      form.AddControl(*s.cls, s.name);
+      created.insert(s.name);
       touched.insert(s.name);
     }
-  }
-
   for (size_t i = 0; i < snapshot.controls.size(); ++i)
     form.moveInOrder(snapshot.controls[i].name, i);
+  for (const ControlState& s : snapshot.controls) {
+    auto e = form.find(s.name);
+    auto c = e->container();
+    if ((c ? std::string(c->Name()) : std::string()) == s.container) continue;
+    form.SetContainer(s.name, s.container);
+    touched.insert(s.name);
+  }
+  for (const ControlState& s : snapshot.controls) {
+    auto control = form.find(s.name)->Object();
+    if (!control) continue;
+    if (!created.count(s.name)) {
+      Bag now;
+      control->WriteProperties(now);
+      if (now == s.bag) continue;
+    }
+    Bag bag = s.bag;
+    control->ReadProperties(bag);
+    touched.insert(s.name);
+  }
 
   auto placeAll = [&] {
     for (const ControlState& s : snapshot.controls) {

@@ -10,6 +10,7 @@
 #include "support/host_error.h"
 #include "support/wizard_fixture.h"
 #include "tramvel/formfile/loader.h"
+#include "tramvel/standard/standard.h"
 
 namespace tramvel {
 namespace {
@@ -18,7 +19,9 @@ using host::Variant;
 
 std::vector<edit::DesignClass> wizardClasses() {
   return {{WizardControl::controlClass()},
-          {WizardPane::controlClass(), WizardPane::kIdentityEntries}};
+          {WizardPane::controlClass(), WizardPane::kIdentityEntries},
+          {standard::CheckBox::controlClass()},
+          {standard::Frame::controlClass()}};
 }
 
 // A design-time form drawn by the editor itself: a frame and three panes.
@@ -79,7 +82,7 @@ TEST_P(EveryOperation, UndoRestoresTheSavedFormAndRedoTheChange) {
   undoAll();
   EXPECT_TRUE(saved() == before);
   for (size_t i = 0; i < opSteps; ++i) editor.redo();
-  EXPECT_TRUE(saved() == after);
+  EXPECT_EQ(saved(), after);
   undoAll();
   EXPECT_TRUE(saved() == before);
 }
@@ -117,6 +120,23 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SetStyle",
              [](auto& e) { e.setProperty("WizardPane2", "Style", Variant::ofLong(1)); }},
         Case{"Cut", [](auto& e) { e.cut(names({"WizardPane1"})); }},
+        Case{"AddIntoAPane", [](auto& e) { e.add("CheckBox", "", 120, 480, "WizardPane2"); }},
+        Case{"AddIntoAFrameOnAPane",
+             [](auto& e) {
+               e.add("Frame", "fraOptions", 120, 480, "WizardPane2");
+               e.add("CheckBox", "", 120, 240, "fraOptions");
+             }},
+        Case{"CopyPasteIntoAnotherPane",
+             [](auto& e) {
+               e.add("CheckBox", "chkDocs", 120, 480, "WizardPane1");
+               e.copy(names({"chkDocs"}));
+               e.paste("WizardPane3");
+             }},
+        Case{"DeleteAPaneWithContent",
+             [](auto& e) {
+               e.add("CheckBox", "chkDocs", 120, 480, "WizardPane2");
+               e.remove(names({"WizardPane2"}));
+             }},
         Case{"CopyPaste",
              [](auto& e) {
                e.copy(names({"WizardPane1", "WizardPane2"}));
@@ -173,6 +193,18 @@ TEST_F(Editor, FrontAndBackKeepTheirPlaceInTheSavedOrder) {
   EXPECT_EQ(w.form->stackingOrder().front(), "WizardPane3");
 }
 
+TEST_F(Editor, ContentStandsInItsContainerAndIsSavedThere) {
+  editor.add("CheckBox", "chkDocs", 120, 480, "WizardPane2");
+  auto box = w.form->find("chkDocs");
+  ASSERT_TRUE(box->container());
+  EXPECT_EQ(box->container()->Name(), "WizardPane2");
+  std::string text = saved();
+  // The check box is written inside its pane's entry, after the pane's own settings.
+  EXPECT_LT(text.find("\"name\": \"WizardPane2\""), text.find("\"name\": \"chkDocs\""));
+  EXPECT_LT(text.find("\"name\": \"chkDocs\""), text.find("\"name\": \"WizardPane3\""));
+  EXPECT_HOST_ERROR(editor.add("CheckBox", "", 0, 0, "chkDocs"), 5, "edit");
+}
+
 TEST_F(Editor, RefusalsChangeNothingAndLeaveNoStep) {
   std::string before = saved();
   std::string lastStep = editor.undoText();
@@ -183,7 +215,7 @@ TEST_F(Editor, RefusalsChangeNothingAndLeaveNoStep) {
   EXPECT_HOST_ERROR(editor.add("Tramvel.Nothing", "", 0, 0), 5, "edit");
   EXPECT_HOST_ERROR(editor.add("WizardPane", "WizardPane1", 0, 0), 5, "edit");
   EXPECT_HOST_ERROR(editor.add("WizardPane", "1st", 0, 0), 380, "edit");
-  EXPECT_HOST_ERROR(editor.add("WizardPane", "", 0, 0, "WizardPane1"), 5, "edit");
+  EXPECT_HOST_ERROR(editor.add("WizardPane", "", 0, 0, "WizardControl1"), 5, "edit");
   EXPECT_HOST_ERROR(editor.resize("WizardPane1", -1, 5), 380, "edit");
   EXPECT_HOST_ERROR(editor.setTabIndex("WizardPane1", 0), 438, "Tramvel");
   EXPECT_EQ(saved(), before);
