@@ -12,6 +12,7 @@
 
 #include "tramvel/host/error.h"
 #include "tramvel/host/widgets.h"
+#include "tramvel/standard/standard.h"
 
 namespace tramvel::qt {
 
@@ -129,6 +130,33 @@ void Wizard::registerField(int paneIndex, QLineEdit* edit) {
 bool Wizard::registerField(int paneIndex, const QString& name) {
   WizardPane* p = pane(paneIndex);
   if (!p) return false;
+  // A standard control of the form by name: a text box or combo box is empty without text,
+  // a list without a chosen item; its Change event re-evaluates the rule.
+  if (auto control =
+          std::dynamic_pointer_cast<standard::Control>(form_.form().control(name.toStdString()))) {
+    std::weak_ptr<standard::Control> weak = control;
+    std::function<bool()> isEmpty;
+    if (dynamic_cast<standard::TextBox*>(control.get()) ||
+        dynamic_cast<standard::ComboBox*>(control.get()))
+      isEmpty = [weak] {
+        auto c = weak.lock();
+        if (!c) return true;
+        if (auto* t = dynamic_cast<standard::TextBox*>(c.get())) return t->Text().empty();
+        return static_cast<standard::ComboBox&>(*c).Text().empty();
+      };
+    else if (dynamic_cast<standard::ListBox*>(control.get()))
+      isEmpty = [weak] {
+        auto c = weak.lock();
+        return !c || static_cast<standard::ListBox&>(*c).ListIndex() < 0;
+      };
+    else
+      return false;
+    registerField(paneIndex, name, std::move(isEmpty), [control](std::function<void()> changed) {
+      control->OnChange(changed);
+      if (dynamic_cast<standard::ListBox*>(control.get())) control->OnClick(changed);
+    });
+    return true;
+  }
   auto site = form_.form().site(p->site().AmbientDisplayName());
   std::shared_ptr<host::Widget> widget = site ? site->widgets().find(name.toStdString()) : nullptr;
   auto* edit = widget ? qobject_cast<QLineEdit*>(qtWidget(*widget)) : nullptr;

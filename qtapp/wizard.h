@@ -86,8 +86,9 @@ class Wizard : public QObject {
                      std::function<void(std::function<void()> changed)> watch);
   /// A line edit that a program put on the pane, empty while its text is.
   void registerField(int paneIndex, QLineEdit* edit);
-  /// A text box of the pane's own widgets, by name, empty while its Text is. Returns false,
-  /// registering nothing, when the pane has no text box of that name.
+  /// A control by name: a standard TextBox or ComboBox of the form (empty while its Text is),
+  /// a ListBox (empty while no item is chosen), or a text box of the pane's own widgets.
+  /// Returns false, registering nothing, when there is no such control.
   bool registerField(int paneIndex, const QString& name);
   /// Whether every mandatory field of the pane is filled (true for a pane without any).
   bool isComplete(int paneIndex) const;

@@ -14,6 +14,7 @@
 
 #include "tramvel/host/error.h"
 #include "tramvel/qtapp/wizard.h"
+#include "tramvel/standard/standard.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {
@@ -333,6 +334,39 @@ TEST(RunTimeWindow, ResizableForAnApplicationsOwnWindowButNeverSmallerThanTheWiz
         (form.widget()->geometry().center() - owner.frameGeometry().center()).manhattanLength(),
         40);
     form.close();
+  }
+  qt::flushDeletes();
+}
+
+}  // namespace
+}  // namespace tramvel
+
+namespace tramvel {
+namespace {
+
+// The sample's own controls as mandatory fields: its folder text box and its setup-type list.
+TEST(QtWizardContent, TheFormsStandardControlsAreMandatoryFieldsByName) {
+  {
+    qt::Wizard wizard(QString(TRAMVEL_EXAMPLES) + "/setup.form.json");
+    auto* folder = wizard.form().find<standard::TextBox>("txtFolder");
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(wizard.registerField(2, "txtFolder"));
+    EXPECT_FALSE(wizard.registerField(2, "chkDocs"));  // a check box is never empty
+    EXPECT_EQ(wizard.fieldNames(2), QStringList{"txtFolder"});
+    auto nextEnabled = [&] { return host::isTrue(wizard.frame()->cmdNext().Enabled()); };
+
+    wizard.show();
+    wizard.next();
+    ASSERT_EQ(wizard.currentPane(), 2);
+    EXPECT_TRUE(nextEnabled());  // the sample's folder is filled in
+    folder->SetText("");
+    EXPECT_FALSE(nextEnabled());
+    wizard.next();
+    EXPECT_EQ(wizard.currentPane(), 2);
+    folder->SetText("/srv/app");
+    EXPECT_TRUE(nextEnabled());
+    wizard.next();
+    EXPECT_EQ(wizard.currentPane(), 3);
   }
   qt::flushDeletes();
 }
