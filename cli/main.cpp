@@ -1,6 +1,7 @@
 // tramvel: git-style subcommands for wizard forms.
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ int takeOneFormFile(std::string_view command, std::span<const std::string_view> 
 
 int main(int argc, char** argv) {
   using namespace tramvel::cli;
+  // A write past the file-size limit then fails with EFBIG, which a save reports, instead of
+  // ending the process without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty()) {
     usage(std::cerr);

@@ -2,9 +2,10 @@
 
 #include "tramvel/qt/render.h"
 
-#include <QSaveFile>
+#include <QBuffer>
 #include <QWidget>
 
+#include "tramvel/formfile/file_layer.h"
 #include "tramvel/host/error.h"
 
 namespace tramvel::qt {
@@ -17,10 +18,18 @@ QImage renderForm(Form& form) {
 }
 
 void savePng(const QImage& image, const std::filesystem::path& file) {
-  QSaveFile out(QString::fromStdString(file.string()));
-  if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
-    host::raise(75, "Tramvel",
-                file.string() + ": cannot write: " + out.errorString().toStdString());
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+    host::raise(75, "Tramvel", file.string() + ": cannot write: the picture has no PNG form");
+  // Saved as forms are: through a symbolic link, never over a FIFO or a device.
+  try {
+    formfile::saveAtomically(
+        formfile::systemFiles(), file,
+        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  } catch (const formfile::FileError& e) {
+    host::raise(75, "Tramvel", file.string() + ": cannot write: " + e.what());
+  }
 }
 
 }  // namespace tramvel::qt

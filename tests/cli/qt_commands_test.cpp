@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "cli/run_tramvel.h"
 
 #include <fcntl.h>
@@ -207,6 +209,22 @@ TEST_F(QtCommands, RenderDrawsTheFormAtItsSizeAt96Dpi) {
     d["controls"][0]["top"] = 0;
   });
   EXPECT_EQ(render(frameOnly, {}, "frame.png").size(), QSize(436, 299));
+}
+
+TEST_F(QtCommands, RenderWritesThroughALinkAndRefusesAFifo) {
+  fs::create_directory(dir / "shots");
+  fs::create_symlink("shots/form.png", dir / "latest.png");
+  EXPECT_EQ(render(sample, {}, "latest.png").size(), QSize(452, 327));
+  EXPECT_TRUE(fs::is_symlink(dir / "latest.png"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "shots" / "form.png"));
+
+  ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0644), 0);
+  Result r = tramvel({"render", sample.string(), "-o", "pipe.png"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("pipe.png: cannot write: it is a FIFO, not a regular file"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(fs::status(dir / "pipe.png").type(), fs::file_type::fifo);
 }
 
 TEST_F(QtCommands, RenderAfterNextShowsTheNextStepAndFinishOnTheLast) {
