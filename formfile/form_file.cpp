@@ -162,6 +162,10 @@ FormDocument parseForm(std::string_view text, const fs::path& path,
 
   const Json& controls = check.required(root, "controls", "the document");
   if (!controls.is_array()) check.refuse(controls, "\"controls\" must be a list");
+  if (controls.size() > kMaxControls)
+    check.refuse(controls[kMaxControls], "a form holds at most " + std::to_string(kMaxControls) +
+                                             " controls; this is control " +
+                                             std::to_string(kMaxControls + 1));
 
   // The whole file is checked before any picture is read.
   std::unordered_set<std::string> names;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tramvel/host/guard.h"
+#include "tramvel/host/load_scope.h"
 
 namespace tramvel::formfile {
 
@@ -51,6 +52,7 @@ void readSettings(host::UserControl& control, const std::string& name, PropertyB
 
 std::vector<SkippedEntry> loadForm(FormDocument& doc, host::FormHost& form) {
   std::vector<SkippedEntry> skipped;
+  host::LoadScope loading(form);
   float perUnit = form.TwipsPerUnit();
   form.SetCaption(doc.caption);
   form.SetFormSize(doc.width / perUnit, doc.height / perUnit);

@@ -204,5 +204,31 @@ TEST_P(PictureLimit, OnePixelMoreOnEitherSideSkipsTheEntryAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Formats, PictureLimit, ::testing::ValuesIn(kPictureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Controls ---------------------------------------------------------------------------------
+
+TEST(ControlLimit, AHundredThousandControlsLoadAndOneMoreIsRefusedWhereItStarts) {
+  auto form = [](size_t panes) {
+    std::string text = R"({"format": "tramvel-form", "version": 1, "form": {"name": "F"},
+"controls": [)";
+    text.reserve(panes * 48 + 128);
+    for (size_t i = 1; i <= panes; ++i) {
+      if (i > 1) text += ",\n";
+      text += R"({"class": "Tramvel.WizardPane", "name": "P)" + std::to_string(i) + "\"}";
+    }
+    return text + "]}";
+  };
+  FormDocument doc = parseForm(form(kMaxControls), "big.form.json", kClasses);
+  EXPECT_EQ(doc.controls.size(), kMaxControls);
+  try {
+    parseForm(form(kMaxControls + 1), "big.form.json", kClasses);
+    FAIL() << "read";
+  } catch (const FormError& e) {
+    ASSERT_TRUE(e.at());
+    EXPECT_EQ(e.at()->line, 2 + static_cast<uint32_t>(kMaxControls));
+    EXPECT_EQ(e.at()->column, 1);
+    EXPECT_EQ(e.message(), "a form holds at most 100000 controls; this is control 100001");
+  }
+}
+
 }  // namespace
 }  // namespace tramvel::formfile

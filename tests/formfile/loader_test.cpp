@@ -228,5 +228,52 @@ TEST(Loader, LeavesTheCallersGuardObserverInPlace) {
   host::setGuardObserver(std::move(previous));
 }
 
+// ---- New panes of a load ----------------------------------------------------------------------
+
+// Panes without settings number themselves one above the highest PaneIndex loaded before them,
+// and each walks the controls before it once in all, not once for every later pane: the failing
+// TypeName of the first pane is met by the first new pane's walk only.
+TEST(Loader, NewPanesNumberThemselvesAndTheirWalksGoOnWhereTheLastEnded) {
+  std::string text = R"({"format": "tramvel-form", "version": 1, "form": {"name": "F"},
+    "controls": [
+      {"class": "Tramvel.WizardPane", "name": "First", "properties": {"PaneIndex": 1}},
+      {"class": "Tramvel.WizardPane", "name": "N1"},
+      {"class": "Tramvel.WizardPane", "name": "N2"},
+      {"class": "Tramvel.WizardPane", "name": "Ten", "properties": {"PaneIndex": 10}},
+      {"class": "Tramvel.WizardPane", "name": "N3"},
+      {"class": "Tramvel.WizardPane", "name": "Five", "properties": {"PaneIndex": 5}})";
+  for (int i = 4; i <= 40; ++i)
+    text += R"(, {"class": "Tramvel.WizardPane", "name": "N)" + std::to_string(i) + R"("})";
+  text += "]}";
+  FormDocument doc = parseForm(text, "n.form.json", kClasses);
+  auto host = headless::Host::create();
+  auto form = host->createForm("F", true);
+  // A type name that cannot be read counts as a pane's.
+  host->faults.arm("First.TypeName");
+  int walksMeetingFirst = 0;
+  auto previous =
+      host::setGuardObserver([&](std::string_view procedure, std::string_view, const host::Error&) {
+        if (procedure == "NextFreePaneIndex") ++walksMeetingFirst;
+      });
+  loadForm(doc, *form);
+  host::setGuardObserver(std::move(previous));
+  host->faults.clear();
+
+  auto index = [&](const std::string& name) {
+    return static_cast<WizardPane&>(*form->control(name)).PaneIndex();
+  };
+  EXPECT_EQ(index("N1"), 2);
+  EXPECT_EQ(index("N2"), 3);
+  EXPECT_EQ(index("N3"), 11);
+  EXPECT_EQ(index("N4"), 12);
+  EXPECT_EQ(index("N40"), 48);
+  EXPECT_EQ(walksMeetingFirst, 1);
+
+  // After the load a new pane walks the whole form again.
+  auto late = form->AddControl(WizardPane::controlClass(), "Late");
+  late->InitProperties();
+  EXPECT_EQ(index("Late"), 49);
+}
+
 }  // namespace
 }  // namespace tramvel::formfile
