@@ -206,6 +206,22 @@ FormDocument parseForm(std::string_view text, const fs::path& path,
   return out;
 }
 
+namespace {
+
+// The deepest a written form nests: document, controls, control, properties, then a font or a
+// picture value and its members.
+constexpr int kDeepestWritten = 6;
+static_assert(kDeepestWritten <= kMaxDepth, "a saved form must nest no deeper than it is read");
+
+// Checked as the text grows, so that a form far too large stops early.
+void checkSize(const std::string& text) {
+  if (text.size() > kMaxFormBytes)
+    throw SaveError("the form would take more than " + std::to_string(kMaxFormBytes >> 20) +
+                    " MiB, the most a form file may hold");
+}
+
+}  // namespace
+
 std::string formatForm(const FormDocument& form) {
   // Written as it is walked: building the whole document as a tree first costs more than
   // writing it.
@@ -269,6 +285,7 @@ std::string formatForm(const FormDocument& form) {
         w.endObject();
       }
       w.endObject();
+      checkSize(text);
     }
     w.endArray();
     w.endObject();
@@ -277,6 +294,7 @@ std::string formatForm(const FormDocument& form) {
     throw SaveError(std::string("a text value cannot be saved: ") + e.what());
   }
   text += '\n';
+  checkSize(text);
   return text;
 }
 

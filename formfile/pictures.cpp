@@ -79,8 +79,8 @@ std::optional<PictureFormat> parseFormatName(std::string_view name) {
   return std::nullopt;
 }
 
-std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
-                                           std::optional<PictureFormat> declared) {
+host::PictureHeader checkPicture(std::span<const uint8_t> bytes,
+                                 std::optional<PictureFormat> declared) {
   auto header = host::readPictureHeader(bytes);
   if (!header) {
     if (declared)
@@ -93,7 +93,13 @@ std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
   if (header->widthPx > host::kMaxPictureSide || header->heightPx > host::kMaxPictureSide)
     invalidPicture(std::to_string(header->widthPx) + " x " + std::to_string(header->heightPx) +
                    " pixels is larger than " + std::to_string(host::kMaxPictureSide) + " a side");
-  return host::Picture::make(header->format, std::move(bytes), header->widthPx, header->heightPx);
+  return *header;
+}
+
+std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
+                                           std::optional<PictureFormat> declared) {
+  host::PictureHeader header = checkPicture(bytes, declared);
+  return host::Picture::make(header.format, std::move(bytes), header.widthPx, header.heightPx);
 }
 
 fs::path containedPath(const fs::path& folder, std::string_view relative) {

@@ -13,6 +13,7 @@
 
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/host/objects.h"
+#include "tramvel/host/picture_header.h"
 
 namespace tramvel::formfile {
 
@@ -32,6 +33,10 @@ std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text);
 
 /// "png", "bmp", "gif", "jpeg" (or "jpg"), "ico".
 std::optional<host::PictureFormat> parseFormatName(std::string_view name);
+
+/// Checks the bytes as makePicture does, raising what it raises.
+host::PictureHeader checkPicture(std::span<const uint8_t> bytes,
+                                 std::optional<host::PictureFormat> declared);
 
 /// A new picture of the bytes. Error 481 when they are not an image of the declared format
 /// (any of the five when none is declared), or the header gives a side past 16384 pixels.

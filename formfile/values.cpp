@@ -190,6 +190,12 @@ Json encodeValue(const Variant& v) {
         if (p->isEmpty()) return Json{{"picture", nullptr}};
         if (p->format() == host::PictureFormat::None)
           throw UnsavableValue("a picture without a format");
+        // What the reader would refuse is not written.
+        try {
+          checkPicture(p->data(), p->format());
+        } catch (const host::Error& e) {
+          throw UnsavableValue(e.description());
+        }
         return Json{{"picture", Json{{"format", host::formatName(p->format())},
                                      {"data", encodeBase64(p->data())}}}};
       }

@@ -230,5 +230,67 @@ TEST(ControlLimit, AHundredThousandControlsLoadAndOneMoreIsRefusedWhereItStarts)
   }
 }
 
+// ---- What the writer refuses ------------------------------------------------------------------
+
+// A save never writes what the reader refuses: it fails and the old file stays.
+class WriterLimit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "tramvel-writer-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+    target = dir / "w.form.json";
+    std::ofstream(target) << "old content";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // A form whose one control holds the pictures.
+  static FormDocument withPictures(const std::vector<std::shared_ptr<host::Picture>>& pictures) {
+    FormDocument d;
+    d.name = "frmWriter";
+    auto& bag =
+        d.controls.emplace_back(ControlEntry{WizardPane::controlClass(), "P", 0, 0, 100, 100, {}})
+            .properties.emplace();
+    for (size_t i = 0; i < pictures.size(); ++i)
+      bag.WriteProperty("Picture" + std::to_string(i + 1), host::Variant::ofObject(pictures[i]));
+    return d;
+  }
+  void expectRefused(const FormDocument& d, const std::string& why) {
+    try {
+      writeForm(target, d);
+      ADD_FAILURE() << "saved";
+    } catch (const SaveError& e) {
+      EXPECT_EQ(std::string(e.what()), target.string() + ": " + why);
+    }
+    std::ifstream in(target);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "old content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  }
+
+  fs::path dir, target;
+};
+
+TEST_F(WriterLimit, PicturesWithinTheirLimitThatMakeTheFormTooLargeFailTheSave) {
+  // Each within the picture file limit; their text together past the form's.
+  std::vector<uint8_t> bytes = testing::png(1, 1);
+  bytes.resize(size_t{25} << 20);
+  auto big = host::Picture::make(host::PictureFormat::Png, bytes, 1, 1);
+  expectRefused(withPictures({big, big}),
+                "the form would take more than 64 MiB, the most a form file may hold");
+  // One of them fits.
+  writeForm(target, withPictures({big}));
+  EXPECT_EQ(readForm(target, kClasses).controls.size(), 1u);
+}
+
+TEST_F(WriterLimit, APictureTheReaderWouldSkipFailsTheSave) {
+  auto wide = host::Picture::make(host::PictureFormat::Png, testing::png(16385, 1), 16385, 1);
+  expectRefused(withPictures({wide}),
+                "P.Picture1 cannot be saved: Invalid picture: 16385 x 1 pixels is larger than "
+                "16384 a side");
+  auto wrong = host::Picture::make(host::PictureFormat::Gif, testing::png(1, 1), 1, 1);
+  expectRefused(withPictures({wrong}),
+                "P.Picture1 cannot be saved: Invalid picture: the data is a png image, not gif");
+}
+
 }  // namespace
 }  // namespace tramvel::formfile
