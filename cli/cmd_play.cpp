@@ -58,6 +58,12 @@ constexpr std::string_view kHelp =
     "\n"
     "values: True, False, 42, 2.5, 0x8000000F, \"text\", Nothing, empty, picture:PATH\n"
     "\n"
+    "A picture file that the form names but that is not there prints, on stderr, before the\n"
+    "first event:\n"
+    "  warning: CTL.PROP: picture file not found: PATH\n"
+    "(one that is there but cannot be used: \"picture file not used: PATH: error N (SOURCE):\n"
+    "DESCRIPTION\"). The control goes without it, and save: writes the reference back as read.\n"
+    "\n"
     "Exit status 0 when the form opened and every action ran, 1 when the form could not be\n"
     "opened, 2 when an action cannot be parsed (then nothing runs).\n";
 
@@ -110,6 +116,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     err << "tramvel play: " << path << ": cannot load: " << play::formatError(e) << "\n";
     return kRefused;
   }
+  for (const host::KeptSetting& k : loaded.form->keptSettings) err << play::formatKept(k) << '\n';
   // A failure in the host's notifications is reported like a failed action; the form is open.
   runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
   runner->runAll(actions);

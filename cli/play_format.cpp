@@ -84,4 +84,10 @@ std::string formatError(const host::Error& e) {
   return "error " + std::to_string(e.number()) + " (" + e.source() + "): " + e.description();
 }
 
+std::string formatKept(const host::KeptSetting& kept) {
+  std::string line = "warning: " + kept.control + "." + kept.entry + ": picture file ";
+  if (!kept.error || kept.error->number() == 53) return line + "not found: " + kept.file;
+  return line + "not used: " + kept.file + ": " + formatError(*kept.error);
+}
+
 }  // namespace tramvel::play

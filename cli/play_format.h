@@ -9,6 +9,7 @@
 #include "tramvel/cli/play_stage.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
+#include "tramvel/host/form_host.h"
 #include "tramvel/host/variant.h"
 
 namespace tramvel::play {
@@ -29,5 +30,10 @@ std::string formatEvent(std::string_view control, const host::ClassInfo& cls, in
 std::vector<std::string> formatDialog(const Dialog& dialog);
 /// "error 380 (WizardPane): PaneIndex must be unique".
 std::string formatError(const host::Error& e);
+/// The warning for a picture reference that loading could not resolve and keeps for saving:
+/// "warning: WizardPane1.Picture: picture file not found: images/welcome.png", or for a file
+/// that is there but cannot be used, "warning: CTL.PROP: picture file not used: PATH: " and
+/// the error as formatError gives it.
+std::string formatKept(const host::KeptSetting& kept);
 
 }  // namespace tramvel::play

@@ -266,7 +266,7 @@ std::string formatForm(const FormDocument& form) {
         w.beginObject();
         for (size_t i = 0; i < c.properties->entries.size(); ++i) {
           const auto& e = c.properties->entries[i];
-          if (e.value.unusable)
+          if (e.value.unusable && !e.value.kept)
             throw SaveError(c.name + "." + e.name +
                             " holds no usable value: " + e.value.unusable->description());
           // A name written twice keeps its first place and its last value, as in a JSON
@@ -275,7 +275,7 @@ std::string formatForm(const FormDocument& form) {
           const auto& last = lastOfName(*c.properties, i);
           Json v;
           try {
-            v = encodeValue(last.value.value);
+            v = last.value.kept ? *last.value.kept : encodeValue(last.value.value);
           } catch (const UnsavableValue& u) {
             throw SaveError(c.name + "." + e.name + " cannot be saved: " + u.what());
           }

@@ -48,6 +48,44 @@ void readSettings(host::UserControl& control, const std::string& name, PropertyB
   std::move(ordered.begin(), ordered.end(), std::back_inserter(skipped));
 }
 
+// The bag's picture references that could not be resolved, kept with what the control holds
+// for each after its load.
+void keepReferences(host::UserControl& control, const std::string& name, const PropertyBag& bag,
+                    std::vector<host::KeptSetting>& kept) {
+  std::optional<PropertyBag> written;
+  for (const auto& e : bag.entries) {
+    if (!e.value.kept) continue;
+    if (!written) {
+      written.emplace();
+      try {
+        control.WriteProperties(*written);
+      } catch (const host::Error&) {
+        // What it holds is unknown; the reference is kept while it writes nothing else.
+      }
+    }
+    const PropertyBag::Entry* now = written->find(e.name);
+    const Json& file = (*e.value.kept)["picture"]["file"];
+    kept.push_back(host::KeptSetting{name, e.name, e.value.kept->dump(),
+                                     file.is_string() ? file.get<std::string>() : std::string(),
+                                     e.value.unusable, now ? now->value.value : host::Variant()});
+  }
+}
+
+// Whether a control still holds what it held after its load.
+bool sameValue(const host::Variant& a, const host::Variant& b) {
+  if (a.kind() != b.kind()) return false;
+  if (a.kind() == host::VariantKind::Object) {
+    auto pa = a.toPicture(), pb = b.toPicture();
+    if (pa && pb) return pa->Handle() == pb->Handle();
+    return a.toObject() == b.toObject();
+  }
+  try {
+    return encodeValue(a) == encodeValue(b);
+  } catch (const UnsavableValue&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 std::vector<SkippedEntry> loadForm(FormDocument& doc, host::FormHost& form) {
@@ -58,9 +96,10 @@ std::vector<SkippedEntry> loadForm(FormDocument& doc, host::FormHost& form) {
   form.SetFormSize(doc.width / perUnit, doc.height / perUnit);
   for (ControlEntry& c : doc.controls) {
     auto control = form.AddControl(c.cls, c.name);
-    if (c.properties)
+    if (c.properties) {
       readSettings(*control, c.name, *c.properties, skipped);
-    else
+      keepReferences(*control, c.name, *c.properties, form.keptSettings);
+    } else
       control->InitProperties();
     form.PlaceControl(c.name, c.left / perUnit, c.top / perUnit, c.width / perUnit,
                       c.height / perUnit);
@@ -91,6 +130,16 @@ FormDocument captureForm(host::FormHost& form) {
     // Room for a control's usual number of entries, so that the bag does not grow in steps.
     entry.properties.emplace().entries.reserve(32);
     control->WriteProperties(*entry.properties);
+    for (const host::KeptSetting& k : form.keptSettings) {
+      if (k.control != entry.name) continue;
+      // The last entry of the name is the one saved.
+      auto& entries = entry.properties->entries;
+      for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->name != k.entry) continue;
+        if (sameValue(it->value.value, k.loaded)) it->value.kept = Json::parse(k.text);
+        break;
+      }
+    }
     doc.controls.push_back(std::move(entry));
   }
   return doc;

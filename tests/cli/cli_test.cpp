@@ -345,6 +345,29 @@ TEST_F(Cli, ASaveUnderAFileSizeLimitSaysWhyAndLeavesNothing) {
     EXPECT_FALSE(e.path().extension() == ".tmp") << e.path();
 }
 
+TEST_F(Cli, PlayWarnsOfPictureFilesThatAreNotThereAndSavesTheirReferencesBack) {
+  // The sample copied without its images folder.
+  fs::copy_file(fs::path(TRAMVEL_EXAMPLES) / "setup.form.json", dir / "setup.form.json");
+  Result r = tramvel({"play", "setup.form.json", "save:setup.form.json"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "warning: WizardControl1.Image: picture file not found: images/side.bmp\n"
+            "warning: WizardPane1.Image: picture file not found: images/welcome.png\n"
+            "warning: WizardPane4.Image: picture file not found: images/done.png\n");
+  EXPECT_EQ(r.lines(), kOpening);
+  auto saved = nlohmann::ordered_json::parse(slurp(dir / "setup.form.json"));
+  EXPECT_EQ(saved["controls"][1]["properties"]["Image"],
+            nlohmann::ordered_json::parse(R"({"picture": {"file": "images/welcome.png"}})"));
+  // check says what it said before, and nothing was lost.
+  EXPECT_EQ(
+      tramvel({"check", "setup.form.json"}).out,
+      "WizardControl1.Image: error 53 (formfile): Picture file \"images/side.bmp\" not found\n"
+      "WizardPane1.Image: error 53 (formfile): Picture file \"images/welcome.png\" not found\n"
+      "WizardPane4.Image: error 53 (formfile): Picture file \"images/done.png\" not found\n");
+  fs::copy(fs::path(TRAMVEL_EXAMPLES) / "images", dir / "images", fs::copy_options::recursive);
+  EXPECT_EQ(tramvel({"check", "setup.form.json"}).out, "");
+}
+
 TEST_F(Cli, CheckListsWhatLoadingSkipped) {
   newForm();
   auto doc = nlohmann::ordered_json::parse(slurp(dir / "w.form.json"));

@@ -291,4 +291,17 @@ TEST_F(QtCommands, DesignSavesBackToTheFormOrLeavesItAsItWas) {
   EXPECT_EQ(doc["controls"][2]["properties"]["Style"], 1);
 }
 
+TEST_F(QtCommands, DesignWarnsOfPictureFilesThatAreNotThereAndKeepsThemWhenSaving) {
+  fs::remove_all(dir / "images");
+  Result saved = tramvel({"design", sample.string()}, {{"TRAMVEL_TEST_USER", "save"}});
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_NE(
+      saved.err.find("warning: WizardPane1.Image: picture file not found: images/welcome.png\n"),
+      std::string::npos)
+      << saved.err;
+  Json doc = Json::parse(slurp(sample));
+  EXPECT_EQ(doc["controls"][1]["properties"]["Image"],
+            Json::parse(R"({"picture": {"file": "images/welcome.png"}})"));
+}
+
 }  // namespace

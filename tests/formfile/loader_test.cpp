@@ -275,5 +275,48 @@ TEST(Loader, NewPanesNumberThemselvesAndTheirWalksGoOnWhereTheLastEnded) {
   EXPECT_EQ(index("Late"), 49);
 }
 
+// ---- Picture files that are not there ---------------------------------------------------------
+
+// A copy of a form without its pictures loads without them, and saving it writes each
+// reference back as it was read while the control still goes without; a picture assigned
+// since is saved instead.
+TEST(Loader, PictureReferencesThatCannotBeResolvedAreKeptForTheSave) {
+  std::string text = R"({"format": "tramvel-form", "version": 1, "form": {"name": "F"},
+    "controls": [
+      {"class": "Tramvel.WizardPane", "name": "A", "properties": {"PaneIndex": 1,
+         "Image": {"picture": {"file": "images/missing.png", "format": "png"}}}},
+      {"class": "Tramvel.WizardPane", "name": "B", "properties": {"PaneIndex": 2,
+         "Image": {"picture": {"file": "../outside.png"}}}},
+      {"class": "Tramvel.WizardPane", "name": "C", "properties": {"PaneIndex": 3,
+         "Image": {"picture": {"file": "images/missing.png"}}}}]})";
+  FormDocument doc = parseForm(text, "/nowhere/k.form.json", kClasses);
+  auto host = headless::Host::create();
+  auto form = host->createForm("F", false);
+  auto skipped = loadForm(doc, *form);
+  ASSERT_EQ(skipped.size(), 3u);
+  ASSERT_EQ(form->keptSettings.size(), 3u);
+  const host::KeptSetting& a = form->keptSettings[0];
+  EXPECT_EQ(a.control, "A");
+  EXPECT_EQ(a.entry, "Image");
+  EXPECT_EQ(a.file, "images/missing.png");
+  ASSERT_TRUE(a.error);
+  EXPECT_EQ(a.error->number(), errc::FileNotFound);
+  EXPECT_EQ(form->keptSettings[1].error->number(), errc::PathFileAccess);
+
+  auto png = makePicture(testing::png(2, 2), host::PictureFormat::Png);
+  static_cast<WizardPane&>(*form->control("C")).SetImage(png);
+  auto saved = Json::parse(formatForm(captureForm(*form)));
+  EXPECT_EQ(saved["controls"][0]["properties"]["Image"],
+            Json::parse(R"({"picture": {"file": "images/missing.png", "format": "png"}})"));
+  EXPECT_EQ(saved["controls"][1]["properties"]["Image"],
+            Json::parse(R"({"picture": {"file": "../outside.png"}})"));
+  EXPECT_EQ(saved["controls"][2]["properties"]["Image"]["picture"]["format"], "png");
+  EXPECT_TRUE(saved["controls"][2]["properties"]["Image"]["picture"].contains("data"));
+
+  // Written back straight from the file too.
+  EXPECT_EQ(Json::parse(formatForm(doc))["controls"][1]["properties"]["Image"],
+            Json::parse(R"({"picture": {"file": "../outside.png"}})"));
+}
+
 }  // namespace
 }  // namespace tramvel::formfile
