@@ -1,6 +1,8 @@
 #include "tramvel/formfile/loader.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "tramvel/host/guard.h"
 #include "tramvel/host/load_scope.h"
@@ -117,6 +119,8 @@ FormDocument captureForm(host::FormHost& form) {
   // A snapshot: the form's order as it stands when saving starts.
   std::vector<std::shared_ptr<host::Extender>> controls(form.Controls().begin(),
                                                         form.Controls().end());
+  std::unordered_multimap<std::string_view, const host::KeptSetting*> kept;
+  for (const host::KeptSetting& k : form.keptSettings) kept.emplace(k.control, &k);
   for (const auto& ext : controls) {
     auto control = ext->Object();
     if (!control) continue;
@@ -130,13 +134,13 @@ FormDocument captureForm(host::FormHost& form) {
     // Room for a control's usual number of entries, so that the bag does not grow in steps.
     entry.properties.emplace().entries.reserve(32);
     control->WriteProperties(*entry.properties);
-    for (const host::KeptSetting& k : form.keptSettings) {
-      if (k.control != entry.name) continue;
+    for (auto [k, end] = kept.equal_range(entry.name); k != end; ++k) {
       // The last entry of the name is the one saved.
       auto& entries = entry.properties->entries;
       for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (it->name != k.entry) continue;
-        if (sameValue(it->value.value, k.loaded)) it->value.kept = Json::parse(k.text);
+        if (it->name != k->second->entry) continue;
+        if (sameValue(it->value.value, k->second->loaded))
+          it->value.kept = Json::parse(k->second->text);
         break;
       }
     }
