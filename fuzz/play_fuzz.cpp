@@ -21,6 +21,8 @@
 #include "tramvel/cli/play_actions.h"
 #include "tramvel/cli/play_headless.h"
 #include "tramvel/cli/play_pages.h"
+#include "tramvel/formfile/form_file.h"
+#include "tramvel/formfile/loader.h"
 
 namespace {
 
@@ -42,21 +44,31 @@ class NullBuffer final : public std::streambuf {
   std::abort();
 }
 
-const fs::path& saveFolder() {
-  static const fs::path dir = [] {
-    std::string tmpl = (fs::temp_directory_path() / "tramvel-play-fuzz-XXXXXX").string();
+// A folder of its own for each run's saves.
+class SaveFolder {
+ public:
+  SaveFolder() {
+    // In memory where there is such a folder: every save syncs its file.
+    std::error_code ec;
+    fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string tmpl = (base / "tramvel-play-fuzz-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) fail("no folder for the saves", tmpl);
-    return fs::path(tmpl);
-  }();
-  return dir;
-}
+    path = tmpl;
+  }
+  ~SaveFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  fs::path path;
+};
 
 // The line with a save's path and a picture's path replaced by ours; both run to the end of
 // the action, so the rest of the line goes with them.
-std::string confine(std::string line, unsigned pick) {
+std::string confine(std::string line, unsigned pick, const fs::path& saves) {
   if (size_t at = line.find("save:"); at != std::string::npos)
-    line = line.substr(0, at + 5) +
-           (saveFolder() / ("s" + std::to_string(pick % 3) + ".form.json")).string();
+    line =
+        line.substr(0, at + 5) + (saves / ("s" + std::to_string(pick % 3) + ".form.json")).string();
   if (size_t at = line.find("picture:"); at != std::string::npos)
     line = line.substr(0, at + 8) +
            (fs::path(TRAMVEL_EXAMPLES) / kPictures[pick % std::size(kPictures)]).string();
@@ -82,11 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = end + 1;
   }
   bool design = !lines.empty() && lines.front() == "--design";
+  SaveFolder saves;
   std::vector<play::Action> actions;
   unsigned pick = 0;
   for (const std::string& line : lines) {
     try {
-      actions.push_back(play::parseAction(confine(line, pick++)));
+      actions.push_back(play::parseAction(confine(line, pick++, saves.path)));
     } catch (const play::ParseError&) {
     }
   }
@@ -94,15 +107,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NullBuffer nothing;
   std::ostream out(&nothing);
   {
-    std::unique_ptr<play::HeadlessStage> stage;
-    std::unique_ptr<play::Runner> runner;
-    play::LoadedForm loaded;
+    // The sample is read once; each run loads a copy of what was read.
+    static const formfile::FormDocument sample = [] {
+      try {
+        return formfile::readForm(fs::path(TRAMVEL_EXAMPLES) / "setup.form.json",
+                                  play::libraryClasses());
+      } catch (const std::exception& e) {
+        fail("the sample cannot be read", e.what());
+      }
+    }();
+    formfile::FormDocument doc = sample;
+    auto host = headless::Host::create();
+    auto form = host->createForm(doc.name, !design);
+    auto stage = std::make_unique<play::HeadlessStage>(form);
+    auto runner = std::make_unique<play::Runner>(*stage, out, false);
     try {
-      loaded = play::loadHeadless(
-          fs::path(TRAMVEL_EXAMPLES) / "setup.form.json", !design, [&](headless::Form& form) {
-            stage = std::make_unique<play::HeadlessStage>(form.shared_from_this());
-            runner = std::make_unique<play::Runner>(*stage, out, false);
-          });
+      formfile::loadForm(doc, *form);
     } catch (const std::exception& e) {
       fail("the sample does not load", e.what());
     }
@@ -112,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stage.reset();
   }
 
-  for (const auto& entry : fs::directory_iterator(saveFolder())) {
+  for (const auto& entry : fs::directory_iterator(saves.path)) {
     try {
       play::loadHeadless(entry.path(), true);
     } catch (const std::exception& e) {
