@@ -52,7 +52,12 @@ std::string pastSizeLimit(uint64_t limit) {
 class SystemOutput final : public OutputFile {
  public:
   /// linkAs: the name an unnamed file gets on close; empty for a file that has its name.
-  SystemOutput(int fd, fs::path linkAs) : fd_(fd), linkAs_(std::move(linkAs)) {}
+  /// The file is locked, and stays locked after close() until the output is destroyed, that
+  /// is after the save renamed it: a file of ours that nobody holds is stale.
+  SystemOutput(int fd, fs::path linkAs)
+      : fd_(fd), lock_(::fcntl(fd, F_DUPFD_CLOEXEC, 0)), linkAs_(std::move(linkAs)) {
+    if (lock_.get() >= 0) ::flock(lock_.get(), LOCK_EX | LOCK_NB);
+  }
   void write(std::string_view bytes) override {
     // Checked first: past the limit the system raises SIGXFSZ, which ends the process.
     if (auto limit = fileSizeLimit(); limit && written_ + bytes.size() > *limit)
@@ -84,6 +89,7 @@ class SystemOutput final : public OutputFile {
 
  private:
   Descriptor fd_;
+  Descriptor lock_;
   fs::path linkAs_;
   uint64_t written_ = 0;
 };
@@ -186,16 +192,14 @@ class SystemFiles final : public FileLayer {
       if (fd < 0 && errno == EEXIST) continue;
       if (fd < 0)
         throw FileError(FileError::Kind::Open, "cannot create a file beside it: " + reason(errno));
-      // Held until the file is closed: a file of ours that nobody holds is stale.
-      ::flock(fd, LOCK_EX | LOCK_NB);
+      auto out = std::make_unique<SystemOutput>(withMode(fd), fs::path());
       struct stat st {};
       if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
         // Another save took it for stale before the lock; take a new one.
-        ::close(fd);
         continue;
       }
       created = name;
-      return std::make_unique<SystemOutput>(withMode(fd), fs::path());
+      return out;
     }
     throw FileError(FileError::Kind::Open, "cannot create a file beside it: " + reason(EEXIST));
   }

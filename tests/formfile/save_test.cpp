@@ -316,7 +316,11 @@ TEST_F(AtomicSave, AFileBeingWrittenHasNoNameWhereTheFileSystemAllows) {
   EXPECT_EQ(filesInDir(), 1u);
   out->close();
   EXPECT_TRUE(fs::exists(created));
+  // Named now, and still held until the save has renamed it: another save leaves it alone.
+  systemFiles().removeStale(target);
+  EXPECT_TRUE(fs::exists(created));
   systemFiles().rename(created, target);
+  out.reset();
   EXPECT_EQ(content(), "new content");
   EXPECT_EQ(filesInDir(), 1u);
 }
