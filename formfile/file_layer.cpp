@@ -235,7 +235,7 @@ fs::path FileLayer::saveTarget(const fs::path& path) {
       throw FileError(FileError::Kind::NotAFile,
                       "it is " + modeName(st.st_mode) + ", not a regular file");
     if (links == 40) throw FileError(FileError::Kind::Open, "cannot open: " + reason(ELOOP));
-    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1);
     ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
     if (n < 0) throw FileError(FileError::Kind::Open, "cannot open: " + reason(errno));
     fs::path next(std::string(buf.data(), static_cast<size_t>(n)));
