@@ -42,7 +42,7 @@ int32_t WizardPane::NextFreePaneIndex() {
   Guard g("NextFreePaneIndex");
   int32_t highest = kNoIndex;
   g.step([&] {
-    const host::Extender* self = site().Extender().get();
+    auto self = site().Extender();
     auto form = self->Parent();
     auto controls = form->Controls();
     // A pane whose index cannot be read counts with the index read before it.
@@ -58,7 +58,7 @@ int32_t WizardPane::NextFreePaneIndex() {
     for (size_t i = first; i < controls.size(); ++i) {
       const auto& entry = controls[i];
       // This pane's own index is about to change: the memo stops before it.
-      if (memo && entry.get() == self)
+      if (memo && entry == self)
         *memo = host::WalkMemo{i, i ? controls[i - 1].get() : nullptr, {highest, index}};
       if (!g.passes([&] { return entry->TypeName() == kPaneType; })) continue;
       g.step([&] { index = entry->GetProperty("PaneIndex").toLong(); });
