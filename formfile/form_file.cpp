@@ -1,5 +1,6 @@
 #include "tramvel/formfile/form_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
@@ -107,6 +108,31 @@ const host::ControlClass* findClass(std::span<const host::ControlClass> classes,
   for (const auto& c : classes)
     if (c.info && c.info->progId == progId) return &c;
   return nullptr;
+}
+
+// What the reader refuses outside the values, refused before anything is written.
+void checkWritable(const FormDocument& form) {
+  if (!isIdentifier(form.name))
+    throw SaveError("the form's name \"" + form.name + "\" is not a name");
+  if (form.controls.size() > kMaxControls)
+    throw SaveError("the form has " + std::to_string(form.controls.size()) +
+                    " controls; a form file holds at most " + std::to_string(kMaxControls));
+  auto finite = [](std::string_view where, std::string_view key, float v) {
+    if (!std::isfinite(v))
+      throw SaveError(std::string(where) + ": \"" + std::string(key) + "\" is not a finite number");
+  };
+  finite("the form", "width", form.width);
+  finite("the form", "height", form.height);
+  std::unordered_set<std::string_view> names;
+  for (const ControlEntry& c : form.controls) {
+    if (!isIdentifier(c.name)) throw SaveError("the control name \"" + c.name + "\" is not a name");
+    if (!names.insert(c.name).second) throw SaveError("a second control named " + c.name);
+    const std::string where = "control " + c.name;
+    finite(where, "left", c.left);
+    finite(where, "top", c.top);
+    finite(where, "width", c.width);
+    finite(where, "height", c.height);
+  }
 }
 
 }  // namespace
@@ -225,10 +251,11 @@ void checkSize(const std::string& text) {
 std::string formatForm(const FormDocument& form) {
   // Written as it is walked: building the whole document as a tree first costs more than
   // writing it.
+  checkWritable(form);
   std::string text;
   // About what a control with its settings takes, so that a large form's text does not
   // grow by copies.
-  text.reserve(256 + form.controls.size() * 1024);
+  text.reserve(std::min(256 + form.controls.size() * 1024, kMaxFormBytes));
   JsonWriter w(text);
   auto twips = [&](std::string_view key, float v) {
     w.key(key);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 #include <fstream>
 #include <functional>
 
@@ -290,6 +291,41 @@ TEST_F(WriterLimit, APictureTheReaderWouldSkipFailsTheSave) {
   auto wrong = host::Picture::make(host::PictureFormat::Gif, testing::png(1, 1), 1, 1);
   expectRefused(withPictures({wrong}),
                 "P.Picture1 cannot be saved: Invalid picture: the data is a png image, not gif");
+}
+
+TEST_F(WriterLimit, NamesPlacesAndCountsTheReaderRefusesFailTheSave) {
+  auto pane = [](std::string name) {
+    return ControlEntry{WizardPane::controlClass(), std::move(name), 0, 0, 100, 100, {}};
+  };
+  struct Case {
+    const char* name;
+    std::function<void(FormDocument&)> spoil;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"FormName", [](FormDocument& d) { d.name = "frm 1"; },
+       "the form's name \"frm 1\" is not a name"},
+      {"ControlName", [&](FormDocument& d) { d.controls.push_back(pane("1st")); },
+       "the control name \"1st\" is not a name"},
+      {"SameName", [&](FormDocument& d) { d.controls.push_back(pane("P")); },
+       "a second control named P"},
+      {"Place", [](FormDocument& d) { d.controls[0].left = NAN; },
+       "control P: \"left\" is not a finite number"},
+      {"Size", [](FormDocument& d) { d.width = INFINITY; },
+       "the form: \"width\" is not a finite number"},
+      {"Controls",
+       [&](FormDocument& d) {
+         for (size_t i = 1; i <= kMaxControls; ++i)
+           d.controls.push_back(pane("Q" + std::to_string(i)));
+       },
+       "the form has 100001 controls; a form file holds at most 100000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormDocument d = withPictures({});
+    c.spoil(d);
+    expectRefused(d, c.why);
+  }
 }
 
 }  // namespace
