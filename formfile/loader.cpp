@@ -76,11 +76,8 @@ void keepReferences(host::UserControl& control, const std::string& name, const P
 // Whether a control still holds what it held after its load.
 bool sameValue(const host::Variant& a, const host::Variant& b) {
   if (a.kind() != b.kind()) return false;
-  if (a.kind() == host::VariantKind::Object) {
-    auto pa = a.toPicture(), pb = b.toPicture();
-    if (pa && pb) return pa->Handle() == pb->Handle();
-    return a.toObject() == b.toObject();
-  }
+  // The same object: an empty picture assigned since is a change, too.
+  if (a.kind() == host::VariantKind::Object) return a.toObject() == b.toObject();
   try {
     return encodeValue(a) == encodeValue(b);
   } catch (const UnsavableValue&) {

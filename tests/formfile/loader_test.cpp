@@ -305,7 +305,12 @@ TEST(Loader, PictureReferencesThatCannotBeResolvedAreKeptForTheSave) {
 
   auto png = makePicture(testing::png(2, 2), host::PictureFormat::Png);
   static_cast<WizardPane&>(*form->control("C")).SetImage(png);
-  auto saved = Json::parse(formatForm(captureForm(*form)));
+  auto copy = Json::parse(formatForm(captureForm(*form)));
+  // Cleared on purpose: the empty picture is saved.
+  static_cast<WizardPane&>(*form->control("B")).SetImage(host::Picture::empty());
+  EXPECT_EQ(Json::parse(formatForm(captureForm(*form)))["controls"][1]["properties"]["Image"],
+            Json::parse(R"({"picture": null})"));
+  auto saved = copy;
   EXPECT_EQ(saved["controls"][0]["properties"]["Image"],
             Json::parse(R"({"picture": {"file": "images/missing.png", "format": "png"}})"));
   EXPECT_EQ(saved["controls"][1]["properties"]["Image"],
