@@ -1,9 +1,15 @@
-// Play scripts on the sample form: one action a line (clicks, handlers, property pages, saves),
-// run at run time, or at design time when the first line is "--design". Whatever the actions do
-// to each other, play must not crash, and what a save wrote must read back.
+// Play scripts on the sample form: random sequences of actions (clicks, handlers, property
+// pages, saves), at run time or at design time. Whatever the actions do to each other, play must
+// not crash, and what a save wrote must read back.
 //
-// Saves go to one folder of the fuzzer's own, and picture values name the sample's pictures, so
-// that a script touches no other file.
+// An input is a script in one of two forms. Bytes: the first byte's low bit picks design time,
+// then each action is chosen by a byte and its names and values by the bytes after it, from the
+// sample's controls, the members and events of their classes and the pages' fields, so that
+// nearly every input is a script that does something. Text, for seeds that a person reads: "#"
+// or "#design" on the first line, then one action a line as the command takes them.
+//
+// Saves go to a folder of each run's own, and picture values name the sample's pictures, so that
+// a script touches no other file.
 
 #include <stdlib.h>
 
@@ -13,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <span>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -23,6 +30,8 @@
 #include "tramvel/cli/play_pages.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
+#include "tramvel/frame/wizard_control.h"
+#include "tramvel/pane/wizard_pane.h"
 
 namespace {
 
@@ -63,6 +72,132 @@ class SaveFolder {
   fs::path path;
 };
 
+// ---- Scripts from bytes -----------------------------------------------------------------------
+
+constexpr std::string_view kControls[] = {"WizardControl1", "WizardPane1", "WizardPane2",
+                                          "WizardPane3", "WizardPane4"};
+constexpr std::string_view kFrameWidgets[] = {"cmdNext", "cmdBack", "cmdCancel", "Image1",
+                                              "Label1"};
+constexpr std::string_view kValues[] = {"True",  "False",      "0",           "1",     "2",
+                                        "3",     "4",          "5",           "-1",    "32767",
+                                        "40000", "2147483647", "-2147483647", "2.5",   "0x8000000F",
+                                        "\"x\"", "\"\"",       "Nothing",     "empty", "picture:"};
+constexpr std::string_view kFields[] = {"txtCurrentPaneIndex",
+                                        "txtPaneIndex",
+                                        "txtCaption",
+                                        "txtCancelCaption",
+                                        "txtFinishCaption",
+                                        "txtBackButtonCaption",
+                                        "txtNextButtonCaption",
+                                        "txtBackButtonPaneIndex",
+                                        "txtNextButtonPaneIndex",
+                                        "chkUseWizardPanes",
+                                        "chkIsFinishPane",
+                                        "chkAutoSizeAtDesignTime",
+                                        "chkBorderAtDesignTime",
+                                        "chkBackButtonEnabled",
+                                        "chkBackButtonVisible",
+                                        "chkNextButtonEnabled",
+                                        "chkNextButtonVisible",
+                                        "optStyle[0]",
+                                        "optStyle[1]",
+                                        "lblCaption"};
+constexpr std::string_view kFieldValues[] = {"0",    "1", "2", "3",          "-1",
+                                             "True", "x", "",  "99999999999"};
+
+const host::ClassInfo& classOf(std::string_view control) {
+  return control == "WizardControl1" ? *WizardControl::controlClass().info
+                                     : *WizardPane::controlClass().info;
+}
+
+class ScriptBytes {
+ public:
+  ScriptBytes(std::span<const uint8_t> bytes, const fs::path& saves)
+      : bytes_(bytes), saves_(saves) {}
+
+  bool more() const { return at_ < bytes_.size(); }
+  uint8_t next() { return at_ < bytes_.size() ? bytes_[at_++] : 0; }
+  template <class Range>
+  const auto& pick(const Range& from) {
+    return from[next() % std::size(from)];
+  }
+
+  std::string action(int depth = 0) {
+    const std::string ctl(pick(kControls));
+    const host::ClassInfo& cls = classOf(ctl);
+    auto member = [&](host::MemberKind kind) {
+      std::vector<std::string_view> names;
+      for (const host::Member& m : cls.dispatch->members)
+        if (m.kind == kind) names.push_back(m.name);
+      return std::string(pick(names));
+    };
+    auto event = [&]() -> const host::EventInfo& { return pick(cls.events->events); };
+    switch (next() % 22) {
+      case 0:
+        return "next";
+      case 1:
+        return "back";
+      case 2:
+        return "cancel";
+      case 3:
+      case 4:
+        return std::string(next() % 2 ? "click:" : "dblclick:") + ctl + "." +
+               std::string(ctl == "WizardControl1" ? pick(kFrameWidgets) : "Label1");
+      case 5:
+        return "set:" + ctl + "." + member(host::MemberKind::Property) + "=" + value();
+      case 6:
+        return "get:" + ctl + "." + member(host::MemberKind::Property);
+      case 7:
+        return "call:" + ctl + "." + member(host::MemberKind::Method);
+      case 8: {
+        const host::EventInfo& e = event();
+        std::string line = "on:" + ctl + "." + std::string(e.name) + ":";
+        if (e.params.empty()) return line + "Cancel=True";
+        return line + std::string(pick(e.params).name) + "=" + value();
+      }
+      case 9:
+        return "off:" + ctl + "." + std::string(event().name);
+      case 10:
+      case 11:
+      case 12:
+        if (depth < 4)
+          return "once:" + ctl + "." + std::string(event().name) + ":" + action(depth + 1);
+        return "dump";
+      case 13:
+        return (next() % 2 ? "resize:" : "show:") + ctl;
+      case 14:
+        return "dump";
+      case 15:
+        return "save:" + (saves_ / ("s" + std::to_string(next() % 3) + ".form.json")).string();
+      case 16:
+      case 17:
+        if (next() % 4 == 0) return "page:" + ctl + "," + std::string(pick(kControls));
+        return "page:" + ctl;
+      case 18:
+        return "field:" + std::string(pick(kFields)) + "=" + std::string(pick(kFieldValues));
+      case 19:
+        return next() % 2 ? "fields" : "tab";
+      case 20:
+        return "apply";
+      default:
+        return "focus";
+    }
+  }
+
+ private:
+  std::string value() {
+    std::string v(pick(kValues));
+    if (v == "picture:") v += (fs::path(TRAMVEL_EXAMPLES) / pick(kPictures)).string();
+    return v;
+  }
+
+  std::span<const uint8_t> bytes_;
+  const fs::path& saves_;
+  size_t at_ = 0;
+};
+
+// ---- Scripts as text ----------------------------------------------------------------------------
+
 // The line with a save's path and a picture's path replaced by ours; both run to the end of
 // the action, so the rest of the line goes with them.
 std::string confine(std::string line, unsigned pick, const fs::path& saves) {
@@ -85,21 +220,30 @@ bool setUp() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = setUp();
   (void)ready;
-  std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string> lines;
-  for (size_t start = 0; start <= text.size() && lines.size() < kMaxActions;) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  bool design = !lines.empty() && lines.front() == "--design";
   SaveFolder saves;
+  std::vector<std::string> lines;
+  bool design = false;
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (!text.empty() && text.front() == '#') {
+    for (size_t start = 0; start <= text.size() && lines.size() <= kMaxActions;) {
+      size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      lines.emplace_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    design = lines.front() == "#design";
+    lines.erase(lines.begin());
+    unsigned pick = 0;
+    for (std::string& line : lines) line = confine(line, pick++, saves.path);
+  } else if (size > 0) {
+    design = data[0] & 1;
+    ScriptBytes script(std::span(data + 1, size - 1), saves.path);
+    while (script.more() && lines.size() < kMaxActions) lines.push_back(script.action());
+  }
   std::vector<play::Action> actions;
-  unsigned pick = 0;
   for (const std::string& line : lines) {
     try {
-      actions.push_back(play::parseAction(confine(line, pick++, saves.path)));
+      actions.push_back(play::parseAction(line));
     } catch (const play::ParseError&) {
     }
   }
