@@ -14,7 +14,8 @@ using namespace tramvel;
 struct OnePane {
   std::shared_ptr<headless::Host> host = headless::Host::create();
   std::shared_ptr<headless::Form> form = host->createForm("frmBench", true);
-  std::shared_ptr<host::UserControl> pane = form->add(WizardPane::controlClass(), "WizardPane1");
+  std::shared_ptr<host::UserControl> pane =
+      form->AddControl(WizardPane::controlClass(), "WizardPane1");
   ~OnePane() { form->clear(); }
 };
 

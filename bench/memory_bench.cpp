@@ -40,7 +40,7 @@ void BM_BytesPerPane(benchmark::State& state) {
     auto form = host->createForm("frm", true);
     size_t before = liveBytes;
     for (int i = 0; i < panes; ++i) {
-      auto p = form->add(WizardPane::controlClass(), "WizardPane" + std::to_string(i));
+      auto p = form->AddControl(WizardPane::controlClass(), "WizardPane" + std::to_string(i));
       headless::PropertyBag bag;
       bag.set("PaneIndex", host::Variant::ofLong(i + 1));
       p->ReadProperties(bag);

@@ -17,12 +17,12 @@ struct BenchForm {
     host = headless::Host::create();
     form = host->createForm("frm", true);
     frame = std::static_pointer_cast<WizardControl>(
-        form->add(WizardControl::controlClass(), "WizardControl1"));
+        form->AddControl(WizardControl::controlClass(), "WizardControl1"));
     frame->InitProperties();
     int panes = 0;
     for (int i = 1; i < controls - 2; ++i) {
       if (i % 10 == 0) {
-        auto p = form->add(WizardPane::controlClass(), "Filler" + std::to_string(i));
+        auto p = form->AddControl(WizardPane::controlClass(), "Filler" + std::to_string(i));
         static_cast<WizardPane&>(*p).InitProperties();
         ++panes;
       } else {
@@ -30,7 +30,7 @@ struct BenchForm {
       }
     }
     for (const char* name : {"PaneA", "PaneB"}) {
-      auto p = form->add(WizardPane::controlClass(), name);
+      auto p = form->AddControl(WizardPane::controlClass(), name);
       p->InitProperties();
     }
     a = static_cast<WizardPane&>(*form->control("PaneA")).PaneIndex();
@@ -38,7 +38,7 @@ struct BenchForm {
     static_cast<WizardPane&>(*form->control("PaneA")).SetNextButtonPaneIndex(b);
     static_cast<WizardPane&>(*form->control("PaneB")).SetNextButtonPaneIndex(a);
     frame->SetCurrentPaneIndex(a);
-    form->open();
+    form->Open();
   }
   std::shared_ptr<headless::Host> host;
   std::shared_ptr<headless::Form> form;

@@ -22,8 +22,8 @@
 
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/pane/wizard_pane.h"
-#include "tramvel/qt/app.h"
 #include "tramvel/qt/qt_host.h"
+#include "tramvel/qtapp/app.h"
 
 extern char** environ;
 

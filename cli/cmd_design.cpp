@@ -11,9 +11,9 @@
 
 #include "tramvel/cli/play_format.h"
 #include "tramvel/host/error.h"
-#include "tramvel/qt/app.h"
-#include "tramvel/qt/design.h"
-#include "tramvel/qt/load.h"
+#include "tramvel/qtapp/app.h"
+#include "tramvel/qtapp/design.h"
+#include "tramvel/qtapp/load.h"
 #endif
 
 namespace tramvel::cli {

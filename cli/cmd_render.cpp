@@ -15,36 +15,14 @@
 #include "tramvel/cli/play_pages.h"
 #include "tramvel/headless/page.h"
 #include "tramvel/host/error.h"
-#include "tramvel/qt/app.h"
-#include "tramvel/qt/load.h"
-#include "tramvel/qt/play_stage.h"
-#include "tramvel/qt/render.h"
+#include "tramvel/qtapp/app.h"
+#include "tramvel/qtapp/load.h"
+#include "tramvel/qtapp/play_stage.h"
+#include "tramvel/qtapp/render.h"
 #endif
 
 namespace tramvel::cli {
 namespace {
-
-#ifdef TRAMVEL_HAVE_QT
-// A page that page: opens, on the headless page framework: it edits the Qt form's controls
-// through their properties by name, as the designer's page does, and draws nothing.
-class ScriptedPage final : public play::Page {
- public:
-  ScriptedPage(const host::PageClass& cls,
-               std::vector<std::shared_ptr<host::UserControl>> selection)
-      : session_(headless::Host::create(), cls, std::move(selection)) {}
-  std::optional<host::Error> fillFailure() const override { return session_.fillFailure(); }
-  void setField(std::string_view field, std::string_view value) override {
-    session_.setField(field, value);
-  }
-  std::optional<host::Error> apply() override { return session_.apply(); }
-  std::optional<host::Error> focus() override { return session_.focus(); }
-  void tab() override { session_.tab(); }
-  std::vector<std::string> lines() const override { return session_.lines(); }
-
- private:
-  headless::PageSession session_;
-};
-#endif
 
 constexpr const char* kHelp =
     "usage: tramvel render FORM -o OUT.png [--design] [ACTION...]\n"
@@ -115,7 +93,11 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
                                      std::span<const std::string> controls) {
               std::vector<std::shared_ptr<host::UserControl>> selection;
               for (const std::string& name : controls) selection.push_back(f.control(name));
-              return std::make_unique<ScriptedPage>(cls, std::move(selection));
+              // The page of a page: action runs on the headless page framework: it edits
+              // the Qt form's controls through their properties by name, as the designer's
+              // page does, and draws nothing.
+              return std::make_unique<headless::PageSession>(headless::Host::create(), cls,
+                                                             std::move(selection));
             };
             runner = std::make_unique<play::Runner>(*stage, out, false);
           });

@@ -10,8 +10,8 @@
 #include <QTimer>
 
 #include "tramvel/host/error.h"
-#include "tramvel/qt/app.h"
-#include "tramvel/qt/embed.h"
+#include "tramvel/qtapp/app.h"
+#include "tramvel/qtapp/embed.h"
 #endif
 
 namespace tramvel::cli {

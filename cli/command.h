@@ -25,7 +25,11 @@ struct Registration {
   explicit Registration(Command c);
 };
 
+/// Every registered subcommand, in registration order.
 std::span<const Command> commands();
+
+/// The top-level usage: every subcommand with its summary, by name.
+void usage(std::ostream& out);
 
 /// For a command that takes exactly one form file: answers --help and refuses anything else.
 /// Returns the exit status when the command is done, or -1 to go on with args[0].

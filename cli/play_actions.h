@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "tramvel/cli/play_stage.h"
 #include "tramvel/host/error.h"
+#include "tramvel/host/play_stage.h"
 #include "tramvel/host/variant.h"
 
 namespace tramvel::play {

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tramvel/cli/play_stage.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/form_host.h"
+#include "tramvel/host/play_stage.h"
 #include "tramvel/host/variant.h"
 
 namespace tramvel::play {

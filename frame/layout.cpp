@@ -2,6 +2,7 @@
 // flags at design time. Every step is guarded; InResize turns the nested resize that setting
 // the surface's size sends into a no-op.
 
+#include "tramvel/frame/geometry.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/guard.h"
 
@@ -10,8 +11,8 @@ namespace tramvel {
 using host::Guard;
 
 namespace {
-constexpr float kRunWidth = 6540;
-constexpr float kRunHeight = 4485;
+constexpr float kRunWidth = geometry::kFrameWidth;
+constexpr float kRunHeight = geometry::kFrameHeight;
 // The dark lines of the border stand 15 twips inside the right and bottom edges.
 constexpr float kInset = 15;
 }  // namespace

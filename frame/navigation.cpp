@@ -10,6 +10,7 @@
 
 #include <climits>
 
+#include "tramvel/frame/geometry.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/pane/wizard_pane.h"
@@ -153,7 +154,7 @@ void WizardControl::SetCurrentPaneIndex(int32_t newPane) {
     g.step([&] {
       left = site().ScaleX(site().Extender()->Left(), host::ScaleMode::ContainerPosition,
                            host::ScaleMode::Twips) +
-             (m_Style == 0 ? 2235 : 165);
+             geometry::paneArea(m_Style).left;
     });
     g.step([&] {
       top = site().ScaleY(site().Extender()->Top(), host::ScaleMode::ContainerPosition,

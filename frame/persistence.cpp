@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "tramvel/frame/geometry.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/host/saved_entries.h"
@@ -27,7 +28,7 @@ Variant none() { return {}; }
 // passed when writing. Integer defaults go as 16-bit values, colours and palette modes as Long.
 const SavedEntry kWritten[] = {
     {"BackButtonCaption", [](W& w) { return Variant::ofString(w.cmdBack().Caption()); },
-     Default::Value, [] { return Variant::ofString("< &Back"); }},
+     Default::Value, [] { return Variant::ofString(captions::kBack); }},
     {"BackButtonEnabled", [](W& w) { return Variant::ofBoolean(w.cmdBack().Enabled()); },
      Default::Value, [] { return Variant::ofBoolean(host::True); }},
     {"BackButtonVisible", [](W& w) { return Variant::ofBoolean(w.cmdBack().Visible()); },
@@ -35,11 +36,11 @@ const SavedEntry kWritten[] = {
     {"BackButtonPaneIndex", [](W& w) { return Variant::ofLong(w.BackButtonPaneIndex()); },
      Default::Value, [] { return Variant::ofInteger(0); }},
     {"NextButtonCaption", [](W& w) { return Variant::ofString(w.NextButtonCaption()); },
-     Default::Value, [] { return Variant::ofString("&Next >"); }},
+     Default::Value, [] { return Variant::ofString(captions::kNext); }},
     {"NextButtonPaneIndex", [](W& w) { return Variant::ofLong(w.NextButtonPaneIndex()); },
      Default::Value, [] { return Variant::ofInteger(2); }},
     {"FinishCaption", [](W& w) { return Variant::ofString(w.FinishCaption()); }, Default::Value,
-     [] { return Variant::ofString("&Finish"); }},
+     [] { return Variant::ofString(captions::kFinish); }},
     {"IsFinishPane", [](W& w) { return Variant::ofBoolean(w.IsFinishPane()); }, Default::Value,
      [] { return Variant::ofBoolean(host::False); }},
     {"NextButtonEnabled", [](W& w) { return Variant::ofBoolean(w.cmdNext().Enabled()); },
@@ -82,20 +83,20 @@ static_assert(std::size(kWritten) == 25, "a frame saves 25 entries");
 void WizardControl::InitProperties() {
   Guard g("InitProperties");
   host::Site& s = site();
-  m_NextButtonCaption = "&Next >";
+  m_NextButtonCaption = captions::kNext;
   m_NextButtonPaneIndex = 2;
-  m_FinishCaption = "&Finish";
+  m_FinishCaption = captions::kFinish;
   m_IsFinishPane = host::False;
   g.step([&] { cmdNext_->SetCaption(m_NextButtonCaption); });
   g.step([&] { cmdNext_->SetEnabled(host::True); });
   g.step([&] { cmdNext_->SetVisible(host::True); });
   g.step([&] { cmdNext_->SetFont(s.AmbientFont()); });
-  g.step([&] { cmdBack_->SetCaption("< &Back"); });
+  g.step([&] { cmdBack_->SetCaption(captions::kBack); });
   g.step([&] { cmdBack_->SetEnabled(host::True); });
   g.step([&] { cmdBack_->SetVisible(host::True); });
   g.step([&] { cmdBack_->SetFont(s.AmbientFont()); });
   m_BackButtonPaneIndex = 0;
-  g.step([&] { cmdCancel_->SetCaption("Cancel"); });
+  g.step([&] { cmdCancel_->SetCaption(captions::kCancel); });
   g.step([&] { cmdCancel_->SetFont(s.AmbientFont()); });
   m_CurrentPaneIndex = 1;
   m_AutoSizeAtDesignTime = host::True;
@@ -118,13 +119,14 @@ void WizardControl::ReadProperties(host::PropertyBag& bag) {
   auto emptyPicture = [&] { return Variant::ofObject(s.LoadPicture()); };
 
   g.step("NextButtonCaption", [&] {
-    m_NextButtonCaption = read("NextButtonCaption", Variant::ofString("&Next >")).toString();
+    m_NextButtonCaption = read("NextButtonCaption", Variant::ofString(captions::kNext)).toString();
   });
   g.step("NextButtonPaneIndex", [&] {
     m_NextButtonPaneIndex = read("NextButtonPaneIndex", Variant::ofInteger(2)).toLong();
   });
-  g.step("FinishCaption",
-         [&] { m_FinishCaption = read("FinishCaption", Variant::ofString("&Finish")).toString(); });
+  g.step("FinishCaption", [&] {
+    m_FinishCaption = read("FinishCaption", Variant::ofString(captions::kFinish)).toString();
+  });
   g.step("IsFinishPane", [&] {
     m_IsFinishPane = read("IsFinishPane", Variant::ofBoolean(host::False)).toBoolean();
   });
@@ -141,7 +143,7 @@ void WizardControl::ReadProperties(host::PropertyBag& bag) {
   g.step([&] { cmdNext_->SetFont(s.AmbientFont()); });
   g.step("Font", [&] { cmdNext_->SetFont(savedFont()); });
   g.step("BackButtonCaption", [&] {
-    cmdBack_->SetCaption(read("BackButtonCaption", Variant::ofString("< &Back")).toString());
+    cmdBack_->SetCaption(read("BackButtonCaption", Variant::ofString(captions::kBack)).toString());
   });
   g.step("BackButtonEnabled", [&] {
     cmdBack_->SetEnabled(read("BackButtonEnabled", Variant::ofBoolean(host::True)).toBoolean());

@@ -2,6 +2,7 @@
 // setter, and the error reaches the caller with the steps before it done.
 
 #include "tramvel/about/about_box.h"
+#include "tramvel/frame/geometry.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
 
@@ -65,8 +66,8 @@ void WizardControl::SetStretch(Boolean v) {
   if (host::isTrue(Image1_->Stretch()) != host::isTrue(v)) {
     site().PropertyChanged("Stretch");
     Image1_->SetStretch(v);
-    Image1_->SetWidth(1800);
-    Image1_->SetHeight(3420);
+    Image1_->SetWidth(geometry::kImage.width);
+    Image1_->SetHeight(geometry::kImage.height);
     Image1_->Refresh();
   }
   // A pane's stretch mode shown during a move never becomes the frame's own.
@@ -100,13 +101,13 @@ void WizardControl::SetStyle(int32_t v) {
 
 void WizardControl::applyStyleRule(int32_t style) {
   if (style == 0) {
-    Label1_->SetLeft(2235);
-    Label1_->SetWidth(4110);
+    Label1_->SetLeft(geometry::kPaneArea.left);
+    Label1_->SetWidth(geometry::kPaneArea.width);
     Image1_->SetVisible(host::True);
   } else {
     Image1_->SetVisible(host::False);
-    Label1_->SetLeft(165);
-    Label1_->SetWidth(6180);
+    Label1_->SetLeft(geometry::kWidePaneArea.left);
+    Label1_->SetWidth(geometry::kWidePaneArea.width);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include "tramvel/frame/wizard_control.h"
 
+#include "tramvel/frame/geometry.h"
+
 #include "tramvel/host/guard.h"
 
 namespace tramvel {
@@ -15,16 +17,9 @@ constexpr uint32_t kButtonShadow = 0x80000010;
 constexpr uint32_t kHighlightText = 0x8000000E;
 constexpr uint32_t k3DHighlight = 0x80000014;
 
-struct Rect {
-  float left, top, width, height;
-};
-constexpr Rect kImage1{165, 165, 1800, 3420};
-constexpr Rect kLabel1{2235, 165, 4110, 3420};
-constexpr Rect kCmdBack{2835, 3975, 1125, 345};
-constexpr Rect kCmdNext{3960, 3975, 1125, 345};
-constexpr Rect kCmdCancel{5235, 3975, 1125, 345};
-
-void place(host::BoxWidget& w, const Rect& r) { w.Move(r.left, r.top, r.width, r.height); }
+void place(host::BoxWidget& w, const geometry::Rect& r) {
+  w.Move(r.left, r.top, r.width, r.height);
+}
 }  // namespace
 
 std::shared_ptr<host::UserControl> WizardControl::create(std::shared_ptr<host::Site> site) {
@@ -46,23 +41,23 @@ std::shared_ptr<host::UserControl> WizardControl::create(std::shared_ptr<host::S
 WizardControl::WizardControl(std::shared_ptr<host::Site> s) : host::UserControl(std::move(s)) {
   host::Site& h = site();
   Image1_ = h.CreateImageBox("Image1");
-  place(*Image1_, kImage1);
+  place(*Image1_, geometry::kImage);
   Image1_->SetStretch(host::True);
   Image1_->SetBorderStyle(1);
 
   Label1_ = h.CreateLabel("Label1");
-  place(*Label1_, kLabel1);
-  Label1_->SetCaption("WizardPane area");
+  place(*Label1_, geometry::kPaneArea);
+  Label1_->SetCaption(captions::kPaneArea);
   Label1_->SetBackColor(kButtonShadow);
   Label1_->SetForeColor(kHighlightText);
 
   for (int i = 0; i < 2; ++i) {
     auto& line = Line1_[static_cast<size_t>(i)];
     line = h.CreateLine("Line1[" + std::to_string(i) + "]");
-    line->SetX1(165);
-    line->SetX2(6360);
-    line->SetY1(i == 0 ? 3765 : 3780);
-    line->SetY2(i == 0 ? 3765 : 3780);
+    line->SetX1(geometry::kGrooveLeft);
+    line->SetX2(geometry::kGrooveRight);
+    line->SetY1(geometry::kGrooveTop[i]);
+    line->SetY2(geometry::kGrooveTop[i]);
     line->SetBorderColor(i == 0 ? kButtonShadow : k3DHighlight);
   }
   for (int i = 0; i < 4; ++i) {
@@ -73,17 +68,17 @@ WizardControl::WizardControl(std::shared_ptr<host::Site> s) : host::UserControl(
   }
 
   cmdBack_ = h.CreateCommandButton("cmdBack");
-  place(*cmdBack_, kCmdBack);
-  cmdBack_->SetCaption("< &Back");
+  place(*cmdBack_, geometry::kBack);
+  cmdBack_->SetCaption(captions::kBack);
   cmdBack_->SetTabIndex(0);
   cmdNext_ = h.CreateCommandButton("cmdNext");
-  place(*cmdNext_, kCmdNext);
-  cmdNext_->SetCaption("&Next >");
+  place(*cmdNext_, geometry::kNext);
+  cmdNext_->SetCaption(captions::kNext);
   cmdNext_->SetDefault(host::True);
   cmdNext_->SetTabIndex(1);
   cmdCancel_ = h.CreateCommandButton("cmdCancel");
-  place(*cmdCancel_, kCmdCancel);
-  cmdCancel_->SetCaption("Cancel");
+  place(*cmdCancel_, geometry::kCancel);
+  cmdCancel_->SetCaption(captions::kCancel);
   cmdCancel_->SetCancel(host::True);
   cmdCancel_->SetTabIndex(2);
 }

@@ -107,7 +107,7 @@ std::string describe(const Variant& v) {
 template <class Control>
 tramvel::headless::PropertyBag roundTrip(tramvel::headless::Form& form, const char* name,
                                          tramvel::headless::PropertyBag& in) {
-  auto c = form.add(Control::controlClass(), name);
+  auto c = form.AddControl(Control::controlClass(), name);
   c->ReadProperties(in);
   tramvel::headless::PropertyBag out;
   c->WriteProperties(out);

@@ -31,6 +31,7 @@
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/frame/wizard_control.h"
+#include "tramvel/headless/play_stage.h"
 #include "tramvel/pane/wizard_pane.h"
 
 namespace {
@@ -263,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     formfile::FormDocument doc = sample;
     auto host = headless::Host::create();
     auto form = host->createForm(doc.name, !design);
-    auto stage = std::make_unique<play::HeadlessStage>(form);
+    auto stage = std::make_unique<headless::PlayStage>(form);
     auto runner = std::make_unique<play::Runner>(*stage, out, false);
     try {
       formfile::loadForm(doc, *form);

@@ -1,6 +1,18 @@
 #pragma once
 /// The headless host: a complete host in memory. Deterministic, no display, and every
 /// operation that may fail can be made to fail on purpose (see Faults).
+///
+/// Implemented features:
+///  - the shared form model (model/form.h): controls in order, lookup by name, stacking,
+///    change notices and event routing, the container's scale conversions;
+///  - forms in twips or other container units, surfaces with their values, extenders;
+///  - every child widget of host/widgets.h, with focus, tab order and option groups;
+///  - modal forms, played by a handler (modalHandler) or closed at once;
+///  - the property-page framework with a real keyboard (page.h), and the play stage;
+///  - fault injection: a named fault fails its operation (see the Fault keys of each class).
+/// Missing features:
+///  - drawing: nothing is rendered, pictures are kept but not decoded;
+///  - an event loop: everything runs synchronously, a modal form returns at once.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +31,8 @@
 #include "tramvel/host/form_host.h"
 #include "tramvel/host/widget_forwarding.h"
 #include "tramvel/host/widgets.h"
+#include "tramvel/model/form.h"
+#include "tramvel/model/widget_set.h"
 
 namespace tramvel::headless {
 
@@ -43,20 +57,7 @@ class Faults {
   std::map<std::string, Armed, std::less<>> armed_;
 };
 
-/// The application object; its figures default to the library's build.
-class Application final : public host::Application {
- public:
-  Application();
-  std::string Title() const override { return title; }
-  int32_t Major() const override { return major; }
-  int32_t Minor() const override { return minor; }
-  int32_t Revision() const override { return revision; }
-  std::string LegalCopyright() const override { return legalCopyright; }
-
-  std::string title;
-  int32_t major, minor, revision;
-  std::string legalCopyright;
-};
+using Application = model::Application;
 
 class Form;
 class ModalForm;
@@ -93,14 +94,13 @@ class Detachable {
   virtual void detach() = 0;
 };
 
-/// Widgets of one owner (a control's surface, a page or a modal form), in creation order.
-class WidgetSet : public host::WidgetFactory {
+/// Widgets of one owner (a control's surface, a page or a modal form), in creation order, with
+/// the focus among them.
+class WidgetSet final : public model::WidgetSet {
  public:
   WidgetSet(std::weak_ptr<Host> host, std::string owner)
-      : host_(std::move(host)), owner_(std::move(owner)) {}
+      : model::WidgetSet("headless"), host_(std::move(host)), owner_(std::move(owner)) {}
   ~WidgetSet() override;
-  WidgetSet(const WidgetSet&) = delete;
-  WidgetSet& operator=(const WidgetSet&) = delete;
   std::shared_ptr<host::CommandButton> CreateCommandButton(std::string_view name) override;
   std::shared_ptr<host::ImageBox> CreateImageBox(std::string_view name) override;
   std::shared_ptr<host::Label> CreateLabel(std::string_view name) override;
@@ -110,15 +110,8 @@ class WidgetSet : public host::WidgetFactory {
   std::shared_ptr<host::OptionButton> CreateOptionButton(std::string_view name,
                                                          std::string_view group) override;
 
-  /// The widget of that name, or null.
-  std::shared_ptr<host::Widget> find(std::string_view name) const;
-  const std::vector<std::shared_ptr<host::Widget>>& all() const noexcept { return widgets_; }
-
-  /// Focus among these widgets (what has it, and whether the owner can give it).
+  /// What has the focus among these widgets.
   host::Widget* focused() const noexcept { return focused_; }
-  /// Whether the owner can take the focus now (a form that is not visible cannot).
-  std::function<bool()> canFocus;
-  bool focusable() const;
 
   // Used by the widgets themselves.
   Faults* faults() const;
@@ -127,219 +120,99 @@ class WidgetSet : public host::WidgetFactory {
   void selectOption(std::string_view group, host::Widget* selected);
 
  private:
-  template <class T>
-  std::shared_ptr<T> add(std::shared_ptr<T> w);
   std::weak_ptr<Host> host_;
   std::string owner_;
-  std::vector<std::shared_ptr<host::Widget>> widgets_;
   host::Widget* focused_ = nullptr;
 };
 
 class Extender;
 class Site;
 
-/// A form of the headless host: controls in order, their extenders, and what the controls told
-/// the host (change notices, events).
-class Form final : public host::FormHost, public std::enable_shared_from_this<Form> {
+/// A form of the headless host: the shared form model in memory, with faults, and what the
+/// controls told the host (change notices, events).
+/// Fault keys: "<form>.Controls".
+class Form final : public model::Form {
  public:
   Form(std::shared_ptr<Host> host, std::string name, bool userMode, float twipsPerUnit);
   ~Form() override;
 
-  std::string_view Name() const override { return name_; }
   std::span<const std::shared_ptr<host::Extender>> Controls() override;
-
-  // FormHost
-  bool UserMode() const override { return userMode_; }
-  float TwipsPerUnit() const override { return twipsPerUnit_; }
-  std::string Caption() const override { return caption; }
-  void SetCaption(const std::string& c) override { caption = c; }
-  float FormWidth() const override { return width; }
-  float FormHeight() const override { return height; }
-  void SetFormSize(float w, float h) override { width = w, height = h; }
-  std::shared_ptr<host::UserControl> AddControl(const host::ControlClass& cls,
-                                                const std::string& name) override {
-    return add(cls, name);
-  }
-  void PlaceControl(std::string_view name, float l, float t, float w, float h) override {
-    place(name, l, t, w, h);
-  }
-  void ResizeControl(std::string_view name) override { resize(name); }
-  void ShowControl(std::string_view name) override { show(name); }
-  void Open() override { open(); }
 
   Host& host() const { return *host_; }
   Faults& faults() const { return host_->faults; }
-  bool userMode() const noexcept { return userMode_; }
-  float twipsPerUnit() const noexcept { return twipsPerUnit_; }
-  std::string caption;
-  float width = 0, height = 0;  // container units
+  std::shared_ptr<Form> shared_from_this() {
+    return std::static_pointer_cast<Form>(model::Form::shared_from_this());
+  }
+  /// Whether Open made the form visible: only a visible form's widgets take the focus.
   bool visible = false;
 
-  /// Creates a control of the class at the end of the form's order (the Initialize step).
-  std::shared_ptr<host::UserControl> add(const host::ControlClass& cls, std::string name);
   /// Adds a control of another kind, known to the form only by name and type name.
   void addForeign(std::string name, std::string typeName);
-  /// Removes a control from the form; it lives on while someone still holds it.
-  bool remove(std::string_view name);
-  void clear();
-  /// Places and sizes a control in container units without a resize notification.
-  void place(std::string_view name, float left, float top, float width, float height);
 
   std::shared_ptr<Extender> extender(std::string_view name) const;
-  std::shared_ptr<host::UserControl> control(std::string_view name) const;
   std::shared_ptr<Site> site(std::string_view name) const;
-  size_t size() const noexcept { return controls_.size(); }
-  const std::vector<std::shared_ptr<host::Extender>>& entries() const noexcept { return controls_; }
-
-  /// The host's notifications to one control.
-  void resize(std::string_view name);
-  void show(std::string_view name);
-  /// Makes the form visible, then every control gets its first resize in order, then every
-  /// control its Show notification.
-  void open();
-
-  /// Observers: change notices, and events when their delivery is complete.
-  std::function<void(std::string_view control, std::string_view property)> onNotice;
-  std::function<void(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
-                     std::span<const host::Variant> args)>
-      onEvent;
-  /// Change notices since the last clear, as "Control.Property".
-  std::vector<std::string> notices;
-  bool dirty = false;
 
  private:
+  Entry createEntry(const host::ClassInfo& cls, const std::string& name) override;
+  void opening() override { visible = true; }
   std::shared_ptr<Host> host_;
-  std::string name_;
-  bool userMode_;
-  float twipsPerUnit_;
-  std::vector<std::shared_ptr<host::Extender>> controls_;
-  // By name, so that placing and notifying one control of a large form does not walk it.
-  std::map<std::string, std::shared_ptr<Extender>, std::less<>> byName_;
 };
 
 /// The headless surface of one control. Sizes are twips; the border takes 15 twips a side.
-class Surface final : public host::Surface {
+/// Fault keys: "<control>.Surface.<Property>[.set]", "<control>.Surface.Refresh".
+class Surface final : public model::Surface {
  public:
-  Surface(Site& site, float width, float height) : site_(site), width_(width), height_(height) {}
-  float Width() const override;
-  float Height() const override;
-  void SetWidth(float v) override;
-  void SetHeight(float v) override;
-  float ScaleWidth() const override;
-  float ScaleHeight() const override;
-  int16_t BorderStyle() const override;
-  void SetBorderStyle(int16_t v) override;
-  uint32_t BackColor() const override;
-  void SetBackColor(uint32_t v) override;
-  int16_t BackStyle() const override;
-  void SetBackStyle(int16_t v) override;
-  std::shared_ptr<host::Picture> Picture() const override;
-  void SetPicture(std::shared_ptr<host::Picture> v) override;
-  std::shared_ptr<host::Picture> Palette() const override;
-  void SetPalette(std::shared_ptr<host::Picture> v) override;
-  int16_t PaletteMode() const override;
-  void SetPaletteMode(int16_t v) override;
-  std::shared_ptr<host::Font> Font() const override;
-  void SetFont(std::shared_ptr<host::Font> v) override;
+  using model::Surface::Surface;
   void Refresh() override;
-
   int refreshCount = 0;
-  /// Sets the size without a resize notification (the host placing a control).
-  void setSizeQuietly(float w, float h) {
-    width_ = w;
-    height_ = h;
-  }
 
  private:
-  void check(std::string_view prop, std::string_view op = {}) const;
-  Site& site_;
-  float width_, height_;
-  int16_t borderStyle_ = 0;
-  uint32_t backColor_ = 0x8000000F;
-  int16_t backStyle_ = 1;
-  std::shared_ptr<host::Picture> picture_;
-  std::shared_ptr<host::Picture> palette_;
-  int16_t paletteMode_ = 3;
-  std::shared_ptr<host::Font> font_;
+  void check(std::string_view prop, std::string_view op = {}) const override;
+  float borderTwips() const override { return 15; }
 };
 
 /// The host's side of one control.
-class Site final : public host::ForwardingWidgetFactory<host::Site> {
+/// Fault keys: "<control>.Ambient.<Name>", "<control>.Extender", "<control>.PropertyChanged",
+/// "<control>.ScaleX", "<control>.ScaleY", "<control>.LoadPicture", "<control>.App",
+/// "<control>.CreateForm".
+class Site final : public model::Site {
  public:
-  Site(std::shared_ptr<Form> form, std::string name, const host::ClassInfo* cls);
+  Site(const std::shared_ptr<Form>& form, std::string name, const host::ClassInfo* cls);
 
-  host::Boolean AmbientUserMode() override;
   std::shared_ptr<host::Font> AmbientFont() override;
-  std::string AmbientDisplayName() override;
-  std::shared_ptr<host::Extender> Extender() override;
-  host::Surface& Surface() override;
-  void PropertyChanged(std::string_view name) override;
-  float ScaleX(float v, host::ScaleMode from, host::ScaleMode to) override;
-  float ScaleY(float v, host::ScaleMode from, host::ScaleMode to) override;
-  std::shared_ptr<host::Picture> LoadPicture() override;
+  host::Surface& Surface() override { return surface_; }
   host::Application& App() override;
   std::shared_ptr<host::ModalForm> CreateForm(std::string_view name) override;
-  host::EventSource& Events() override { return events_; }
 
-  const std::string& name() const noexcept { return name_; }
-  std::shared_ptr<Form> form() const { return form_.lock(); }
+  std::shared_ptr<Form> form() const { return std::static_pointer_cast<Form>(model::Site::form()); }
   Faults* faults() const;
   headless::Surface& surface() noexcept { return surface_; }
   WidgetSet& widgets() noexcept { return widgets_; }
   host::WidgetFactory& widgetFactory() override { return widgets_; }
-  std::shared_ptr<host::UserControl> control() const { return control_.lock(); }
-  /// Sends the control its resize notification, as a real host does when its size changes.
-  void notifyResize();
+  model::WidgetSet& widgetSet() override { return widgets_; }
 
  private:
-  friend class Form;
-  std::weak_ptr<Form> form_;
-  std::weak_ptr<headless::Extender> extender_;
-  std::weak_ptr<host::UserControl> control_;
-  std::string name_;
-  const host::ClassInfo* class_;
+  void check(std::string_view what, std::string_view detail = {}) const override;
+  std::weak_ptr<Host> host_;
   headless::Surface surface_;
   WidgetSet widgets_;
-  host::EventSource events_;
 };
 
 /// The container-side object of a control: place and size in container units.
-class Extender final : public host::Extender {
+/// Fault keys: "<control>.Extender.<Property>[.set]", "<control>.TypeName",
+/// "<control>.get.<Property>", "<control>.put.<Property>".
+class Extender final : public model::Extender {
  public:
   Extender(std::weak_ptr<Form> form, std::shared_ptr<Host> host, std::string name,
            std::string typeName);
-  std::string_view Name() const override { return name_; }
   std::string_view TypeName() const override;
-  float Left() const override;
-  float Top() const override;
-  float Width() const override;
-  float Height() const override;
-  void SetLeft(float v) override;
-  void SetTop(float v) override;
-  host::Boolean Visible() const override;
-  void SetVisible(host::Boolean v) override;
-  void ZOrder(int16_t position) override;
-  std::shared_ptr<host::Form> Parent() const override;
-  std::shared_ptr<host::UserControl> Object() const override { return object_; }
   host::Variant GetProperty(std::string_view name) override;
   void PutProperty(std::string_view name, const host::Variant& value) override;
 
-  /// Stacking: a higher number is nearer the front.
-  int64_t zorder = 0;
-  float left = 0, top = 0;
-  float width = 0, height = 0;  // used for controls without a surface
-
  private:
-  friend class Form;
-  void check(std::string_view prop, std::string_view op = {}) const;
-  std::weak_ptr<Form> form_;
+  void check(std::string_view prop, std::string_view op = {}) const override;
   // Held directly: the walks over a form read every control, and must not lock the form each time.
   std::shared_ptr<Host> host_;
-  std::string name_;
-  std::string typeName_;
-  host::Boolean visible_ = host::True;
-  std::shared_ptr<host::UserControl> object_;
-  std::shared_ptr<Site> site_;
 };
 
 /// A saved-settings bag in memory: entries in the order they were written.

@@ -28,15 +28,7 @@ void PageSite::SetChanged(host::Boolean v) {
   changed_ = host::toBool16(host::isTrue(v));
 }
 
-std::vector<Widget*> PageSite::tabOrder() const {
-  std::vector<host::BoxWidget*> boxes;
-  for (const auto& w : widgets_.all())
-    if (auto* b = dynamic_cast<host::BoxWidget*>(w.get()); b && b->TabIndex() >= 0)
-      boxes.push_back(b);
-  std::stable_sort(boxes.begin(), boxes.end(),
-                   [](auto* a, auto* b) { return a->TabIndex() < b->TabIndex(); });
-  return {boxes.begin(), boxes.end()};
-}
+std::vector<Widget*> PageSite::tabOrder() const { return widgets_.tabOrder(); }
 
 bool PageSite::canTakeFocus(Widget& w) {
   if (!host::isTrue(w.Visible())) return false;

@@ -288,41 +288,27 @@ class Option final : public BoxBase<host::OptionButton> {
 
 }  // namespace
 
-template <class T>
-std::shared_ptr<T> WidgetSet::add(std::shared_ptr<T> w) {
-  if (find(w->Name()))
-    host::raise(host::errc::InvalidProcedureCall, "headless", "A widget of that name exists");
-  widgets_.push_back(w);
-  return w;
-}
-
 std::shared_ptr<host::CommandButton> WidgetSet::CreateCommandButton(std::string_view name) {
-  return add(std::make_shared<Button>(this, std::string(name), host::WidgetKind::CommandButton));
+  return adopt(std::make_shared<Button>(this, std::string(name), host::WidgetKind::CommandButton));
 }
 std::shared_ptr<host::ImageBox> WidgetSet::CreateImageBox(std::string_view name) {
-  return add(std::make_shared<Image>(this, std::string(name), host::WidgetKind::ImageBox));
+  return adopt(std::make_shared<Image>(this, std::string(name), host::WidgetKind::ImageBox));
 }
 std::shared_ptr<host::Label> WidgetSet::CreateLabel(std::string_view name) {
-  return add(std::make_shared<TextLabel>(this, std::string(name), host::WidgetKind::Label));
+  return adopt(std::make_shared<TextLabel>(this, std::string(name), host::WidgetKind::Label));
 }
 std::shared_ptr<host::Line> WidgetSet::CreateLine(std::string_view name) {
-  return add(std::make_shared<LineWidget>(this, std::string(name), host::WidgetKind::Line));
+  return adopt(std::make_shared<LineWidget>(this, std::string(name), host::WidgetKind::Line));
 }
 std::shared_ptr<host::TextBox> WidgetSet::CreateTextBox(std::string_view name) {
-  return add(std::make_shared<TextField>(this, std::string(name), host::WidgetKind::TextBox));
+  return adopt(std::make_shared<TextField>(this, std::string(name), host::WidgetKind::TextBox));
 }
 std::shared_ptr<host::CheckBox> WidgetSet::CreateCheckBox(std::string_view name) {
-  return add(std::make_shared<Check>(this, std::string(name), host::WidgetKind::CheckBox));
+  return adopt(std::make_shared<Check>(this, std::string(name), host::WidgetKind::CheckBox));
 }
 std::shared_ptr<host::OptionButton> WidgetSet::CreateOptionButton(std::string_view name,
                                                                   std::string_view group) {
-  return add(std::make_shared<Option>(this, std::string(name), std::string(group)));
-}
-
-std::shared_ptr<host::Widget> WidgetSet::find(std::string_view name) const {
-  for (const auto& w : widgets_)
-    if (w->Name() == name) return w;
-  return nullptr;
+  return adopt(std::make_shared<Option>(this, std::string(name), std::string(group)));
 }
 
 Faults* WidgetSet::faults() const {
@@ -337,17 +323,15 @@ void WidgetSet::giveFocus(host::Widget* w) {
 }
 
 void WidgetSet::selectOption(std::string_view group, host::Widget* selected) {
-  for (const auto& w : widgets_)
+  for (const auto& w : all())
     if (auto* o = dynamic_cast<Option*>(w.get()); o && o != selected && o->group == group)
       o->deselect();
 }
 
 WidgetSet::~WidgetSet() {
-  for (const auto& w : widgets_)
+  for (const auto& w : all())
     if (auto* d = dynamic_cast<Detachable*>(w.get())) d->detach();
 }
-
-bool WidgetSet::focusable() const { return canFocus ? canFocus() : true; }
 
 void click(host::Widget& w) {
   if (!host::isTrue(w.Visible())) return;

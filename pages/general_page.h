@@ -55,6 +55,8 @@ class GeneralPage : public host::PropertyPage {
 
   /// The widget of a field, by its table name; null for a name the page does not have.
   host::Widget* widget(std::string_view name) const;
+  /// The page's widget table: fields in tab order, lines last.
+  std::span<const PageField> fieldTable() const noexcept { return fields_; }
 
  private:
   void fill(host::UserControl& control, size_t row);

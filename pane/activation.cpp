@@ -1,6 +1,7 @@
 // How a pane is shown, hidden and sized. ShowPane, HidePane and the resize procedure guard
 // every step; RaiseValidate does not.
 
+#include "tramvel/frame/geometry.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/pane/wizard_pane.h"
 
@@ -10,8 +11,8 @@ using host::Guard;
 using host::Variant;
 
 namespace {
-constexpr float kHeight = 3420;
-constexpr float widthFor(int16_t style) { return style == 0 ? 4110 : 6180; }
+constexpr float kHeight = geometry::kPaneArea.height;
+constexpr float widthFor(int16_t style) { return geometry::paneArea(style).width; }
 
 host::Extender& need(const std::shared_ptr<host::Extender>& e) {
   if (!e) host::raise(host::errc::ObjectVariableNotSet);

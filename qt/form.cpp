@@ -12,10 +12,10 @@
 
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
+#include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/qt_host.h"
 #include "tramvel/qt/views.h"
-#include "tramvel/version.h"
 
 namespace tramvel::qt {
 
@@ -23,13 +23,6 @@ using host::Boolean;
 using host::Variant;
 
 // ---- Application and Host -----------------------------------------------------------------
-
-Application::Application()
-    : title(build::kTitle),
-      major(build::kMajor),
-      minor(build::kMinor),
-      revision(build::kRevision),
-      legalCopyright(build::kLegalCopyright) {}
 
 Host::Host() {
   if (QScreen* s = QGuiApplication::primaryScreen(); s && s->logicalDotsPerInch() > 0)
@@ -127,20 +120,17 @@ struct Form::Impl {
 
 Form::Form(std::shared_ptr<Host> host, std::string name, bool userMode, float twipsPerUnit,
            QWidget* parent)
-    : host_(std::move(host)),
-      name_(std::move(name)),
-      userMode_(userMode),
-      twipsPerUnit_(twipsPerUnit > 0 ? twipsPerUnit : 1),
+    : model::Form(std::move(name), userMode, twipsPerUnit, "Tramvel"),
+      host_(std::move(host)),
       impl_(std::make_unique<Impl>()) {
   impl_->window = new FormWindow(this, parent);
-  impl_->window->setObjectName(QString::fromStdString(name_));
+  impl_->window->setObjectName(QString::fromStdString(std::string(Name())));
   if (host_->ambientFont) impl_->window->setFont(toQFont(*host_->ambientFont));
 }
 
 Form::~Form() {
   // Controls go first: their widgets leave the window before the window goes.
-  auto keep = std::move(controls_);
-  keep.clear();
+  clear();
   if (impl_->window) {
     impl_->window->detach();
     retire(impl_->window);
@@ -149,71 +139,55 @@ Form::~Form() {
 
 QWidget* Form::window() const { return impl_->window; }
 
-void Form::SetCaption(const std::string& c) {
-  caption_ = c;
-  if (impl_->window) impl_->window->setWindowTitle(QString::fromStdString(c));
+void Form::captionChanged() {
+  if (impl_->window) impl_->window->setWindowTitle(QString::fromStdString(Caption()));
+  if (open_) describeForm(*this);
 }
 
-void Form::SetFormSize(float w, float h) {
-  width_ = w;
-  height_ = h;
+void Form::sizeChanged() {
   if (impl_->window)
-    impl_->window->resize(host_->toPixels(w * twipsPerUnit_), host_->toPixels(h * twipsPerUnit_));
+    impl_->window->resize(host_->toPixels(FormWidth() * TwipsPerUnit()),
+                          host_->toPixels(FormHeight() * TwipsPerUnit()));
 }
 
 std::shared_ptr<host::UserControl> Form::AddControl(const host::ControlClass& cls,
                                                     const std::string& name) {
-  if (extender(name))
-    host::raise(host::errc::InvalidProcedureCall, "Tramvel", "A control named " + name + " exists");
-  auto ext = std::make_shared<qt::Extender>(weak_from_this(), name, std::string(cls.info->name));
-  auto site = std::make_shared<Site>(shared_from_this(), name, cls.info);
-  site->extender_ = ext;
-  ext->site_ = site;
-  controls_.push_back(ext);
-  try {
-    ext->object_ = cls.create(site);
-  } catch (...) {
-    controls_.pop_back();
-    throw;
-  }
-  site->control_ = ext->object_;
-  return ext->object_;
+  // Qt merges each event it posts with one already queued for the same widget by walking the
+  // queue, and every new widget posts some: delivering what the last control posted keeps the
+  // queue short, so that opening a form stays linear in its size.
+  QCoreApplication::sendPostedEvents();
+  return model::Form::AddControl(cls, name);
 }
 
-void Form::PlaceControl(std::string_view name, float left, float top, float w, float h) {
-  auto ext = extender(name);
-  if (!ext) return;
-  ext->setPlace(left, top);
-  ext->site_->surface().setSizeQuietly(w * twipsPerUnit_, h * twipsPerUnit_);
+model::Form::Entry Form::createEntry(const host::ClassInfo& cls, const std::string& name) {
+  auto ext =
+      std::make_shared<qt::Extender>(model::Form::weak_from_this(), name, std::string(cls.name));
+  return {ext, std::make_shared<Site>(shared_from_this(), name, &cls)};
 }
 
-void Form::ResizeControl(std::string_view name) {
-  if (auto s = site(name)) s->notifyResize();
-}
-
-void Form::ShowControl(std::string_view name) {
-  if (auto c = control(name)) c->Show();
-}
-
-void Form::Open() {
+void Form::opening() {
   open_ = true;
-  if (FormWindow* w = impl_->window) {
-    // At design time the controls' widgets are pictures of themselves: none takes the focus,
-    // neither when the window first shows nor when it is activated.
-    if (!userMode_)
-      for (QWidget* c : w->findChildren<QWidget*>()) c->setFocusPolicy(Qt::NoFocus);
-    w->show();
-    // The window takes the keyboard at once, so that focus, Enter, Esc and access keys work
-    // from the first Show notification on, also on platforms that activate late.
-    if (w->isWindow()) {
-      w->activateWindow();
-      QApplication::setActiveWindow(w);
-    }
+  FormWindow* w = impl_->window;
+  if (!w) return;
+  // At design time the controls' widgets are pictures of themselves: none takes the focus,
+  // neither when the window first shows nor when it is activated.
+  if (!UserMode())
+    for (QWidget* c : w->findChildren<QWidget*>()) c->setFocusPolicy(Qt::NoFocus);
+}
+
+// The first layouts run while the window is hidden, where Qt only notes each new geometry;
+// the window shows before the Show notifications, which may give the focus.
+void Form::showing() {
+  FormWindow* w = impl_->window;
+  if (!w) return;
+  describeForm(*this);
+  w->show();
+  // The window takes the keyboard at once, so that focus, Enter, Esc and access keys work
+  // from the first Show notification on, also on platforms that activate late.
+  if (w->isWindow()) {
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
   }
-  // A snapshot: a handler may change the form while it opens.
-  auto order = controls_;
-  for (const auto& e : order) ResizeControl(e->Name());
-  for (const auto& e : order) ShowControl(e->Name());
 }
 
 void Form::close() {
@@ -225,54 +199,38 @@ void Form::windowClosed() {
   if (onClosed) onClosed();
 }
 
-bool Form::remove(std::string_view name) {
-  auto it = std::find_if(controls_.begin(), controls_.end(),
-                         [&](const auto& e) { return e->Name() == name; });
-  if (it == controls_.end()) return false;
-  auto keep = *it;
-  controls_.erase(it);
-  if (auto* w = static_cast<qt::Extender*>(keep.get())->site_->surface().widget()) w->hide();
-  return true;
+void Form::eventDelivered(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
+                          std::span<const host::Variant> args) {
+  // A completed move is the one the frame reports after it: cancelled and failed moves end
+  // before AfterPaneChange.
+  const host::EventInfo* e = cls.events ? host::findEvent(*cls.events, dispid) : nullptr;
+  if (!open_ || !e || e->name != "AfterPaneChange" || args.empty()) return;
+  try {
+    announceStep(*this, control, args[0].toLong());
+  } catch (const host::Error&) {
+  }
+}
+
+void Form::removed(model::Extender& e) {
+  if (e.site())
+    if (QWidget* w = static_cast<qt::Site&>(*e.site()).surface().widget()) w->hide();
 }
 
 std::shared_ptr<Extender> Form::extender(std::string_view name) const {
-  for (const auto& e : controls_)
-    if (e->Name() == name) return std::static_pointer_cast<qt::Extender>(e);
-  return nullptr;
-}
-
-std::shared_ptr<host::UserControl> Form::control(std::string_view name) const {
-  auto e = extender(name);
-  return e ? e->Object() : nullptr;
+  return std::static_pointer_cast<qt::Extender>(find(name));
 }
 
 std::shared_ptr<Site> Form::site(std::string_view name) const {
-  auto e = extender(name);
-  return e ? e->site_ : nullptr;
-}
-
-std::vector<std::string> Form::stackingOrder() const {
-  std::vector<std::string> names;
-  if (!impl_->window) return names;
-  for (QObject* child : impl_->window->children()) {
-    auto* w = dynamic_cast<ControlWidget*>(child);
-    if (!w) continue;
-    std::string name = w->objectName().toStdString();
-    if (extender(name)) names.push_back(std::move(name));
-  }
-  return names;
+  auto e = find(name);
+  return e ? std::static_pointer_cast<qt::Site>(e->site()) : nullptr;
 }
 
 // ---- Site ---------------------------------------------------------------------------------
 
-Site::Site(std::shared_ptr<Form> form, std::string name, const host::ClassInfo* cls)
-    : form_(form), host_(form->host().weak_from_this()), name_(std::move(name)), class_(cls) {
+Site::Site(const std::shared_ptr<Form>& form, std::string name, const host::ClassInfo* cls)
+    : model::Site(form, std::move(name), cls), host_(form->host().weak_from_this()) {
   surface_ = std::make_unique<qt::Surface>(*this, cls->designWidth, cls->designHeight);
   widgets_ = std::make_unique<WidgetSet>(host_, surface_->client());
-  events_.delivered = [this](int32_t dispid, std::span<const Variant> args) {
-    auto f = form_.lock();
-    if (f && f->onEvent) f->onEvent(name_, *class_, dispid, args);
-  };
 }
 
 Site::~Site() {
@@ -281,45 +239,10 @@ Site::~Site() {
   surface_.reset();
 }
 
-Boolean Site::AmbientUserMode() {
-  auto f = form_.lock();
-  if (!f) host::raise(host::errc::ClientSiteNotAvailable);
-  return host::toBool16(f->UserMode());
-}
-
 std::shared_ptr<host::Font> Site::AmbientFont() {
   auto h = host_.lock();
   if (!h) host::raise(host::errc::ClientSiteNotAvailable);
   return h->ambientFont;
-}
-
-std::shared_ptr<host::Extender> Site::Extender() {
-  auto e = extender_.lock();
-  if (!e || !form_.lock()) host::raise(host::errc::ClientSiteNotAvailable);
-  return e;
-}
-
-void Site::PropertyChanged(std::string_view name) {
-  auto f = form_.lock();
-  if (!f) return;
-  f->dirty = true;
-  f->notices.push_back(name_ + "." + std::string(name));
-  if (f->onNotice) f->onNotice(name_, name);
-}
-
-namespace {
-float scale(const Site& s, float v, host::ScaleMode from, host::ScaleMode to) {
-  auto f = s.form();
-  return host::convertScale(v, from, to, f ? f->TwipsPerUnit() : 1.0f);
-}
-}  // namespace
-
-float Site::ScaleX(float v, host::ScaleMode from, host::ScaleMode to) {
-  return scale(*this, v, from, to);
-}
-
-float Site::ScaleY(float v, host::ScaleMode from, host::ScaleMode to) {
-  return scale(*this, v, from, to);
 }
 
 host::Application& Site::App() {
@@ -335,24 +258,20 @@ std::shared_ptr<host::ModalForm> Site::CreateForm(std::string_view name) {
   return std::make_shared<ModalForm>(h, std::string(name));
 }
 
-void Site::notifyResize() {
-  if (auto c = control_.lock()) c->Resize();
-}
-
 // ---- Surface ------------------------------------------------------------------------------
 
 struct Surface::Impl {
   QPointer<ControlWidget> widget;
   QImage picture;
+  std::shared_ptr<host::Picture> decoded;  // what picture was decoded from
 };
 
 Surface::Surface(Site& site, float width, float height)
-    : site_(site), width_(width), height_(height), impl_(std::make_unique<Impl>()) {
+    : model::Surface(site, width, height), impl_(std::make_unique<Impl>()) {
   auto form = site.form();
   impl_->widget = new ControlWidget(form ? form->window() : nullptr);
   impl_->widget->setObjectName(QString::fromStdString(site.name()));
-  applyGeometry();
-  SetBackColor(backColor_);
+  changed();
 }
 
 Surface::~Surface() { retire(impl_->widget); }
@@ -361,14 +280,20 @@ QWidget* Surface::widget() const { return impl_->widget; }
 QWidget* Surface::client() const { return impl_->widget ? impl_->widget->client() : nullptr; }
 
 namespace {
-double tppOf(const Site& s) {
-  auto h = s.host();
+double tppOf(const model::Site& s) {
+  auto h = static_cast<const Site&>(s).host();
   return h ? h->twipsPerPixel() : 15.0;
 }
 }  // namespace
 
-void Surface::applyGeometry() {
+float Surface::borderTwips() const { return static_cast<float>(tppOf(site_)); }
+
+void Surface::changed() {
   if (!impl_->widget) return;
+  if (impl_->decoded != picture_) {
+    impl_->decoded = picture_;
+    impl_->picture = picture_ ? decodePicture(*picture_) : QImage();
+  }
   double tpp = tppOf(site_);
   impl_->widget->resize(static_cast<int>(std::lround(width_ / tpp)),
                         static_cast<int>(std::lround(height_ / tpp)));
@@ -376,68 +301,7 @@ void Surface::applyGeometry() {
                          impl_->picture, borderStyle_ == 1 ? 1 : 0);
 }
 
-void Surface::setSizeQuietly(float w, float h) {
-  width_ = w;
-  height_ = h;
-  applyGeometry();
-}
-
-// The control lays itself out as soon as its size changes: its re-entry guards rely on it.
-void Surface::SetWidth(float v) {
-  if (v < 0) host::raise(host::errc::InvalidPropertyValue);
-  if (v == width_) return;
-  width_ = v;
-  applyGeometry();
-  site_.notifyResize();
-}
-
-void Surface::SetHeight(float v) {
-  if (v < 0) host::raise(host::errc::InvalidPropertyValue);
-  if (v == height_) return;
-  height_ = v;
-  applyGeometry();
-  site_.notifyResize();
-}
-
-float Surface::ScaleWidth() const {
-  return std::max(0.0f, width_ - (borderStyle_ ? 2 * static_cast<float>(tppOf(site_)) : 0));
-}
-
-float Surface::ScaleHeight() const {
-  return std::max(0.0f, height_ - (borderStyle_ ? 2 * static_cast<float>(tppOf(site_)) : 0));
-}
-
-void Surface::SetBorderStyle(int16_t v) {
-  if (v != 0 && v != 1) host::raise(host::errc::InvalidPropertyValue);
-  borderStyle_ = v;
-  applyGeometry();
-}
-
-void Surface::SetBackColor(uint32_t v) {
-  backColor_ = v;
-  applyGeometry();
-}
-
-void Surface::SetBackStyle(int16_t v) {
-  if (v != 0 && v != 1) host::raise(host::errc::InvalidPropertyValue);
-  backStyle_ = v;
-  applyGeometry();
-}
-
-void Surface::SetPicture(std::shared_ptr<host::Picture> v) {
-  picture_ = std::move(v);
-  impl_->picture = picture_ ? decodePicture(*picture_) : QImage();
-  applyGeometry();
-}
-
-void Surface::SetPaletteMode(int16_t v) {
-  // Halftone, use z-order, custom, container, none, object.
-  if (v < 0 || v > 5) host::raise(host::errc::InvalidPropertyValue);
-  paletteMode_ = v;
-}
-
-void Surface::SetFont(std::shared_ptr<host::Font> v) {
-  font_ = std::move(v);
+void Surface::fontChanged() {
   if (impl_->widget) impl_->widget->setFont(font_ ? toQFont(*font_) : QFont());
 }
 
@@ -447,83 +311,29 @@ void Surface::Refresh() {
 
 // ---- Extender -----------------------------------------------------------------------------
 
-Extender::Extender(std::weak_ptr<Form> form, std::string name, std::string typeName)
-    : form_(std::move(form)), name_(std::move(name)), typeName_(std::move(typeName)) {}
-
-float Extender::Width() const {
-  auto f = form_.lock();
-  return site_->surface().Width() / (f ? f->TwipsPerUnit() : 1.0f);
+QWidget* Extender::view() const {
+  return site_ ? static_cast<qt::Site&>(*site_).surface().widget() : nullptr;
 }
 
-float Extender::Height() const {
-  auto f = form_.lock();
-  return site_->surface().Height() / (f ? f->TwipsPerUnit() : 1.0f);
-}
-
-void Extender::applyPlace() {
-  auto f = form_.lock();
-  QWidget* w = site_ ? site_->surface().widget() : nullptr;
+void Extender::moved() {
+  auto f = std::static_pointer_cast<Form>(form_.lock());
+  QWidget* w = view();
   if (!f || !w) return;
   float perUnit = f->TwipsPerUnit();
   w->move(f->host().toPixels(left_ * perUnit), f->host().toPixels(top_ * perUnit));
 }
 
-void Extender::setPlace(float left, float top) {
-  left_ = left;
-  top_ = top;
-  applyPlace();
+void Extender::visibilityChanged() {
+  if (QWidget* w = view()) w->setVisible(host::isTrue(visible_));
 }
 
-void Extender::SetLeft(float v) {
-  left_ = v;
-  applyPlace();
-}
-
-void Extender::SetTop(float v) {
-  top_ = v;
-  applyPlace();
-}
-
-void Extender::SetVisible(Boolean v) {
-  visible_ = host::toBool16(v != 0);
-  if (QWidget* w = site_ ? site_->surface().widget() : nullptr)
-    w->setVisible(host::isTrue(visible_));
-}
-
-void Extender::ZOrder(int16_t position) {
-  if (!form_.lock()) host::raise(host::errc::ClientSiteNotAvailable);
-  QWidget* w = site_ ? site_->surface().widget() : nullptr;
+void Extender::restacked(bool front) {
+  QWidget* w = view();
   if (!w) return;
-  if (position == 0)
+  if (front)
     w->raise();
   else
     w->lower();
-}
-
-std::shared_ptr<host::Form> Extender::Parent() const {
-  auto f = form_.lock();
-  if (!f) host::raise(host::errc::ClientSiteNotAvailable);
-  return f;
-}
-
-Variant Extender::GetProperty(std::string_view name) {
-  if (host::sameName(name, "Name")) return Variant::ofString(name_);
-  if (host::sameName(name, "Left")) return Variant::ofSingle(Left());
-  if (host::sameName(name, "Top")) return Variant::ofSingle(Top());
-  if (host::sameName(name, "Width")) return Variant::ofSingle(Width());
-  if (host::sameName(name, "Height")) return Variant::ofSingle(Height());
-  if (host::sameName(name, "Visible")) return Variant::ofBoolean(Visible());
-  if (!object_) host::raise(host::errc::NoSuchMember);
-  return host::getProperty(*object_, name);
-}
-
-void Extender::PutProperty(std::string_view name, const Variant& value) {
-  if (host::sameName(name, "Left")) return SetLeft(value.toSingle());
-  if (host::sameName(name, "Top")) return SetTop(value.toSingle());
-  if (host::sameName(name, "Visible")) return SetVisible(value.toBoolean());
-  if (host::sameName(name, "Name")) host::raise(host::errc::PropertyReadOnly);
-  if (!object_) host::raise(host::errc::NoSuchMember);
-  host::putProperty(*object_, name, value);
 }
 
 }  // namespace tramvel::qt

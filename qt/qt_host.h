@@ -4,6 +4,16 @@
 /// The host keeps every value the controls set in twips and shows it at the screen's logical
 /// DPI, so that what a control reads back is what it wrote, whatever the rounding to pixels.
 /// Needs a QApplication; everything runs on its thread.
+///
+/// Implemented features:
+///  - the shared form model (model/form.h), shown in a window or in an application's widget;
+///  - surfaces with background, border and picture; every child widget of host/widgets.h as
+///    a Qt widget, with mnemonics, system colours, Qt tab order and option groups;
+///  - stacking applied to the widgets (raise and lower), Enter and Esc on the form's buttons;
+///  - modal forms as dialogs, played by a handler for tests and scripted renders.
+/// Missing features:
+///  - fault injection (headless only): every operation here succeeds or fails as Qt does;
+///  - the property-page framework and the play stage live in the application layer (qtapp/).
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +28,8 @@
 #include "tramvel/host/form_host.h"
 #include "tramvel/host/widget_forwarding.h"
 #include "tramvel/host/widgets.h"
+#include "tramvel/model/form.h"
+#include "tramvel/model/widget_set.h"
 
 class QWidget;
 
@@ -28,20 +40,7 @@ class ModalForm;
 class Site;
 class ControlWidget;
 
-/// The application object: the library's own build figures.
-class Application final : public host::Application {
- public:
-  Application();
-  std::string Title() const override { return title; }
-  int32_t Major() const override { return major; }
-  int32_t Minor() const override { return minor; }
-  int32_t Revision() const override { return revision; }
-  std::string LegalCopyright() const override { return legalCopyright; }
-
-  std::string title;
-  int32_t major, minor, revision;
-  std::string legalCopyright;
-};
+using Application = model::Application;
 
 /// Shared by the forms of one host: units, ambient font, application object, modal forms.
 class Host : public std::enable_shared_from_this<Host> {
@@ -77,12 +76,10 @@ class Host : public std::enable_shared_from_this<Host> {
 };
 
 /// Widgets of one owner (a control's surface, a modal form, a page), in creation order.
-class WidgetSet : public host::WidgetFactory {
+class WidgetSet final : public model::WidgetSet {
  public:
   WidgetSet(std::weak_ptr<Host> host, QWidget* parent);
   ~WidgetSet() override;
-  WidgetSet(const WidgetSet&) = delete;
-  WidgetSet& operator=(const WidgetSet&) = delete;
 
   std::shared_ptr<host::CommandButton> CreateCommandButton(std::string_view name) override;
   std::shared_ptr<host::ImageBox> CreateImageBox(std::string_view name) override;
@@ -93,27 +90,19 @@ class WidgetSet : public host::WidgetFactory {
   std::shared_ptr<host::OptionButton> CreateOptionButton(std::string_view name,
                                                          std::string_view group) override;
 
-  /// The widget of that name, or null.
-  std::shared_ptr<host::Widget> find(std::string_view name) const;
-  const std::vector<std::shared_ptr<host::Widget>>& all() const noexcept { return widgets_; }
   QWidget* parent() const noexcept;
   std::shared_ptr<Host> host() const { return host_.lock(); }
   double twipsPerPixel() const;
 
-  /// Whether the owner can take the focus now (a window that is not shown cannot).
-  bool focusable() const;
   /// Puts the Qt tab order in the widgets' TabIndex order.
   void applyTabOrder();
   /// The exclusive group of option buttons of that name, created on first use.
   class QButtonGroup* group(std::string_view name);
 
  private:
-  template <class T>
-  std::shared_ptr<T> add(std::shared_ptr<T> w);
   struct Impl;
   std::weak_ptr<Host> host_;
   std::unique_ptr<Impl> impl_;
-  std::vector<std::shared_ptr<host::Widget>> widgets_;
 };
 
 /// The Qt widget that shows a host widget, or null when it is gone.
@@ -126,196 +115,102 @@ void dblClick(host::Widget& w);
 
 class Extender;
 
-/// A form of the Qt host: a window holding the controls in order.
-class Form final : public host::FormHost, public std::enable_shared_from_this<Form> {
+/// A form of the Qt host: the shared form model in a window.
+class Form final : public model::Form {
  public:
   Form(std::shared_ptr<Host> host, std::string name, bool userMode, float twipsPerUnit,
        QWidget* parent);
   ~Form() override;
 
-  std::string_view Name() const override { return name_; }
-  std::span<const std::shared_ptr<host::Extender>> Controls() override { return controls_; }
-
-  bool UserMode() const override { return userMode_; }
-  float TwipsPerUnit() const override { return twipsPerUnit_; }
-  std::string Caption() const override { return caption_; }
-  void SetCaption(const std::string& c) override;
-  float FormWidth() const override { return width_; }
-  float FormHeight() const override { return height_; }
-  void SetFormSize(float w, float h) override;
+  Host& host() const { return *host_; }
+  std::shared_ptr<Form> shared_from_this() {
+    return std::static_pointer_cast<Form>(model::Form::shared_from_this());
+  }
   std::shared_ptr<host::UserControl> AddControl(const host::ControlClass& cls,
                                                 const std::string& name) override;
-  void PlaceControl(std::string_view name, float left, float top, float width,
-                    float height) override;
-  void ResizeControl(std::string_view name) override;
-  void ShowControl(std::string_view name) override;
-  void Open() override;
-
-  Host& host() const { return *host_; }
   /// The form's widget: a top-level window, or a child of the parent given at creation.
   QWidget* window() const;
   bool isOpen() const noexcept { return open_; }
   /// Closes the window (as its close command does).
   void close();
 
-  /// Removes a control from the form; it lives on while someone still holds it.
-  bool remove(std::string_view name);
   std::shared_ptr<Extender> extender(std::string_view name) const;
-  std::shared_ptr<host::UserControl> control(std::string_view name) const;
   std::shared_ptr<Site> site(std::string_view name) const;
-  /// The controls' names from back to front.
-  std::vector<std::string> stackingOrder() const;
 
-  /// Observers: change notices, completed event deliveries, the window closing.
-  std::function<void(std::string_view control, std::string_view property)> onNotice;
-  std::function<void(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
-                     std::span<const host::Variant> args)>
-      onEvent;
+  /// Called when the window closes.
   std::function<void()> onClosed;
-  std::vector<std::string> notices;
-  bool dirty = false;
-
-  /// Called by the window.
   void windowClosed();
 
  private:
+  Entry createEntry(const host::ClassInfo& cls, const std::string& name) override;
+  void opening() override;
+  void showing() override;
+  void captionChanged() override;
+  void sizeChanged() override;
+  void removed(model::Extender& e) override;
+  void eventDelivered(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
+                      std::span<const host::Variant> args) override;
   std::shared_ptr<Host> host_;
-  std::string name_;
-  bool userMode_;
-  float twipsPerUnit_;
-  std::string caption_;
-  float width_ = 0, height_ = 0;
   bool open_ = false;
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  std::vector<std::shared_ptr<host::Extender>> controls_;
 };
 
 /// A control's surface: a widget with its background, border and picture. Sizes are twips;
 /// the border takes one pixel a side.
-class Surface final : public host::Surface {
+class Surface final : public model::Surface {
  public:
   Surface(Site& site, float width, float height);
   ~Surface() override;
-  float Width() const override { return width_; }
-  float Height() const override { return height_; }
-  void SetWidth(float v) override;
-  void SetHeight(float v) override;
-  float ScaleWidth() const override;
-  float ScaleHeight() const override;
-  int16_t BorderStyle() const override { return borderStyle_; }
-  void SetBorderStyle(int16_t v) override;
-  uint32_t BackColor() const override { return backColor_; }
-  void SetBackColor(uint32_t v) override;
-  int16_t BackStyle() const override { return backStyle_; }
-  void SetBackStyle(int16_t v) override;
-  std::shared_ptr<host::Picture> Picture() const override { return picture_; }
-  void SetPicture(std::shared_ptr<host::Picture> v) override;
-  std::shared_ptr<host::Picture> Palette() const override { return palette_; }
-  void SetPalette(std::shared_ptr<host::Picture> v) override { palette_ = std::move(v); }
-  int16_t PaletteMode() const override { return paletteMode_; }
-  void SetPaletteMode(int16_t v) override;
-  std::shared_ptr<host::Font> Font() const override { return font_; }
-  void SetFont(std::shared_ptr<host::Font> v) override;
   void Refresh() override;
 
-  /// Sets the size without a resize notification (the host placing a control).
-  void setSizeQuietly(float w, float h);
   /// The widget that shows the surface, and the one inside its border that holds the children.
   QWidget* widget() const;
   QWidget* client() const;
 
  private:
-  void applyGeometry();
-  Site& site_;
-  float width_, height_;
-  int16_t borderStyle_ = 0;
-  uint32_t backColor_ = 0x8000000F;
-  int16_t backStyle_ = 1;
-  std::shared_ptr<host::Picture> picture_;
-  std::shared_ptr<host::Picture> palette_;
-  int16_t paletteMode_ = 3;
-  std::shared_ptr<host::Font> font_;
+  void changed() override;
+  void fontChanged() override;
+  float borderTwips() const override;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 
 /// The host's side of one control.
-class Site final : public host::ForwardingWidgetFactory<host::Site> {
+class Site final : public model::Site {
  public:
-  Site(std::shared_ptr<Form> form, std::string name, const host::ClassInfo* cls);
+  Site(const std::shared_ptr<Form>& form, std::string name, const host::ClassInfo* cls);
   ~Site() override;
 
-  host::Boolean AmbientUserMode() override;
   std::shared_ptr<host::Font> AmbientFont() override;
-  std::string AmbientDisplayName() override { return name_; }
-  std::shared_ptr<host::Extender> Extender() override;
   host::Surface& Surface() override { return *surface_; }
-  void PropertyChanged(std::string_view name) override;
-  float ScaleX(float v, host::ScaleMode from, host::ScaleMode to) override;
-  float ScaleY(float v, host::ScaleMode from, host::ScaleMode to) override;
-  std::shared_ptr<host::Picture> LoadPicture() override { return host::Picture::empty(); }
   host::Application& App() override;
   std::shared_ptr<host::ModalForm> CreateForm(std::string_view name) override;
-  host::EventSource& Events() override { return events_; }
 
-  const std::string& name() const noexcept { return name_; }
-  const host::ClassInfo& classInfo() const noexcept { return *class_; }
-  std::shared_ptr<Form> form() const { return form_.lock(); }
+  std::shared_ptr<Form> form() const { return std::static_pointer_cast<Form>(model::Site::form()); }
   std::shared_ptr<qt::Host> host() const { return host_.lock(); }
   qt::Surface& surface() noexcept { return *surface_; }
   WidgetSet& widgets() noexcept { return *widgets_; }
   host::WidgetFactory& widgetFactory() override { return *widgets_; }
-  std::shared_ptr<host::UserControl> control() const { return control_.lock(); }
-  /// Sends the control its resize notification.
-  void notifyResize();
+  model::WidgetSet& widgetSet() override { return *widgets_; }
 
  private:
-  friend class Form;
-  std::weak_ptr<Form> form_;
   std::weak_ptr<qt::Host> host_;
-  std::weak_ptr<qt::Extender> extender_;
-  std::weak_ptr<host::UserControl> control_;
-  std::string name_;
-  const host::ClassInfo* class_;
   std::unique_ptr<qt::Surface> surface_;
   std::unique_ptr<WidgetSet> widgets_;
-  host::EventSource events_;
 };
 
-/// The container-side object of a control: place in container units, visibility, stacking.
-class Extender final : public host::Extender {
+/// The container-side object of a control: its place, visibility and stacking shown by the
+/// surface's widget.
+class Extender final : public model::Extender {
  public:
-  Extender(std::weak_ptr<Form> form, std::string name, std::string typeName);
-  std::string_view Name() const override { return name_; }
-  std::string_view TypeName() const override { return typeName_; }
-  float Left() const override { return left_; }
-  float Top() const override { return top_; }
-  float Width() const override;
-  float Height() const override;
-  void SetLeft(float v) override;
-  void SetTop(float v) override;
-  host::Boolean Visible() const override { return visible_; }
-  void SetVisible(host::Boolean v) override;
-  void ZOrder(int16_t position) override;
-  std::shared_ptr<host::Form> Parent() const override;
-  std::shared_ptr<host::UserControl> Object() const override { return object_; }
-  host::Variant GetProperty(std::string_view name) override;
-  void PutProperty(std::string_view name, const host::Variant& value) override;
-
-  /// Sets the place in container units without touching the size.
-  void setPlace(float left, float top);
+  using model::Extender::Extender;
 
  private:
-  friend class Form;
-  void applyPlace();
-  std::weak_ptr<Form> form_;
-  std::string name_;
-  std::string typeName_;
-  float left_ = 0, top_ = 0;
-  host::Boolean visible_ = host::True;
-  std::shared_ptr<host::UserControl> object_;
-  std::shared_ptr<Site> site_;
+  void moved() override;
+  void visibilityChanged() override;
+  void restacked(bool front) override;
+  QWidget* view() const;
 };
 
 /// A form that the library creates and shows modally (the About box), as a dialog.

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 
 #include "tramvel/host/error.h"
+#include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/qt_host.h"
 #include "tramvel/qt/views.h"
@@ -356,6 +357,7 @@ class TextLabel final : public BoxBase<host::Label, LabelView> {
       view_->setText(QString::fromStdString(v));
     }
     fitText();
+    labelWidgets(*owner_);
   }
   uint32_t BackColor() const override { return backColor_; }
   void SetBackColor(uint32_t v) override {
@@ -616,6 +618,7 @@ class Check final : public BoxBase<host::CheckBox, CheckView> {
   void SetCaption(const std::string& v) override {
     caption_ = v;
     if (view_) view_->setText(QString::fromStdString(v));
+    labelWidgets(*owner_);
   }
   ~Check() override { detach(); }
   int16_t Value() const override { return value_; }
@@ -662,6 +665,7 @@ class Option final : public BoxBase<host::OptionButton, QRadioButton> {
   void SetCaption(const std::string& v) override {
     caption_ = v;
     if (view_) view_->setText(QString::fromStdString(v));
+    labelWidgets(*owner_);
   }
   ~Option() override { detach(); }
   Boolean Value() const override { return value_; }
@@ -720,12 +724,17 @@ struct WidgetSet::Impl {
 };
 
 WidgetSet::WidgetSet(std::weak_ptr<Host> host, QWidget* parent)
-    : host_(std::move(host)), impl_(std::make_unique<Impl>()) {
+    : model::WidgetSet("Tramvel"), host_(std::move(host)), impl_(std::make_unique<Impl>()) {
   impl_->parent = parent;
+  canFocus = [this] {
+    QWidget* p = impl_->parent;
+    return p && p->window() && p->window()->isVisible();
+  };
 }
 
 WidgetSet::~WidgetSet() {
-  widgets_.clear();
+  // The widgets leave their groups before the groups go.
+  clearWidgets();
   for (auto& [name, g] : impl_->groups) delete g.data();
 }
 
@@ -734,11 +743,6 @@ QWidget* WidgetSet::parent() const noexcept { return impl_->parent; }
 double WidgetSet::twipsPerPixel() const {
   auto h = host_.lock();
   return h ? h->twipsPerPixel() : 15.0;
-}
-
-bool WidgetSet::focusable() const {
-  QWidget* p = impl_->parent;
-  return p && p->window() && p->window()->isVisible();
 }
 
 QButtonGroup* WidgetSet::group(std::string_view name) {
@@ -751,53 +755,37 @@ QButtonGroup* WidgetSet::group(std::string_view name) {
 }
 
 void WidgetSet::applyTabOrder() {
-  std::vector<std::pair<int, QWidget*>> order;
-  for (const auto& w : widgets_) {
-    auto* box = dynamic_cast<host::BoxWidget*>(w.get());
+  QWidget* previous = nullptr;
+  for (host::Widget* w : tabOrder()) {
     QWidget* v = qtWidget(*w);
-    if (box && v && box->TabIndex() >= 0) order.emplace_back(box->TabIndex(), v);
+    if (!v) continue;
+    if (previous) QWidget::setTabOrder(previous, v);
+    previous = v;
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 1; i < order.size(); ++i)
-    QWidget::setTabOrder(order[i - 1].second, order[i].second);
-}
-
-template <class T>
-std::shared_ptr<T> WidgetSet::add(std::shared_ptr<T> w) {
-  if (find(w->Name()))
-    host::raise(host::errc::InvalidProcedureCall, "Tramvel", "A widget of that name exists");
-  widgets_.push_back(w);
-  return w;
+  labelWidgets(*this);
 }
 
 std::shared_ptr<host::CommandButton> WidgetSet::CreateCommandButton(std::string_view name) {
-  return add(std::make_shared<Button>(this, std::string(name)));
+  return adopt(std::make_shared<Button>(this, std::string(name)));
 }
 std::shared_ptr<host::ImageBox> WidgetSet::CreateImageBox(std::string_view name) {
-  return add(std::make_shared<Image>(this, std::string(name)));
+  return adopt(std::make_shared<Image>(this, std::string(name)));
 }
 std::shared_ptr<host::Label> WidgetSet::CreateLabel(std::string_view name) {
-  return add(std::make_shared<TextLabel>(this, std::string(name)));
+  return adopt(std::make_shared<TextLabel>(this, std::string(name)));
 }
 std::shared_ptr<host::Line> WidgetSet::CreateLine(std::string_view name) {
-  return add(std::make_shared<LineWidget>(this, std::string(name)));
+  return adopt(std::make_shared<LineWidget>(this, std::string(name)));
 }
 std::shared_ptr<host::TextBox> WidgetSet::CreateTextBox(std::string_view name) {
-  return add(std::make_shared<TextField>(this, std::string(name)));
+  return adopt(std::make_shared<TextField>(this, std::string(name)));
 }
 std::shared_ptr<host::CheckBox> WidgetSet::CreateCheckBox(std::string_view name) {
-  return add(std::make_shared<Check>(this, std::string(name)));
+  return adopt(std::make_shared<Check>(this, std::string(name)));
 }
 std::shared_ptr<host::OptionButton> WidgetSet::CreateOptionButton(std::string_view name,
                                                                   std::string_view group) {
-  return add(std::make_shared<Option>(this, std::string(name), std::string(group)));
-}
-
-std::shared_ptr<host::Widget> WidgetSet::find(std::string_view name) const {
-  for (const auto& w : widgets_)
-    if (w->Name() == name) return w;
-  return nullptr;
+  return adopt(std::make_shared<Option>(this, std::string(name), std::string(group)));
 }
 
 QWidget* qtWidget(const host::Widget& w) {

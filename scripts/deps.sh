@@ -2,7 +2,8 @@
 # Installs the Debian packages Tramvel builds and tests with, only those that are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev nlohmann-json3-dev libbenchmark-dev
-          qt6-base-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev)
+          qt6-base-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev python3 clang-format
+          pkgconf dpkg-dev file man-db dbus-daemon at-spi2-core python3-pyatspi)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs the sample wizard: in a window when there is a
-# display, otherwise headless, saving a screenshot of each step under out/.
+# display, otherwise headless, saving a screenshot of each step under out/. The last line
+# says how the wizard ended, Finished or Cancelled; either is a success (exit 0), and any
+# other failure keeps its own exit status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -9,7 +11,14 @@ cmake --build build -j "$(nproc)" --target tramvel
 tramvel=build/cli/tramvel
 form=examples/setup.form.json
 if [ -n "${DISPLAY:-}" ] && "$tramvel" run --help > /dev/null 2>&1; then
-  exec "$tramvel" run "$form"
+  status=0
+  "$tramvel" run "$form" || status=$?
+  case $status in
+    0) echo "The wizard ended: Finished" ;;
+    3) echo "The wizard ended: Cancelled" ;;  # Cancel, or the window closed without Finish
+    *) exit "$status" ;;
+  esac
+  exit 0
 fi
 mkdir -p out
 if "$tramvel" render --help > /dev/null 2>&1; then
@@ -22,4 +31,10 @@ if "$tramvel" render --help > /dev/null 2>&1; then
   "$tramvel" render "$form" -o out/design.png --design > /dev/null
   echo "Screenshots: out/step1.png ... out/step4.png, out/design.png"
 fi
-"$tramvel" play "$form" next next next next
+lines=$("$tramvel" play "$form" next next next next)
+echo "$lines"
+case $lines in
+  *".FinishClick()") echo "The wizard ended: Finished" ;;
+  *".CancelClick()") echo "The wizard ended: Cancelled" ;;
+  *) echo "The wizard did not end" >&2; exit 1 ;;
+esac

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "tramvel/host/error.h"
-#include "tramvel/qt/embed.h"
+#include "tramvel/qtapp/embed.h"
 
 int main(int argc, char** argv) try {
   QApplication app(argc, argv);

@@ -49,9 +49,9 @@ class AboutBox : public ::testing::Test {
     host->app.minor = 5;
     host->app.revision = 13;
     host->app.legalCopyright = "(c) Test";
-    frame = form->add(WizardControl::controlClass(), "WizardControl1");
+    frame = form->AddControl(WizardControl::controlClass(), "WizardControl1");
     frame->InitProperties();
-    pane = form->add(WizardPane::controlClass(), "WizardPane1");
+    pane = form->AddControl(WizardPane::controlClass(), "WizardPane1");
     pane->InitProperties();
     host->modalHandler = [this](headless::ModalForm& box) {
       Shown s;

@@ -2,12 +2,13 @@
 // refusals of the dispatch layer, which change nothing.
 
 #include "tramvel/host/dispatch.h"
+#include "support/host_error.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "fixture.h"
+#include "support/wizard_fixture.h"
 #include "tramvel/component/library.h"
 #include "tramvel/host/automation.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 using host::InvokeKind;
 using host::Variant;
-using testing::expectError;
 using testing::WizardForm;
 namespace errc = host::errc;
 
@@ -30,8 +30,8 @@ std::vector<Variant> snapshot(host::Dispatch& d) {
 }
 
 TEST(DispatchNames, EveryMemberIsFoundByItsNameInAnyCase) {
-  WizardForm f(1, false);
-  for (host::Dispatch* d : {static_cast<host::Dispatch*>(f.frame.get()),
+  WizardForm f(testing::Panes{1}, false);
+  for (host::Dispatch* d : {static_cast<host::Dispatch*>(f.wizard.get()),
                             static_cast<host::Dispatch*>(f.panes[0].get())}) {
     for (const host::Member& m : d->GetTypeInfo().members) {
       std::string upper(m.name), lower(m.name);
@@ -44,20 +44,23 @@ TEST(DispatchNames, EveryMemberIsFoundByItsNameInAnyCase) {
 }
 
 TEST(DispatchNames, SeveralNamesAtOnceAndUnknownNames) {
-  WizardForm f(1, false);
+  WizardForm f(testing::Panes{1}, false);
   std::string_view names[] = {"PaneIndex", "about", "STRETCH", "BackStyle"};
   EXPECT_EQ(f.panes[0]->GetIDsOfNames(names),
             (std::vector<int32_t>{0x68030007, -552, 0x6803fe0b, -502}));
   for (std::string_view bad : {"", "PaneIndexx", "PaneInde", "Pane Index", "Name", "Left"}) {
-    expectError([&] { f.panes[0]->GetIDOfName(bad); }, errc::NoSuchMember);
-    expectError([&] { f.frame->GetIDOfName(bad); }, errc::NoSuchMember);
+    EXPECT_HOST_ERROR([&] { f.panes[0]->GetIDOfName(bad); }(), errc::NoSuchMember,
+                      host::kRuntimeSource);
+    EXPECT_HOST_ERROR([&] { f.wizard->GetIDOfName(bad); }(), errc::NoSuchMember,
+                      host::kRuntimeSource);
   }
   std::string_view mixed[] = {"Caption", "Nope"};
-  expectError([&] { f.panes[0]->GetIDsOfNames(mixed); }, errc::NoSuchMember);
+  EXPECT_HOST_ERROR([&] { f.panes[0]->GetIDsOfNames(mixed); }(), errc::NoSuchMember,
+                    host::kRuntimeSource);
 }
 
 TEST(DispatchIds, StandardIdentifiersReachThePaneOnly) {
-  WizardForm f(1, false);
+  WizardForm f(testing::Panes{1}, false);
   auto& pane = *f.panes[0];
   Variant v[1] = {Variant::ofLong(0)};
   pane.Invoke(-502, InvokeKind::PropertyLet, v);
@@ -69,15 +72,16 @@ TEST(DispatchIds, StandardIdentifiersReachThePaneOnly) {
   EXPECT_EQ(pane.Font(), font);
 
   for (int32_t id : {-502, -512})
-    expectError([&] { f.frame->Invoke(id, InvokeKind::PropertyGet, {}); }, errc::NoSuchMember);
-  EXPECT_EQ(f.frame->Invoke(0x68030016, InvokeKind::PropertyGet, {}).toLong(),
-            f.frame->BackStyle());
-  EXPECT_EQ(f.frame->Invoke(0x68030011, InvokeKind::PropertyGet, {}).toObject(), f.frame->Font());
+    EXPECT_HOST_ERROR([&] { f.wizard->Invoke(id, InvokeKind::PropertyGet, {}); }(),
+                      errc::NoSuchMember, host::kRuntimeSource);
+  EXPECT_EQ(f.wizard->Invoke(0x68030016, InvokeKind::PropertyGet, {}).toLong(),
+            f.wizard->BackStyle());
+  EXPECT_EQ(f.wizard->Invoke(0x68030011, InvokeKind::PropertyGet, {}).toObject(), f.wizard->Font());
 }
 
 TEST(DispatchIds, AboutThroughItsStandardIdentifierShowsTheAboutBoxOnBothControls) {
-  WizardForm f(1, false);
-  for (host::Dispatch* d : {static_cast<host::Dispatch*>(f.frame.get()),
+  WizardForm f(testing::Panes{1}, false);
+  for (host::Dispatch* d : {static_cast<host::Dispatch*>(f.wizard.get()),
                             static_cast<host::Dispatch*>(f.panes[0].get())}) {
     size_t before = f.host->modalHistory.size();
     EXPECT_TRUE(d->Invoke(-552, InvokeKind::Method, {}).isEmpty());
@@ -87,7 +91,7 @@ TEST(DispatchIds, AboutThroughItsStandardIdentifierShowsTheAboutBoxOnBothControl
 }
 
 TEST(DispatchInvoke, LetConvertsThroughTheVariantRules) {
-  WizardForm f(2, false);
+  WizardForm f(testing::Panes{2}, false);
   auto& pane = *f.panes[0];
   pane.Put("PaneIndex", Variant::ofString(" 7 "));
   EXPECT_EQ(pane.PaneIndex(), 7);
@@ -101,13 +105,13 @@ TEST(DispatchInvoke, LetConvertsThroughTheVariantRules) {
   pane.Put("Style", Variant::ofDouble(1.0));
   EXPECT_EQ(pane.Get("Style"), Variant::ofLong(1));
 
-  f.frame->Put("BackButtonCaption", Variant::ofString("< Zurück"));
-  EXPECT_EQ(f.frame->cmdBack().Caption(), "< Zurück");
-  EXPECT_EQ(f.frame->Get("ClientWidth").kind(), host::VariantKind::Single);
+  f.wizard->Put("BackButtonCaption", Variant::ofString("< Zurück"));
+  EXPECT_EQ(f.wizard->cmdBack().Caption(), "< Zurück");
+  EXPECT_EQ(f.wizard->Get("ClientWidth").kind(), host::VariantKind::Single);
 }
 
 TEST(DispatchInvoke, SetAssignsTheObjectItselfAndNothingClearsIt) {
-  WizardForm f(1, false);
+  WizardForm f(testing::Panes{1}, false);
   auto& pane = *f.panes[0];
   auto pic = host::Picture::make(host::PictureFormat::Png, {1, 2, 3}, 1, 1);
   Variant a[1] = {Variant::ofObject(pic)};
@@ -167,43 +171,47 @@ std::vector<Refusal> refusals() {
 TEST(DispatchRefusals, RefusedCallsRaiseTheHostErrorAndChangeNothing) {
   for (const Refusal& r : refusals()) {
     SCOPED_TRACE(r.what);
-    WizardForm f(2, false);
-    host::Dispatch& d = r.onFrame ? static_cast<host::Dispatch&>(*f.frame) : *f.panes[0];
+    WizardForm f(testing::Panes{2}, false);
+    host::Dispatch& d = r.onFrame ? static_cast<host::Dispatch&>(*f.wizard) : *f.panes[0];
     auto before = snapshot(d);
     f.form->notices.clear();
     std::vector<Variant> args = r.args;
-    expectError([&] { d.Invoke(d.GetIDOfName(r.member), r.kind, args); }, r.number);
+    EXPECT_HOST_ERROR([&] { d.Invoke(d.GetIDOfName(r.member), r.kind, args); }(), r.number,
+                      host::kRuntimeSource);
     EXPECT_EQ(snapshot(d), before);
     EXPECT_TRUE(f.form->notices.empty()) << f.form->notices.front();
   }
 }
 
 TEST(DispatchRefusals, UnknownIdentifiersAndTheControlsOwnRefusal) {
-  WizardForm f(2, false);
+  WizardForm f(testing::Panes{2}, false);
   for (int32_t id : {0, 1, 0x68030020, -501, 0x7fffffff})
-    expectError([&] { f.panes[0]->Invoke(id, InvokeKind::PropertyGet, {}); }, errc::NoSuchMember);
+    EXPECT_HOST_ERROR([&] { f.panes[0]->Invoke(id, InvokeKind::PropertyGet, {}); }(),
+                      errc::NoSuchMember, host::kRuntimeSource);
   // The pane's own error passes through unchanged.
-  expectError([&] { f.panes[0]->Put("PaneIndex", Variant::ofLong(2)); }, 380, "WizardPane");
+  EXPECT_HOST_ERROR([&] { f.panes[0]->Put("PaneIndex", Variant::ofLong(2)); }(), 380, "WizardPane");
   EXPECT_EQ(f.panes[0]->PaneIndex(), 1);
 }
 
 TEST(DispatchObjects, AControlIsReachableAsADispatchObject) {
-  WizardForm f(1, false);
+  WizardForm f(testing::Panes{1}, false);
   Variant held = Variant::ofObject(f.panes[0]);
   auto d = host::toDispatch(held);
   d->Put("Caption", Variant::ofString("Welcome"));
   EXPECT_EQ(f.panes[0]->Caption(), "Welcome");
   EXPECT_EQ(d->GetTypeInfo().name, "_WizardPane");
-  EXPECT_EQ(host::toDispatch(Variant::ofObject(f.frame))->GetTypeInfo().name, "_WizardControl");
+  EXPECT_EQ(host::toDispatch(Variant::ofObject(f.wizard))->GetTypeInfo().name, "_WizardControl");
 
-  expectError([] { host::toDispatch(Variant::nothing()); }, errc::ObjectVariableNotSet);
-  expectError([] { host::toDispatch(Variant::ofLong(1)); }, errc::ObjectRequired);
-  expectError([] { host::toDispatch(Variant::ofObject(host::Font::make("Arial", 9))); },
-              errc::NoSuchMember);
+  EXPECT_HOST_ERROR([] { host::toDispatch(Variant::nothing()); }(), errc::ObjectVariableNotSet,
+                    host::kRuntimeSource);
+  EXPECT_HOST_ERROR([] { host::toDispatch(Variant::ofLong(1)); }(), errc::ObjectRequired,
+                    host::kRuntimeSource);
+  EXPECT_HOST_ERROR([] { host::toDispatch(Variant::ofObject(host::Font::make("Arial", 9))); }(),
+                    errc::NoSuchMember, host::kRuntimeSource);
 }
 
 TEST(DispatchByName, TheExtendersLateBoundAccessTakesTheSamePath) {
-  WizardForm f(2, false);
+  WizardForm f(testing::Panes{2}, false);
   auto ext = f.form->extender("WizardPane2");
   EXPECT_EQ(ext->GetProperty("paneindex"), Variant::ofLong(2));
   ext->PutProperty("PANEINDEX", Variant::ofString("9"));
@@ -211,15 +219,17 @@ TEST(DispatchByName, TheExtendersLateBoundAccessTakesTheSamePath) {
   auto pic = host::Picture::make(host::PictureFormat::Bmp, {1}, 1, 1);
   ext->PutProperty("Image", Variant::ofObject(pic));  // by reference, as the property takes it
   EXPECT_EQ(f.panes[1]->Image(), pic);
-  expectError([&] { ext->PutProperty("Image", Variant::ofString("a.bmp")); }, errc::ObjectRequired);
-  expectError([&] { ext->GetProperty("About"); }, errc::WrongArguments);
-  expectError([&] { ext->GetProperty("Nope"); }, errc::NoSuchMember);
+  EXPECT_HOST_ERROR([&] { ext->PutProperty("Image", Variant::ofString("a.bmp")); }(),
+                    errc::ObjectRequired, host::kRuntimeSource);
+  EXPECT_HOST_ERROR([&] { ext->GetProperty("About"); }(), errc::WrongArguments,
+                    host::kRuntimeSource);
+  EXPECT_HOST_ERROR([&] { ext->GetProperty("Nope"); }(), errc::NoSuchMember, host::kRuntimeSource);
 
   auto frameExt = f.form->extender("WizardControl1");
-  expectError([&] { frameExt->PutProperty("ClientTop", Variant::ofLong(0)); },
-              errc::PropertyReadOnly);
-  EXPECT_EQ(frameExt->GetProperty("ClientTop"), Variant::ofSingle(f.frame->ClientTop()));
-  host::callMethod(*f.frame, "resetimage");
+  EXPECT_HOST_ERROR([&] { frameExt->PutProperty("ClientTop", Variant::ofLong(0)); }(),
+                    errc::PropertyReadOnly, host::kRuntimeSource);
+  EXPECT_EQ(frameExt->GetProperty("ClientTop"), Variant::ofSingle(f.wizard->ClientTop()));
+  host::callMethod(*f.wizard, "resetimage");
 }
 
 }  // namespace

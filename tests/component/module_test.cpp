@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "support/host_error.h"
 #include "tramvel/component/tramvel_module.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/registry.h"
@@ -22,17 +23,6 @@ using host::Variant;
 namespace errc = host::errc;
 
 constexpr const char* kPaneClsid = "{7592D32D-7844-443B-9CB5-1F4F3A045968}";
-
-template <class F>
-void expectError(F&& f, int32_t number, std::string_view source = host::kRuntimeSource) {
-  try {
-    f();
-    ADD_FAILURE() << "expected error " << number;
-  } catch (const host::Error& e) {
-    EXPECT_EQ(e.number(), number) << e.what();
-    EXPECT_EQ(e.source(), source) << e.what();
-  }
-}
 
 class LoadedModule : public ::testing::Test {
  protected:
@@ -113,12 +103,14 @@ TEST_F(LoadedModule, CreatesAWizardPaneOnTheHostsFormAndServesItByDispatch) {
     first->Put("Caption", Variant::ofString("Welcome"));
     EXPECT_EQ(first->Get("caption"), Variant::ofString("Welcome"));
 
-    expectError([&] { second->Put("PaneIndex", Variant::ofLong(5)); }, 380, "WizardPane");
-    expectError([&] { first->Put("PaneIndex", Variant::ofString("five")); }, errc::TypeMismatch);
-    expectError([&] { first->Get("NoSuchThing"); }, errc::NoSuchMember);
+    EXPECT_HOST_ERROR([&] { second->Put("PaneIndex", Variant::ofLong(5)); }(), 380, "WizardPane");
+    EXPECT_HOST_ERROR([&] { first->Put("PaneIndex", Variant::ofString("five")); }(),
+                      errc::TypeMismatch, host::kRuntimeSource);
+    EXPECT_HOST_ERROR([&] { first->Get("NoSuchThing"); }(), errc::NoSuchMember,
+                      host::kRuntimeSource);
     Variant two[2] = {Variant::ofLong(1), Variant::ofLong(2)};
-    expectError([&] { first->Invoke(0x68030007, host::InvokeKind::PropertyLet, two); },
-                errc::WrongArguments);
+    EXPECT_HOST_ERROR([&] { first->Invoke(0x68030007, host::InvokeKind::PropertyLet, two); }(),
+                      errc::WrongArguments, host::kRuntimeSource);
     EXPECT_EQ(first->Get("PaneIndex"), Variant::ofLong(5));
 
     co->Release();

@@ -2,10 +2,11 @@
 // instances on a form or on their own, page factories, and unload reporting.
 
 #include "tramvel/host/registry.h"
+#include "support/host_error.h"
 
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "support/wizard_fixture.h"
 #include "tramvel/component/library.h"
 #include "tramvel/component/toolbox.h"
 #include "tramvel/headless/page.h"
@@ -14,7 +15,6 @@ namespace tramvel {
 namespace {
 
 using host::Variant;
-using testing::expectError;
 namespace status = host::status;
 namespace errc = host::errc;
 
@@ -81,11 +81,12 @@ TEST(ClassRegistry, RegistersEveryClassByGuidAndProgIdAndTheTypeLibrary) {
 
 TEST(ClassRegistry, LookupsAndRefusals) {
   host::ClassRegistry reg;
-  expectError([&] { reg.RegisterClass(entry("7592D32D-7844-443B-9CB5-1F4F3A045968")); },
-              errc::InvalidProcedureCall);
+  EXPECT_HOST_ERROR([&] { reg.RegisterClass(entry("7592D32D-7844-443B-9CB5-1F4F3A045968")); }(),
+                    errc::InvalidProcedureCall, host::kRuntimeSource);
   host::TypeLibraryRegistration badLibrary;
   badLibrary.libid = "{not-a-guid}";
-  expectError([&] { reg.RegisterTypeLibrary(badLibrary); }, errc::InvalidProcedureCall);
+  EXPECT_HOST_ERROR([&] { reg.RegisterTypeLibrary(badLibrary); }(), errc::InvalidProcedureCall,
+                    host::kRuntimeSource);
   reg.RegisterClass(entry("{00000000-0000-0000-0000-000000000001}", "Demo.Thing"));
   reg.RegisterClass(entry("{00000000-0000-0000-0000-000000000002}", "Demo.Thing"));
   EXPECT_EQ(reg.FindClass("DEMO.THING")->clsid, "{00000000-0000-0000-0000-000000000002}");
@@ -130,12 +131,12 @@ TEST(ClassObjects, ControlsAreCreatedOnTheCallersFormInItsOrder) {
   EXPECT_EQ(form->Controls()[1]->Name(), "WizardPane2");
   EXPECT_EQ(form->control("Custom"), c);
   EXPECT_EQ(form->control("WizardPane1"), a);
-  expectError([&] { co->CreateInstance(form.get(), "Custom"); }, errc::InvalidProcedureCall,
-              "headless");
+  EXPECT_HOST_ERROR([&] { co->CreateInstance(form.get(), "Custom"); }(), errc::InvalidProcedureCall,
+                    "headless");
 
   // Creation is the Initialize step: settings are the form's business, as for any control.
   a->Put("PaneIndex", Variant::ofLong(4));
-  expectError([&] { b->Put("PaneIndex", Variant::ofLong(4)); }, 380, "WizardPane");
+  EXPECT_HOST_ERROR([&] { b->Put("PaneIndex", Variant::ofLong(4)); }(), 380, "WizardPane");
 
   EXPECT_EQ(component::moduleServer().CanUnloadNow(), status::False);
   co->Release();
@@ -173,7 +174,7 @@ TEST(ClassObjects, LocksAndReferencesKeepTheLibraryLoaded) {
 }
 
 TEST(ClassObjects, APageClassObjectCreatesThePageOnADesignersSite) {
-  testing::WizardForm f(1, false);
+  testing::WizardForm f(testing::Panes{1}, false);
   auto site = std::make_shared<headless::PageSite>(f.host, "ppWizardPane");
   site->selection.push_back(f.panes[0]);
   host::ClassObject* co = classObject(kPageClsid);
@@ -183,11 +184,13 @@ TEST(ClassObjects, APageClassObjectCreatesThePageOnADesignersSite) {
   EXPECT_EQ(page->Caption(), "General");
   page->SelectionChanged();
   EXPECT_NE(site->widgets().find("txtCaption"), nullptr);
-  expectError([&] { co->CreatePage(nullptr); }, errc::ClientSiteNotAvailable);
+  EXPECT_HOST_ERROR([&] { co->CreatePage(nullptr); }(), errc::ClientSiteNotAvailable,
+                    host::kRuntimeSource);
   co->Release();
 
   host::ClassObject* pane = classObject(kPaneClsid);
-  expectError([&] { pane->CreatePage(site); }, errc::InvalidProcedureCall);
+  EXPECT_HOST_ERROR([&] { pane->CreatePage(site); }(), errc::InvalidProcedureCall,
+                    host::kRuntimeSource);
   pane->Release();
   EXPECT_EQ(component::moduleServer().CanUnloadNow(), status::False);
   page.reset();
@@ -200,8 +203,9 @@ TEST(ClassObjects, PropertyPagesHaveStandardMembersUntilTheirFactoryIsPluggedIn)
   auto page = co->CreateInstance(nullptr);
   EXPECT_EQ(page->TypeName(), "ppWizardPane");
   EXPECT_EQ(page->GetTypeInfo().name, "_ppWizardPane");
-  expectError([&] { page->Get("Caption"); }, errc::NoSuchMember);
-  expectError([&] { page->Invoke(0, host::InvokeKind::Method, {}); }, errc::NoSuchMember);
+  EXPECT_HOST_ERROR([&] { page->Get("Caption"); }(), errc::NoSuchMember, host::kRuntimeSource);
+  EXPECT_HOST_ERROR([&] { page->Invoke(0, host::InvokeKind::Method, {}); }(), errc::NoSuchMember,
+                    host::kRuntimeSource);
 
   auto built = std::make_shared<host::FunctionDispatch>(
       [](int32_t, host::InvokeKind, std::span<Variant>) { return Variant::ofString("page"); });
@@ -210,7 +214,8 @@ TEST(ClassObjects, PropertyPagesHaveStandardMembersUntilTheirFactoryIsPluggedIn)
   EXPECT_FALSE(server.PlugIn("ppNothing", {}));
   EXPECT_EQ(co->CreateInstance(nullptr), built);
   ASSERT_TRUE(server.PlugIn("ppWizardPane", [](host::FormHost*) { return nullptr; }));
-  expectError([&] { co->CreateInstance(nullptr); }, errc::ObjectRequired);
+  EXPECT_HOST_ERROR([&] { co->CreateInstance(nullptr); }(), errc::ObjectRequired,
+                    host::kRuntimeSource);
   ASSERT_TRUE(server.PlugIn("ppWizardPane", {}));
   co->Release();
   page.reset();

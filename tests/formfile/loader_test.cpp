@@ -112,10 +112,10 @@ TEST_P(RoundTrip, SaveLoadSaveKeepsEveryEntryOfBothControls) {
   form->SetCaption("Trip");
   form->SetFormSize(6780, 4905);
   auto add = [&](const host::ControlClass& cls, const std::string& name, float left, float top) {
-    auto c = form->add(cls, name);
+    auto c = form->AddControl(cls, name);
     c->InitProperties();
-    form->place(name, left, top, cls.info->designWidth, cls.info->designHeight);
-    form->resize(name);
+    form->PlaceControl(name, left, top, cls.info->designWidth, cls.info->designHeight);
+    form->ResizeControl(name);
     return c;
   };
   auto frame = std::static_pointer_cast<WizardControl>(

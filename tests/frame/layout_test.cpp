@@ -38,17 +38,17 @@ TEST_F(Layout, RunTimeAppliesTheLoadedStyle) {
   frame->WriteProperties(bag);
   bag.set("Style", host::Variant::ofLong(1));
   auto loaded = std::static_pointer_cast<WizardControl>(
-      w->form->add(WizardControl::controlClass(), "WizardControl2"));
+      w->form->AddControl(WizardControl::controlClass(), "WizardControl2"));
   loaded->ReadProperties(bag);
   EXPECT_FLOAT_EQ(loaded->ClientLeft(), 2235);  // loading does not arrange the areas
-  w->form->resize("WizardControl2");
+  w->form->ResizeControl("WizardControl2");
   EXPECT_FLOAT_EQ(loaded->ClientLeft(), 165);
   EXPECT_FALSE(host::isTrue(loaded->Image1().Visible()));
 }
 
 TEST_F(Layout, DesignTimeShowsThePlaceholderAndARaisedBorder) {
   make(false);
-  w->form->resize("WizardControl1");
+  w->form->ResizeControl("WizardControl1");
   EXPECT_TRUE(host::isTrue(frame->Label1().Visible()));
   EXPECT_EQ(frame->Label1().Caption(), "WizardPane area");
   EXPECT_FLOAT_EQ(surface().Width(), 6540);
@@ -74,7 +74,7 @@ TEST_F(Layout, WithoutAutoSizeTheDesignerSizeStaysAndOnlyTheBorderFollows) {
 
 TEST_F(Layout, BorderFlagShowsOrHidesTheBorderAtOnce) {
   make(false);
-  w->form->resize("WizardControl1");
+  w->form->ResizeControl("WizardControl1");
   frame->SetBorderAtDesignTime(host::False);
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(host::isTrue(frame->lineBorder(i).Visible()));
   frame->SetBorderAtDesignTime(host::True);
@@ -86,7 +86,7 @@ TEST_F(Layout, DesignTimeStyleArrangesWithoutNotifying) {
   frame->SetStyle(1);
   w->clearLog();
   frame->Label1().SetLeft(0);
-  w->form->resize("WizardControl1");
+  w->form->ResizeControl("WizardControl1");
   EXPECT_FLOAT_EQ(frame->ClientLeft(), 165);
   EXPECT_FLOAT_EQ(frame->ClientWidth(), 6180);
   EXPECT_TRUE(w->form->notices.empty());
@@ -95,7 +95,7 @@ TEST_F(Layout, DesignTimeStyleArrangesWithoutNotifying) {
 TEST_F(Layout, AnUnreadableUserModeLaysOutAsAtDesignTime) {
   make(true);
   w->host->faults.arm("WizardControl1.Ambient.UserMode", 5, 2);
-  w->form->resize("WizardControl1");
+  w->form->ResizeControl("WizardControl1");
   EXPECT_TRUE(host::isTrue(frame->Label1().Visible()));
   EXPECT_TRUE(host::isTrue(frame->lineBorder(0).Visible()));
 }
@@ -104,17 +104,17 @@ TEST_F(Layout, AFailingStepIsSkippedAndInResizeIsClearedAnyway) {
   make(true);
   w->host->faults.arm("WizardControl1.Surface.Width.set", 380, 1);
   surface().setSizeQuietly(9000, 9000);
-  w->form->resize("WizardControl1");
+  w->form->ResizeControl("WizardControl1");
   EXPECT_FLOAT_EQ(surface().Width(), 9000);
   EXPECT_FLOAT_EQ(surface().Height(), 4485);
-  w->form->resize("WizardControl1");  // the next pass runs: the guard was cleared
+  w->form->ResizeControl("WizardControl1");  // the next pass runs: the guard was cleared
   EXPECT_FLOAT_EQ(surface().Width(), 6540);
 }
 
 TEST_F(Layout, GrooveStaysAndButtonsKeepTheirPlaces) {
   make(true);
   frame->SetShowGroove(host::False);
-  w->form->resize("WizardControl1");
+  w->form->ResizeControl("WizardControl1");
   EXPECT_FALSE(host::isTrue(frame->Line1(0).Visible()));
   EXPECT_FLOAT_EQ(frame->cmdBack().Left(), 2835);
   EXPECT_FLOAT_EQ(frame->cmdNext().Left(), 3960);

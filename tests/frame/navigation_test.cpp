@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "support/host_error.h"
 #include "support/wizard_fixture.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/error.h"
@@ -49,6 +50,19 @@ TEST_F(Navigation, FirstShowMakesTheLoadedIndexCurrent) {
   EXPECT_TRUE(fresh.events.empty());
 }
 
+TEST_F(Navigation, OfTwoPanesWithOneIndexTheFirstInFormOrderIsShown) {
+  WizardForm fresh{true};
+  auto f = fresh.addFrame();
+  // Loading does not refuse a duplicate index as an assignment does.
+  headless::PropertyBag bag;
+  bag.set("PaneIndex", Variant::ofLong(1));
+  fresh.loadPane("First", bag);
+  fresh.loadPane("Second", bag);
+  fresh.open();
+  EXPECT_EQ(fresh.visiblePanes(), std::vector<std::string>{"First"});
+  EXPECT_EQ(fresh.events[1], "First.Reposition()");
+}
+
 TEST_F(Navigation, FirstShowFallsBackToTheFirstPaneInFormOrder) {
   WizardForm fresh{true};
   auto f = fresh.addFrame();
@@ -63,7 +77,7 @@ TEST_F(Navigation, FirstShowFallsBackToTheFirstPaneInFormOrder) {
   g->WriteProperties(bag);
   bag.set("CurrentPaneIndex", Variant::ofLong(7));
   auto h = std::static_pointer_cast<WizardControl>(
-      loaded.form->add(WizardControl::controlClass(), "WizardControl2"));
+      loaded.form->AddControl(WizardControl::controlClass(), "WizardControl2"));
   h->ReadProperties(bag);
   loaded.form->remove("WizardControl1");
   loaded.addPane("WizardPane1", 5);
@@ -379,6 +393,8 @@ TEST_F(Navigation, AHandlerThatRemovesTheFrameDoesNotFreeItUnderTheMove) {
   auto raw = frame.get();
   frame.reset();
   p1.reset(), p2.reset(), p3.reset();
+  w.wizard.reset();
+  w.panes.clear();
   raw->SetCurrentPaneIndex(2);  // still alive through the move; no pane left to find
   EXPECT_TRUE(weak.expired());
 }
@@ -435,7 +451,7 @@ TEST_F(Navigation, BackAndShowPassTheirFailuresOn) {
   WizardForm fresh{true};
   auto f = fresh.addFrame();
   fresh.host->faults.arm("WizardControl1.Ambient.UserMode", 5, 1);
-  EXPECT_THROW(f->Show(), host::Error);
+  EXPECT_HOST_ERROR(f->Show(), 5, "headless");
   EXPECT_FALSE(f->hasBeenShown());
   f->Show();  // tries again
   EXPECT_TRUE(f->hasBeenShown());

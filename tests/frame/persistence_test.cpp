@@ -15,8 +15,8 @@ struct FramePersistence : ::testing::Test {
   WizardForm w{false};
   std::shared_ptr<WizardControl> load(headless::PropertyBag& bag,
                                       const std::string& name = "Loaded") {
-    auto f =
-        std::static_pointer_cast<WizardControl>(w.form->add(WizardControl::controlClass(), name));
+    auto f = std::static_pointer_cast<WizardControl>(
+        w.form->AddControl(WizardControl::controlClass(), name));
     f->ReadProperties(bag);
     return f;
   }
@@ -174,6 +174,36 @@ TEST_F(FramePersistence, AFailedFontReadKeepsTheAmbientFont) {
   EXPECT_EQ(f->cmdNext().Font(), w.host->ambientFont);
   EXPECT_EQ(f->Label1().Font(), w.host->ambientFont);
 }
+
+// Every font target takes the ambient font just before its saved font is read, so an unusable
+// saved font leaves each with the ambient font of the load, not the one it was created with.
+struct FontTarget {
+  const char* name;
+  std::shared_ptr<host::Font> (*font)(WizardControl&);
+};
+
+class FrameFontTargets : public ::testing::TestWithParam<FontTarget> {};
+
+TEST_P(FrameFontTargets, AnUnusableSavedFontLeavesTheAmbientFontOfTheLoad) {
+  WizardForm w{false};
+  auto f = std::static_pointer_cast<WizardControl>(
+      w.form->AddControl(WizardControl::controlClass(), "Loaded"));
+  w.host->ambientFont = host::Font::make("Verdana", 10);
+  headless::PropertyBag bag;
+  bag.set("Font", Variant::ofString("not a font"));
+  f->ReadProperties(bag);
+  EXPECT_EQ(GetParam().font(*f), w.host->ambientFont);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, FrameFontTargets,
+    ::testing::Values(
+        FontTarget{"cmdNext", [](WizardControl& f) { return f.cmdNext().Font(); }},
+        FontTarget{"cmdBack", [](WizardControl& f) { return f.cmdBack().Font(); }},
+        FontTarget{"cmdCancel", [](WizardControl& f) { return f.cmdCancel().Font(); }},
+        FontTarget{"Surface", [](WizardControl& f) { return f.site().Surface().Font(); }},
+        FontTarget{"Label1", [](WizardControl& f) { return f.Label1().Font(); }}),
+    [](const ::testing::TestParamInfo<FontTarget>& i) { return std::string(i.param.name); });
 
 TEST_F(FramePersistence, InitPropertiesGivesFreshDefaultsWithoutNotices) {
   auto frame = w.addFrame();

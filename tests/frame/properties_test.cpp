@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/host_error.h"
 #include "support/wizard_fixture.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
@@ -21,7 +22,7 @@ struct FrameProperties : ::testing::Test {
 
 TEST_F(FrameProperties, ANewFrameHasItsWidgetsAsCreated) {
   auto fresh = std::static_pointer_cast<WizardControl>(
-      w.form->add(WizardControl::controlClass(), "WizardControl2"));
+      w.form->AddControl(WizardControl::controlClass(), "WizardControl2"));
   EXPECT_EQ(fresh->cmdBack().Caption(), "< &Back");
   EXPECT_EQ(fresh->cmdNext().Caption(), "&Next >");
   EXPECT_TRUE(host::isTrue(fresh->cmdNext().Default()));
@@ -201,7 +202,7 @@ TEST_F(FrameProperties, SixteenBitNarrowingFailsBeforeAnythingChanges) {
 
 TEST_F(FrameProperties, ARefusedWidgetStepEndsTheSetterWithEarlierStepsDone) {
   w.host->faults.arm("WizardControl1.cmdNext.BackColor.set", 380);
-  EXPECT_THROW(frame->SetBackColor(0x123456), host::Error);
+  EXPECT_HOST_ERROR(frame->SetBackColor(0x123456), 380, "headless");
   EXPECT_EQ(site.Surface().BackColor(), 0x123456u);
   EXPECT_EQ(frame->cmdBack().BackColor(), 0x123456u);
   EXPECT_NE(frame->cmdCancel().BackColor(), 0x123456u);
@@ -227,7 +228,7 @@ TEST_F(FrameProperties, ClientAreaIsReadOnlyByName) {
     EXPECT_EQ(e.number(), host::errc::PropertyReadOnly);
   }
   EXPECT_FLOAT_EQ(host::getProperty(*frame, "clientleft").toSingle(), 2235);
-  EXPECT_THROW(host::getProperty(*frame, "NoSuchThing"), host::Error);
+  EXPECT_HOST_ERROR(host::getProperty(*frame, "NoSuchThing"), 438, host::kRuntimeSource);
 }
 
 TEST_F(FrameProperties, DesignFlagsLayOutAtDesignTimeOnly) {

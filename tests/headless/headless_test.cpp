@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/host_error.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/error.h"
 
@@ -36,12 +37,13 @@ const host::ControlClass kProbe{&Probe::info(), &Probe::make};
 struct HeadlessForm : ::testing::Test {
   std::shared_ptr<Host> host = Host::create();
   std::shared_ptr<Form> form = host->createForm("frm", true, 15);
-  std::shared_ptr<Probe> probe = std::static_pointer_cast<Probe>(form->add(kProbe, "Probe1"));
+  std::shared_ptr<Probe> probe =
+      std::static_pointer_cast<Probe>(form->AddControl(kProbe, "Probe1"));
 };
 
 TEST_F(HeadlessForm, SettingTheSurfaceSizeResizesAtOnceButPlacingDoesNot) {
   EXPECT_EQ(form->site("Probe1")->Surface().Width(), 1000);
-  form->place("Probe1", 10, 20, 100, 50);
+  form->PlaceControl("Probe1", 10, 20, 100, 50);
   EXPECT_EQ(probe->resizes, 0);
   EXPECT_EQ(form->site("Probe1")->Surface().Width(), 1500);  // 100 pixels of 15 twips
   form->site("Probe1")->Surface().SetWidth(3000);
@@ -61,7 +63,7 @@ TEST_F(HeadlessForm, ABorderTakesFifteenTwipsEachSide) {
   auto& s = form->site("Probe1")->Surface();
   s.SetBorderStyle(1);
   EXPECT_FLOAT_EQ(s.ScaleWidth(), 1000 - 30);
-  EXPECT_THROW(s.SetBorderStyle(2), host::Error);
+  EXPECT_HOST_ERROR(s.SetBorderStyle(2), 380, host::kRuntimeSource);
 }
 
 TEST_F(HeadlessForm, ArmedFaultsFailTheirOperationOnly) {
@@ -76,7 +78,7 @@ TEST_F(HeadlessForm, ArmedFaultsFailTheirOperationOnly) {
   }
   EXPECT_EQ(s.AmbientUserMode(), host::True);  // armed for one failure
   host->faults.arm("frm.Controls", 91);
-  EXPECT_THROW((void)form->Controls(), host::Error);
+  EXPECT_HOST_ERROR((void)form->Controls(), 91, "headless");
 }
 
 TEST_F(HeadlessForm, WidgetsKeepValuesAndRefuseArmedAssignments) {
@@ -84,23 +86,23 @@ TEST_F(HeadlessForm, WidgetsKeepValuesAndRefuseArmedAssignments) {
   auto button = s.CreateCommandButton("cmdOk");
   button->SetCaption("&OK");
   host->faults.arm("Probe1.cmdOk.Caption.set", 380);
-  EXPECT_THROW(button->SetCaption("x"), host::Error);
+  EXPECT_HOST_ERROR(button->SetCaption("x"), 380, "headless");
   EXPECT_EQ(button->Caption(), "&OK");
-  EXPECT_THROW(s.CreateCommandButton("cmdOk"), host::Error);
+  EXPECT_HOST_ERROR(s.CreateCommandButton("cmdOk"), 5, "headless");
 }
 
 TEST_F(HeadlessForm, FocusNeedsAVisibleFormAndAnEnabledVisibleButton) {
   auto button = form->site("Probe1")->CreateCommandButton("cmdOk");
-  EXPECT_THROW(button->SetFocus(), host::Error);  // the form is not shown yet
+  EXPECT_HOST_ERROR(button->SetFocus(), 5, "headless");  // the form is not shown yet
   form->visible = true;
   button->SetFocus();
   EXPECT_EQ(form->site("Probe1")->widgets().focused(), button.get());
   button->SetEnabled(host::False);
-  EXPECT_THROW(button->SetFocus(), host::Error);
+  EXPECT_HOST_ERROR(button->SetFocus(), 5, "headless");
 }
 
 TEST_F(HeadlessForm, OpenSendsResizeToEveryControlThenShow) {
-  form->open();
+  form->Open();
   EXPECT_TRUE(form->visible);
   EXPECT_EQ(probe->resizes, 1);
 }
@@ -110,7 +112,7 @@ TEST_F(HeadlessForm, RemovedControlsStayAliveWhileHeld) {
   EXPECT_TRUE(form->remove("Probe1"));
   EXPECT_FALSE(weak.expired());
   EXPECT_EQ(form->size(), 0u);
-  EXPECT_THROW((void)probe->site().Extender(), host::Error);
+  EXPECT_HOST_ERROR((void)probe->site().Extender(), 398, host::kRuntimeSource);
   probe.reset();
   EXPECT_TRUE(weak.expired());
 }
@@ -121,9 +123,9 @@ TEST(HeadlessBag, MissingEntriesGiveTheDefaultOrFail) {
   EXPECT_EQ(bag.ReadProperty("A", std::nullopt).toLong(),
             1);  // kept, also when equal to its default
   EXPECT_EQ(bag.ReadProperty("B", host::Variant::ofLong(9)).toLong(), 9);
-  EXPECT_THROW(bag.ReadProperty("B", std::nullopt), host::Error);
+  EXPECT_HOST_ERROR(bag.ReadProperty("B", std::nullopt), 380, "PropertyBag");
   bag.failRead.insert("A");
-  EXPECT_THROW(bag.ReadProperty("A", std::nullopt), host::Error);
+  EXPECT_HOST_ERROR(bag.ReadProperty("A", std::nullopt), 380, "headless");
 }
 
 TEST(HeadlessModal, AFormClosedByEscapeReturns) {
@@ -134,7 +136,7 @@ TEST(HeadlessModal, AFormClosedByEscapeReturns) {
     closed = !f.isOpen();
   };
   auto form = host->createForm("frm", true);
-  auto probe = form->add(kProbe, "P");
+  auto probe = form->AddControl(kProbe, "P");
   auto box = probe->site().CreateForm("frmBox");
   auto close = box->CreateCommandButton("cmdClose");
   close->SetCancel(host::True);
@@ -150,7 +152,7 @@ TEST(HeadlessModal, AShownFormDoesNotKeepItsHostAlive) {
     auto host = Host::create();
     watch = host;
     auto form = host->createForm("frm", true);
-    auto probe = form->add(kProbe, "P");
+    auto probe = form->AddControl(kProbe, "P");
     probe->site().CreateForm("frmBox")->ShowModal();
     EXPECT_EQ(host->modalHistory.size(), 1u);
   }

@@ -260,10 +260,10 @@ TEST_P(PageClosedDuringApply, LivesUntilItsApplyReturns) {
   auto host = headless::Host::create();
   auto form = host->createForm("Form1", /*userMode=*/true);
   auto frame = std::static_pointer_cast<WizardControl>(
-      form->add(WizardControl::controlClass(), "WizardControl1"));
+      form->AddControl(WizardControl::controlClass(), "WizardControl1"));
   frame->InitProperties();
-  auto pane =
-      std::static_pointer_cast<WizardPane>(form->add(WizardPane::controlClass(), "WizardPane1"));
+  auto pane = std::static_pointer_cast<WizardPane>(
+      form->AddControl(WizardPane::controlClass(), "WizardPane1"));
   pane->InitProperties();
   form->Open();
 

@@ -23,12 +23,12 @@ class PageFixture : public ::testing::Test {
   std::shared_ptr<headless::Form> form = host->createForm("Form1", /*userMode=*/false);
 
   WizardControl& addFrame(const std::string& name) {
-    auto c = form->add(WizardControl::controlClass(), name);
+    auto c = form->AddControl(WizardControl::controlClass(), name);
     c->InitProperties();
     return static_cast<WizardControl&>(*c);
   }
   WizardPane& addPane(const std::string& name) {
-    auto c = form->add(WizardPane::controlClass(), name);
+    auto c = form->AddControl(WizardPane::controlClass(), name);
     c->InitProperties();
     return static_cast<WizardPane&>(*c);
   }

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "support/host_error.h"
 #include "support/wizard_fixture.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
@@ -22,7 +23,7 @@ struct Activation : ::testing::Test {
 };
 
 TEST_F(Activation, ShowPanePlacesShowsRaisesRepaintsThenReports) {
-  w.form->open();
+  w.form->Open();
   ASSERT_FALSE(host::isTrue(ext.Visible()));
   int refreshesBefore = surface.refreshCount;
   bool placedBeforeReposition = false;
@@ -30,10 +31,10 @@ TEST_F(Activation, ShowPanePlacesShowsRaisesRepaintsThenReports) {
     placedBeforeReposition = host::isTrue(ext.Visible()) && ext.Left() == 100 && ext.Top() == 20 &&
                              surface.refreshCount == refreshesBefore + 1;
   });
-  int64_t zBefore = ext.zorder;
+  int64_t zBefore = ext.zorder();
   pane->ShowPane(1500, 300);
   EXPECT_TRUE(placedBeforeReposition);
-  EXPECT_GT(ext.zorder, zBefore);
+  EXPECT_GT(ext.zorder(), zBefore);
   pane->HidePane();
   EXPECT_FALSE(host::isTrue(ext.Visible()));
   EXPECT_FLOAT_EQ(ext.Left(), 100);  // hiding keeps the place
@@ -58,15 +59,15 @@ TEST_F(Activation, RaiseValidateHandsBackTheHandlersCancel) {
   pane->RaiseValidate(cancel);
   EXPECT_EQ(cancel, host::True);
   pane->OnValidate([](host::Boolean&) { host::raise(5, "App", "no"); });
-  EXPECT_THROW(pane->RaiseValidate(cancel), host::Error);
+  EXPECT_HOST_ERROR(pane->RaiseValidate(cancel), 5, "App");
 }
 
 TEST_F(Activation, AtRunTimeAPaneHidesAtItsFirstResizeOnly) {
-  w.form->resize("WizardPane1");
+  w.form->ResizeControl("WizardPane1");
   EXPECT_FALSE(host::isTrue(ext.Visible()));
   EXPECT_TRUE(pane->hiddenOnce());
   ext.SetVisible(host::True);
-  w.form->resize("WizardPane1");
+  w.form->ResizeControl("WizardPane1");
   EXPECT_TRUE(host::isTrue(ext.Visible()));
   EXPECT_FLOAT_EQ(surface.Width(), 4110);
   EXPECT_FLOAT_EQ(surface.Height(), 3420);
@@ -89,7 +90,7 @@ TEST_F(Activation, AnUnreadableUserModeHidesThePaneAndSizesAsAtDesignTime) {
   pane->SetAutoSizeAtDesignTime(host::False);  // would keep the size at design time
   surface.setSizeQuietly(1000, 1000);
   w.host->faults.arm("WizardPane1.Ambient.UserMode", 5, 2);
-  w.form->resize("WizardPane1");
+  w.form->ResizeControl("WizardPane1");
   EXPECT_FALSE(host::isTrue(ext.Visible()));
   EXPECT_TRUE(pane->hiddenOnce());
   EXPECT_FLOAT_EQ(surface.Width(), 1000);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/host_error.h"
 #include "support/wizard_fixture.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
@@ -14,7 +15,8 @@ using testing::WizardForm;
 
 TEST(PaneCreation, AnUninitialisedPaneHasItsCreationValues) {
   WizardForm w{true};
-  auto pane = std::static_pointer_cast<WizardPane>(w.form->add(WizardPane::controlClass(), "P"));
+  auto pane =
+      std::static_pointer_cast<WizardPane>(w.form->AddControl(WizardPane::controlClass(), "P"));
   EXPECT_EQ(pane->PaneIndex(), -2147483647);
   EXPECT_EQ(pane->Style(), 0);
   for (host::Boolean b : {pane->BackButtonEnabled(), pane->BackButtonVisible(),
@@ -167,7 +169,7 @@ TEST_F(PaneProperties, LabelEventsBecomeThePanesWithTheirArgumentsByReference) {
 
 TEST_F(PaneProperties, AFailingHandlerReachesTheLabelsCaller) {
   pane->OnClick([] { host::raise(5, "App", "no"); });
-  EXPECT_THROW(headless::click(pane->Label1()), host::Error);
+  EXPECT_HOST_ERROR(headless::click(pane->Label1()), 5, "App");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "support/host_error.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qt/qt_host.h"
@@ -56,6 +57,8 @@ class Probe final : public host::UserControl {
 // What the suite needs of a host beyond the contract: making forms, seeing stacking and focus,
 // and doing what a user does.
 struct HeadlessHost {
+  /// The source of the host's own refusals.
+  static constexpr std::string_view kSource = "headless";
   std::shared_ptr<headless::Host> host = headless::Host::create();
   std::shared_ptr<headless::Form> form;
   host::FormHost& make(bool userMode, float twipsPerUnit = 1) {
@@ -63,16 +66,7 @@ struct HeadlessHost {
     return *form;
   }
   host::Site& site(std::string_view name) { return *form->site(name); }
-  std::vector<std::string> stacking() {
-    auto entries = form->entries();
-    std::vector<std::pair<int64_t, std::string>> z;
-    for (const auto& e : entries)
-      z.emplace_back(static_cast<headless::Extender*>(e.get())->zorder, std::string(e->Name()));
-    std::stable_sort(z.begin(), z.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    std::vector<std::string> names;
-    for (auto& [k, n] : z) names.push_back(n);
-    return names;
-  }
+  std::vector<std::string> stacking() { return form->stackingOrder(); }
   std::string focused(std::string_view control) {
     auto* w = form->site(control)->widgets().focused();
     return w ? std::string(w->Name()) : std::string();
@@ -87,6 +81,7 @@ struct HeadlessHost {
 };
 
 struct QtHost {
+  static constexpr std::string_view kSource = "Tramvel";
   std::shared_ptr<qt::Host> host = qt::Host::create();
   std::shared_ptr<qt::Form> form;
   host::FormHost& make(bool userMode, float twipsPerUnit = 1) {
@@ -94,7 +89,15 @@ struct QtHost {
     return *form;
   }
   host::Site& site(std::string_view name) { return *form->site(name); }
-  std::vector<std::string> stacking() { return form->stackingOrder(); }
+  // What the window shows, back to front, not what the form model holds.
+  std::vector<std::string> stacking() {
+    std::vector<std::string> names;
+    for (QObject* child : form->window()->children())
+      if (auto* w = qobject_cast<QWidget*>(child);
+          w && form->extender(w->objectName().toStdString()))
+        names.push_back(w->objectName().toStdString());
+    return names;
+  }
   std::string focused(std::string_view) {
     QWidget* w = form->window()->focusWidget();
     return w ? w->objectName().toStdString() : std::string();
@@ -146,16 +149,6 @@ class HostNames {
 };
 TYPED_TEST_SUITE(HostConformance, Hosts, HostNames);
 
-template <class F>
-void expectError(int32_t number, F&& f) {
-  try {
-    f();
-    ADD_FAILURE() << "expected error " << number;
-  } catch (const host::Error& e) {
-    EXPECT_EQ(e.number(), number) << e.what();
-  }
-}
-
 TYPED_TEST(HostConformance, SurfaceStartsAtDesignSizeAndResizesAtOnce) {
   auto& form = this->h.make(true);
   Probe& p = this->addProbe(form, "Probe1");
@@ -180,7 +173,8 @@ TYPED_TEST(HostConformance, SurfaceStartsAtDesignSizeAndResizesAtOnce) {
   EXPECT_EQ(maxDepth, 2);
   EXPECT_EQ(s.Height(), 1500);
 
-  expectError(host::errc::InvalidPropertyValue, [&] { s.SetWidth(-1); });
+  EXPECT_HOST_ERROR([&] { s.SetWidth(-1); }(), host::errc::InvalidPropertyValue,
+                    host::kRuntimeSource);
   EXPECT_EQ(s.Width(), 3000);
 }
 
@@ -205,7 +199,7 @@ TYPED_TEST(HostConformance, SurfaceBorderAndRefusedValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    expectError(host::errc::InvalidPropertyValue, c.set);
+    EXPECT_HOST_ERROR(c.set(), host::errc::InvalidPropertyValue, host::kRuntimeSource);
     EXPECT_EQ(c.read(), c.kept);
   }
   s.SetBackColor(0x000000FF);
@@ -238,9 +232,10 @@ TYPED_TEST(HostConformance, PlaceControlIsQuietAndExtenderSpeaksContainerUnits) 
   ext->PutProperty("Top", Variant::ofSingle(40));
   EXPECT_EQ(ext->Top(), 40);
   EXPECT_EQ(ext->GetProperty("Name").toString(), "Probe1");
-  expectError(host::errc::PropertyReadOnly,
-              [&] { ext->PutProperty("Name", Variant::ofString("x")); });
-  expectError(host::errc::NoSuchMember, [&] { ext->GetProperty("NoSuchThing"); });
+  EXPECT_HOST_ERROR([&] { ext->PutProperty("Name", Variant::ofString("x")); }(),
+                    host::errc::PropertyReadOnly, host::kRuntimeSource);
+  EXPECT_HOST_ERROR([&] { ext->GetProperty("NoSuchThing"); }(), host::errc::NoSuchMember,
+                    host::kRuntimeSource);
   EXPECT_EQ(ext->TypeName(), "Probe");
   EXPECT_EQ(ext->Parent().get(), static_cast<host::Form*>(&form));
 }
@@ -280,17 +275,20 @@ TYPED_TEST(HostConformance, WidgetsKeepWhatTheyWereGiven) {
   EXPECT_EQ(b->Caption(), "&Next >");
   EXPECT_EQ(b->Default(), host::True);
   EXPECT_EQ(b->Enabled(), host::False);
-  expectError(host::errc::InvalidProcedureCall, [&] { s.CreateLabel("cmd"); });
+  EXPECT_HOST_ERROR([&] { s.CreateLabel("cmd"); }(), host::errc::InvalidProcedureCall,
+                    this->h.kSource);
 
   auto l = s.CreateLabel("lbl");
   l->SetWordWrap(host::True);
   l->SetBackStyle(0);
-  expectError(host::errc::InvalidPropertyValue, [&] { l->SetBackStyle(2); });
+  EXPECT_HOST_ERROR([&] { l->SetBackStyle(2); }(), host::errc::InvalidPropertyValue,
+                    host::kRuntimeSource);
   EXPECT_EQ(l->BackStyle(), 0);
   EXPECT_EQ(l->ForeColor(), 0x80000012u);
 
   auto img = s.CreateImageBox("img");
-  expectError(host::errc::InvalidPropertyValue, [&] { img->SetBorderStyle(3); });
+  EXPECT_HOST_ERROR([&] { img->SetBorderStyle(3); }(), host::errc::InvalidPropertyValue,
+                    host::kRuntimeSource);
   EXPECT_EQ(img->BorderStyle(), 0);
 
   auto line = s.CreateLine("Line1[0]");
@@ -316,7 +314,8 @@ TYPED_TEST(HostConformance, EditsRaiseTheirEventsOnceAndOnlyOnChange) {
   t->SetSelLength(5);
   EXPECT_EQ(t->SelStart(), 1);
   EXPECT_EQ(t->SelLength(), 1);
-  expectError(host::errc::InvalidPropertyValue, [&] { t->SetSelStart(-1); });
+  EXPECT_HOST_ERROR([&] { t->SetSelStart(-1); }(), host::errc::InvalidPropertyValue,
+                    host::kRuntimeSource);
 
   auto c = s.CreateCheckBox("chk");
   int clicks = 0;
@@ -325,7 +324,8 @@ TYPED_TEST(HostConformance, EditsRaiseTheirEventsOnceAndOnlyOnChange) {
   c->SetValue(1);
   c->SetValue(2);
   EXPECT_EQ(clicks, 2);
-  expectError(host::errc::InvalidPropertyValue, [&] { c->SetValue(3); });
+  EXPECT_HOST_ERROR([&] { c->SetValue(3); }(), host::errc::InvalidPropertyValue,
+                    host::kRuntimeSource);
   EXPECT_EQ(c->Value(), 2);
 
   auto o0 = s.CreateOptionButton("opt[0]", "opt");
@@ -355,15 +355,16 @@ TYPED_TEST(HostConformance, FocusNeedsAnOpenFormAndAVisibleEnabledWidget) {
   auto t = s.CreateTextBox("t");
   for (auto* w : std::initializer_list<host::BoxWidget*>{a.get(), b.get(), t.get()})
     w->Move(0, 0, 1000, 300);
-  expectError(host::errc::InvalidProcedureCall, [&] { a->SetFocus(); });  // not open yet
+  EXPECT_HOST_ERROR([&] { a->SetFocus(); }(), host::errc::InvalidProcedureCall,
+                    this->h.kSource);  // not open yet
   form.Open();
   a->SetFocus();
   EXPECT_EQ(this->h.focused("Probe1"), "a");
   b->SetEnabled(host::False);
-  expectError(host::errc::InvalidProcedureCall, [&] { b->SetFocus(); });
+  EXPECT_HOST_ERROR([&] { b->SetFocus(); }(), host::errc::InvalidProcedureCall, this->h.kSource);
   b->SetEnabled(host::True);
   b->SetVisible(host::False);
-  expectError(host::errc::InvalidProcedureCall, [&] { b->SetFocus(); });
+  EXPECT_HOST_ERROR([&] { b->SetFocus(); }(), host::errc::InvalidProcedureCall, this->h.kSource);
   EXPECT_EQ(this->h.focused("Probe1"), "a");
   int gotFocus = 0;
   t->OnGotFocus([&] { ++gotFocus; });

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "tramvel/host/error.h"
-#include "tramvel/qt/design.h"
+#include "tramvel/qtapp/design.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {

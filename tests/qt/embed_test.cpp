@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "tramvel/host/error.h"
-#include "tramvel/qt/embed.h"
+#include "tramvel/qtapp/embed.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {

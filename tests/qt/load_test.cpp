@@ -16,9 +16,9 @@
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
 #include "tramvel/pane/wizard_pane.h"
-#include "tramvel/qt/design.h"
-#include "tramvel/qt/load.h"
-#include "tramvel/qt/play_stage.h"
+#include "tramvel/qtapp/design.h"
+#include "tramvel/qtapp/load.h"
+#include "tramvel/qtapp/play_stage.h"
 
 namespace tramvel {
 namespace {

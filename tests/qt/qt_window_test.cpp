@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
+
+#include <set>
 
 #include "tramvel/qt/qt_host.h"
 #include "wizard_fixture.h"
@@ -32,6 +35,66 @@ TEST(RealWindow, MapsAtTheFrameSizeAndTakesTheKeyboard) {
     EXPECT_EQ(w.CurrentPaneIndex(), 2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(finished, 1);
+  }
+  qt::flushDeletes();
+}
+
+// Everything a user needs is reached with Tab and worked with keys, and the part that has the
+// focus shows it, also when the frame put the focus there rather than the Tab key.
+TEST(RealWindow, EveryButtonIsReachedByTabAndShowsItsFocus) {
+  auto host = qt::Host::create();
+  {
+    auto form = host->createForm("frmSetup", true);
+    test::fillWizard(*form, 3);
+    auto& middle = static_cast<WizardPane&>(*form->control("WizardPane2"));
+    middle.SetBackButtonEnabled(host::True);
+    middle.SetBackButtonVisible(host::True);
+    middle.SetBackButtonPaneIndex(1);
+    middle.SetNextButtonPaneIndex(3);
+    form->Open();
+    QWidget* window = form->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto& w = static_cast<WizardControl&>(*form->control("WizardControl1"));
+    w.SetCurrentPaneIndex(2);
+    QWidget* back = qt::qtWidget(w.cmdBack());
+    QWidget* next = qt::qtWidget(w.cmdNext());
+    QWidget* cancel = qt::qtWidget(w.cmdCancel());
+    ASSERT_EQ(QApplication::focusWidget(), next);
+
+    // Something else to hold the focus, so that a button looks the same but for its focus (a
+    // focused auto-default button takes the default look from Next).
+    auto* elsewhere = new QLineEdit(window);
+    elsewhere->setGeometry(0, 0, 10, 10);
+    elsewhere->show();
+    auto unfocused = [&](QWidget* b) {
+      elsewhere->setFocus(Qt::OtherFocusReason);
+      return b->grab().toImage();
+    };
+
+    // The frame's own focus shows before any key was pressed.
+    QImage before = unfocused(next);
+    next->setFocus(Qt::OtherFocusReason);
+    EXPECT_NE(next->grab().toImage(), before) << "no focus indicator on Next";
+
+    // Tab goes round the three buttons, each showing the focus when it has it.
+    std::set<QWidget*> reached;
+    QWidget* b = back;
+    for (int i = 0; i < 3; ++i) {
+      QImage without = unfocused(b);
+      b->setFocus(Qt::TabFocusReason);
+      reached.insert(b);
+      EXPECT_NE(b->grab().toImage(), without) << b->objectName().toStdString();
+      QTest::keyClick(b, Qt::Key_Tab);
+      b = QApplication::focusWidget();
+    }
+    EXPECT_EQ(reached, (std::set<QWidget*>{back, next, cancel}));
+
+    // Space works the focused button.
+    next->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(next, Qt::Key_Space);
+    EXPECT_EQ(w.CurrentPaneIndex(), 3);
   }
   qt::flushDeletes();
 }

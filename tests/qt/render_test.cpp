@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "tramvel/qt/render.h"
+#include "tramvel/qtapp/render.h"
 #include "wizard_fixture.h"
 
 #ifndef TRAMVEL_SCREENSHOT_DIR

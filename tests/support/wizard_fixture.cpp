@@ -49,32 +49,42 @@ WizardForm::WizardForm(bool userMode, float twipsPerUnit) : host(headless::Host:
   };
 }
 
+WizardForm::WizardForm(Panes panes, bool userMode) : WizardForm(userMode) {
+  addFrame();
+  for (int i = 1; i <= panes.count; ++i) addPane("WizardPane" + std::to_string(i));
+}
+
 std::shared_ptr<WizardControl> WizardForm::addFrame(const std::string& name, float left,
                                                     float top) {
-  auto frame =
-      std::static_pointer_cast<WizardControl>(form->add(WizardControl::controlClass(), name));
+  auto frame = std::static_pointer_cast<WizardControl>(
+      form->AddControl(WizardControl::controlClass(), name));
   frame->InitProperties();
-  float perUnit = form->twipsPerUnit();
-  form->place(name, left, top, 6540 / perUnit, 4485 / perUnit);
+  float perUnit = form->TwipsPerUnit();
+  form->PlaceControl(name, left, top, 6540 / perUnit, 4485 / perUnit);
+  wizard = frame;
   return frame;
 }
 
 std::shared_ptr<WizardPane> WizardForm::addPane(const std::string& name,
                                                 std::optional<int32_t> index, int32_t style) {
-  auto pane = std::static_pointer_cast<WizardPane>(form->add(WizardPane::controlClass(), name));
+  auto pane =
+      std::static_pointer_cast<WizardPane>(form->AddControl(WizardPane::controlClass(), name));
   pane->InitProperties();
-  float perUnit = form->twipsPerUnit();
-  form->place(name, 2355 / perUnit, 285 / perUnit, (style == 0 ? 4110 : 6180) / perUnit,
-              3420 / perUnit);
+  float perUnit = form->TwipsPerUnit();
+  form->PlaceControl(name, 2355 / perUnit, 285 / perUnit, (style == 0 ? 4110 : 6180) / perUnit,
+                     3420 / perUnit);
   if (index) pane->SetPaneIndex(*index);
   if (style != 0) pane->SetStyle(style);
+  panes.push_back(pane);
   return pane;
 }
 
 std::shared_ptr<WizardPane> WizardForm::loadPane(const std::string& name,
                                                  headless::PropertyBag& bag) {
-  auto pane = std::static_pointer_cast<WizardPane>(form->add(WizardPane::controlClass(), name));
+  auto pane =
+      std::static_pointer_cast<WizardPane>(form->AddControl(WizardPane::controlClass(), name));
   pane->ReadProperties(bag);
+  panes.push_back(pane);
   return pane;
 }
 

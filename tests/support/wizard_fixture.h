@@ -16,9 +16,20 @@ namespace tramvel::testing {
 /// "True", "-3", "\"text\"", "Picture(4)", "Nothing", ...
 std::string describe(const host::Variant& v);
 
+/// How many panes a WizardForm draws at once: WizardForm(Panes{3}).
+struct Panes {
+  int count;
+};
+
 class WizardForm {
  public:
+  /// An empty form at run time (userMode) or design time.
   explicit WizardForm(bool userMode = true, float twipsPerUnit = 1);
+  /// A form with a frame and that many panes, WizardPane1 first, as a designer draws them.
+  explicit WizardForm(Panes panes, bool userMode = true);
+  ~WizardForm() { form->clear(); }
+  WizardForm(const WizardForm&) = delete;
+  WizardForm& operator=(const WizardForm&) = delete;
 
   /// A frame as a designer draws it: created and initialised, placed at (left, top).
   std::shared_ptr<WizardControl> addFrame(const std::string& name = "WizardControl1",
@@ -37,7 +48,7 @@ class WizardForm {
   headless::Extender& extender(const std::string& name) const { return *form->extender(name); }
 
   /// Opens the form as a running form opens: visible, first resizes, then Show.
-  void open() { form->open(); }
+  void open() { form->Open(); }
   void clearLog() {
     events.clear();
     form->notices.clear();
@@ -47,6 +58,9 @@ class WizardForm {
 
   std::shared_ptr<headless::Host> host;
   std::shared_ptr<headless::Form> form;
+  /// The last frame and every pane that addFrame and addPane drew, in order.
+  std::shared_ptr<WizardControl> wizard;
+  std::vector<std::shared_ptr<WizardPane>> panes;
   /// Every event as "Control.Event(Arg=value, ...)" after its delivery.
   std::vector<std::string> events;
 };

@@ -9,13 +9,13 @@ int main() {
   auto host = tramvel::headless::Host::create();
   auto form = host->createForm("frm", true);
   auto frame = std::static_pointer_cast<tramvel::WizardControl>(
-      form->add(tramvel::WizardControl::controlClass(), "WizardControl1"));
+      form->AddControl(tramvel::WizardControl::controlClass(), "WizardControl1"));
   frame->InitProperties();
   for (const char* name : {"WizardPane1", "WizardPane2"})
-    form->add(tramvel::WizardPane::controlClass(), name)->InitProperties();
+    form->AddControl(tramvel::WizardPane::controlClass(), name)->InitProperties();
   bool finished = false;
   frame->OnFinishClick([&] { finished = true; });
-  form->open();
+  form->Open();
   tramvel::headless::click(frame->cmdNext());
   std::printf("current pane %d\n", frame->CurrentPaneIndex());
   return frame->CurrentPaneIndex() == 2 && !finished ? 0 : 1;

@@ -7,25 +7,19 @@
 #include <span>
 #include <string>
 
-#include "tramvel/cli/play_stage.h"
+#include "tramvel/model/play_stage.h"
 #include "tramvel/qt/qt_host.h"
 
 namespace tramvel::qt {
 
-class PlayStage final : public play::Stage {
+class PlayStage final : public model::FormStage {
  public:
   /// Observes the form's events and notices until the stage goes, and plays the user of the
   /// library's modal forms: each is reported through onDialog, then closed as its user would.
   explicit PlayStage(std::shared_ptr<Form> form);
   ~PlayStage() override;
-  PlayStage(const PlayStage&) = delete;
-  PlayStage& operator=(const PlayStage&) = delete;
 
-  host::FormHost& form() override { return *form_; }
-  std::shared_ptr<host::Extender> extender(std::string_view control) override;
-  std::vector<std::shared_ptr<host::Widget>> widgets(std::string_view control) override;
   const host::Widget* focused(std::string_view control) override;
-  host::EventSource* events(std::string_view control) override;
   void click(host::Widget& w) override { qt::click(w); }
   void dblClick(host::Widget& w) override { qt::dblClick(w); }
   /// Through pageOpener; without one the play stage's refusal.

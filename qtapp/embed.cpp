@@ -1,6 +1,6 @@
 // The embedding API: a form with its controls found by name, run in an event loop.
 
-#include "tramvel/qt/embed.h"
+#include "tramvel/qtapp/embed.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "tramvel/host/error.h"
-#include "tramvel/qt/load.h"
+#include "tramvel/qtapp/load.h"
 
 namespace tramvel::qt {
 

@@ -19,7 +19,7 @@
 #include "tramvel/host/control.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qt/appearance.h"
-#include "tramvel/qt/design.h"
+#include "tramvel/qtapp/design.h"
 
 namespace tramvel::qt {
 

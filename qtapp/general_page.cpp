@@ -5,7 +5,7 @@
 #include "tramvel/host/widget_forwarding.h"
 #include "tramvel/pages/property_pages.h"
 #include "tramvel/qt/appearance.h"
-#include "tramvel/qt/design.h"
+#include "tramvel/qtapp/design.h"
 
 namespace tramvel::qt {
 

@@ -1,6 +1,6 @@
 // The design-time view: selection by clicking, the Properties dialog, saving.
 
-#include "tramvel/qt/design.h"
+#include "tramvel/qtapp/design.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,8 +18,8 @@
 #include <QVBoxLayout>
 
 #include "tramvel/host/error.h"
-#include "tramvel/qt/load.h"
 #include "tramvel/qt/views.h"
+#include "tramvel/qtapp/load.h"
 
 namespace tramvel::qt {
 

@@ -1,6 +1,6 @@
 // Rendering forms to pictures.
 
-#include "tramvel/qt/render.h"
+#include "tramvel/qtapp/render.h"
 
 #include <QBuffer>
 #include <QWidget>

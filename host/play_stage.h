@@ -1,6 +1,7 @@
 #pragma once
-/// What the play actions need of a host's open form. The headless host has one
-/// (HeadlessStage); another host implements the same to run the same actions.
+/// What the play actions need of a host's open form: the interface between the scripted driver
+/// (the `tramvel` command's play and render) and each host, which implements it
+/// (headless::PlayStage, qt::PlayStage).
 
 #include <functional>
 #include <memory>

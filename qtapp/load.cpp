@@ -1,6 +1,6 @@
 // Form files on the Qt host, through the form-file library.
 
-#include "tramvel/qt/load.h"
+#include "tramvel/qtapp/load.h"
 
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"

@@ -1,6 +1,6 @@
 // The application object of programs that have none of their own.
 
-#include "tramvel/qt/app.h"
+#include "tramvel/qtapp/app.h"
 
 #include <QApplication>
 

@@ -1,0 +1,35 @@
+#pragma once
+/// The play stage of the headless host: `tramvel play` runs its actions on a headless form
+/// through it.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tramvel/headless/headless.h"
+#include "tramvel/model/play_stage.h"
+
+namespace tramvel::headless {
+
+/// Plays the user of the library's modal forms too: reports each through onDialog, then
+/// closes it with its cmdClose button.
+class PlayStage final : public model::FormStage {
+ public:
+  explicit PlayStage(std::shared_ptr<Form> form);
+  ~PlayStage() override;
+
+  const host::Widget* focused(std::string_view control) override;
+  void click(host::Widget& w) override { headless::click(w); }
+  void dblClick(host::Widget& w) override { headless::dblClick(w); }
+  /// A PageSession on the form; 438 (source "headless") for a name it does not hold.
+  std::unique_ptr<play::Page> openPage(const host::PageClass& cls,
+                                       std::span<const std::string> controls) override;
+
+  Form& headlessForm() { return *form_; }
+
+ private:
+  std::shared_ptr<Form> form_;
+};
+
+}  // namespace tramvel::headless

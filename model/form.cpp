@@ -1,0 +1,410 @@
+// The form model shared by the hosts: forms, sites, extenders and surface values.
+
+#include "tramvel/model/form.h"
+
+#include <algorithm>
+
+#include "tramvel/host/automation.h"
+#include "tramvel/host/error.h"
+#include "tramvel/version.h"
+
+namespace tramvel::model {
+
+using host::Boolean;
+using host::Variant;
+
+Application::Application()
+    : title(build::kTitle),
+      major(build::kMajor),
+      minor(build::kMinor),
+      revision(build::kRevision),
+      legalCopyright(build::kLegalCopyright) {}
+
+// ---- Surface ------------------------------------------------------------------------------
+
+float Surface::Width() const {
+  check("Width");
+  return width_;
+}
+float Surface::Height() const {
+  check("Height");
+  return height_;
+}
+void Surface::SetWidth(float v) {
+  check("Width", "set");
+  if (v < 0) host::raise(host::errc::InvalidPropertyValue);
+  if (v == width_) return;
+  width_ = v;
+  changed();
+  site_.notifyResize();
+}
+void Surface::SetHeight(float v) {
+  check("Height", "set");
+  if (v < 0) host::raise(host::errc::InvalidPropertyValue);
+  if (v == height_) return;
+  height_ = v;
+  changed();
+  site_.notifyResize();
+}
+float Surface::ScaleWidth() const {
+  check("ScaleWidth");
+  return std::max(0.0f, width_ - (borderStyle_ ? 2 * borderTwips() : 0));
+}
+float Surface::ScaleHeight() const {
+  check("ScaleHeight");
+  return std::max(0.0f, height_ - (borderStyle_ ? 2 * borderTwips() : 0));
+}
+int16_t Surface::BorderStyle() const {
+  check("BorderStyle");
+  return borderStyle_;
+}
+void Surface::SetBorderStyle(int16_t v) {
+  check("BorderStyle", "set");
+  if (v != 0 && v != 1) host::raise(host::errc::InvalidPropertyValue);
+  borderStyle_ = v;
+  changed();
+}
+uint32_t Surface::BackColor() const {
+  check("BackColor");
+  return backColor_;
+}
+void Surface::SetBackColor(uint32_t v) {
+  check("BackColor", "set");
+  backColor_ = v;
+  changed();
+}
+int16_t Surface::BackStyle() const {
+  check("BackStyle");
+  return backStyle_;
+}
+void Surface::SetBackStyle(int16_t v) {
+  check("BackStyle", "set");
+  if (v != 0 && v != 1) host::raise(host::errc::InvalidPropertyValue);
+  backStyle_ = v;
+  changed();
+}
+std::shared_ptr<host::Picture> Surface::Picture() const {
+  check("Picture");
+  return picture_;
+}
+void Surface::SetPicture(std::shared_ptr<host::Picture> v) {
+  check("Picture", "set");
+  picture_ = std::move(v);
+  changed();
+}
+std::shared_ptr<host::Picture> Surface::Palette() const {
+  check("Palette");
+  return palette_;
+}
+void Surface::SetPalette(std::shared_ptr<host::Picture> v) {
+  check("Palette", "set");
+  palette_ = std::move(v);
+}
+int16_t Surface::PaletteMode() const {
+  check("PaletteMode");
+  return paletteMode_;
+}
+void Surface::SetPaletteMode(int16_t v) {
+  check("PaletteMode", "set");
+  // Halftone, use z-order, custom, container, none, object.
+  if (v < 0 || v > 5) host::raise(host::errc::InvalidPropertyValue);
+  paletteMode_ = v;
+}
+std::shared_ptr<host::Font> Surface::Font() const {
+  check("Font");
+  return font_;
+}
+void Surface::SetFont(std::shared_ptr<host::Font> v) {
+  check("Font", "set");
+  font_ = std::move(v);
+  fontChanged();
+}
+void Surface::setSizeQuietly(float w, float h) {
+  width_ = w;
+  height_ = h;
+  changed();
+}
+
+// ---- Site ---------------------------------------------------------------------------------
+
+Site::Site(const std::shared_ptr<Form>& form, std::string name, const host::ClassInfo* cls)
+    : form_(form), name_(std::move(name)), class_(cls) {
+  events_.delivered = [this](int32_t dispid, std::span<const Variant> args) {
+    if (auto f = form_.lock()) f->delivered(name_, *class_, dispid, args);
+  };
+}
+
+Boolean Site::AmbientUserMode() {
+  check("Ambient", "UserMode");
+  auto f = form_.lock();
+  if (!f) host::raise(host::errc::ClientSiteNotAvailable);
+  return host::toBool16(f->UserMode());
+}
+
+std::string Site::AmbientDisplayName() {
+  check("Ambient", "DisplayName");
+  return name_;
+}
+
+std::shared_ptr<host::Extender> Site::Extender() {
+  check("Extender");
+  auto e = extender_.lock();
+  if (!e || !form_.lock()) host::raise(host::errc::ClientSiteNotAvailable);
+  return e;
+}
+
+void Site::PropertyChanged(std::string_view name) {
+  check("PropertyChanged");
+  if (auto f = form_.lock()) f->notice(name_, name);
+}
+
+float Site::ScaleX(float v, host::ScaleMode from, host::ScaleMode to) {
+  check("ScaleX");
+  auto f = form_.lock();
+  return host::convertScale(v, from, to, f ? f->TwipsPerUnit() : 1.0f);
+}
+
+float Site::ScaleY(float v, host::ScaleMode from, host::ScaleMode to) {
+  check("ScaleY");
+  auto f = form_.lock();
+  return host::convertScale(v, from, to, f ? f->TwipsPerUnit() : 1.0f);
+}
+
+std::shared_ptr<host::Picture> Site::LoadPicture() {
+  check("LoadPicture");
+  return host::Picture::empty();
+}
+
+void Site::notifyResize() {
+  if (auto c = control_.lock()) c->Resize();
+}
+
+// ---- Extender -----------------------------------------------------------------------------
+
+Extender::Extender(std::weak_ptr<Form> form, std::string name, std::string typeName)
+    : form_(std::move(form)), name_(std::move(name)), typeName_(std::move(typeName)) {}
+
+float Extender::twipsPerUnit() const {
+  auto f = form_.lock();
+  return f ? f->TwipsPerUnit() : 1.0f;
+}
+
+float Extender::Left() const {
+  check("Left");
+  return left_;
+}
+float Extender::Top() const {
+  check("Top");
+  return top_;
+}
+float Extender::Width() const {
+  check("Width");
+  return site_ ? site_->Surface().Width() / twipsPerUnit() : width_;
+}
+float Extender::Height() const {
+  check("Height");
+  return site_ ? site_->Surface().Height() / twipsPerUnit() : height_;
+}
+void Extender::SetLeft(float v) {
+  check("Left", "set");
+  left_ = v;
+  moved();
+}
+void Extender::SetTop(float v) {
+  check("Top", "set");
+  top_ = v;
+  moved();
+}
+void Extender::setPlace(float left, float top) {
+  left_ = left;
+  top_ = top;
+  moved();
+}
+Boolean Extender::Visible() const {
+  check("Visible");
+  return visible_;
+}
+void Extender::SetVisible(Boolean v) {
+  check("Visible", "set");
+  visible_ = host::toBool16(v != 0);
+  visibilityChanged();
+}
+void Extender::ZOrder(int16_t position) {
+  check("ZOrder");
+  auto f = form_.lock();
+  if (!f) host::raise(host::errc::ClientSiteNotAvailable);
+  f->restack(*this, position == 0);
+}
+std::shared_ptr<host::Form> Extender::Parent() const {
+  check("Parent");
+  auto f = form_.lock();
+  if (!f) host::raise(host::errc::ClientSiteNotAvailable);
+  return f;
+}
+
+Variant Extender::GetProperty(std::string_view name) {
+  if (host::sameName(name, "Name")) return Variant::ofString(name_);
+  if (host::sameName(name, "Left")) return Variant::ofSingle(Left());
+  if (host::sameName(name, "Top")) return Variant::ofSingle(Top());
+  if (host::sameName(name, "Width")) return Variant::ofSingle(Width());
+  if (host::sameName(name, "Height")) return Variant::ofSingle(Height());
+  if (host::sameName(name, "Visible")) return Variant::ofBoolean(Visible());
+  if (!object_) host::raise(host::errc::NoSuchMember);
+  return host::getProperty(*object_, name);
+}
+
+void Extender::PutProperty(std::string_view name, const Variant& value) {
+  if (host::sameName(name, "Left")) return SetLeft(value.toSingle());
+  if (host::sameName(name, "Top")) return SetTop(value.toSingle());
+  if (host::sameName(name, "Visible")) return SetVisible(value.toBoolean());
+  if (host::sameName(name, "Name")) host::raise(host::errc::PropertyReadOnly);
+  if (!object_) host::raise(host::errc::NoSuchMember);
+  host::putProperty(*object_, name, value);
+}
+
+// ---- Form ---------------------------------------------------------------------------------
+
+Form::Form(std::string name, bool userMode, float twipsPerUnit, std::string source)
+    : name_(std::move(name)),
+      userMode_(userMode),
+      twipsPerUnit_(twipsPerUnit > 0 ? twipsPerUnit : 1),
+      source_(std::move(source)) {}
+
+Form::~Form() = default;
+
+void Form::SetCaption(const std::string& c) {
+  caption_ = c;
+  captionChanged();
+}
+
+void Form::SetFormSize(float w, float h) {
+  width_ = w;
+  height_ = h;
+  sizeChanged();
+}
+
+void Form::index(const std::shared_ptr<model::Extender>& e) {
+  e->zorder_ = ++front_;
+  controls_.push_back(e);
+  byName_.emplace(e->name_, e);
+}
+
+void Form::unindex(std::string_view name) {
+  if (auto it = byName_.find(name); it != byName_.end()) byName_.erase(it);
+}
+
+std::shared_ptr<host::UserControl> Form::AddControl(const host::ControlClass& cls,
+                                                    const std::string& name) {
+  if (find(name))
+    host::raise(host::errc::InvalidProcedureCall, source_, "A control named " + name + " exists");
+  Entry entry = createEntry(*cls.info, name);
+  entry.site->extender_ = entry.extender;
+  entry.extender->site_ = entry.site;
+  index(entry.extender);
+  try {
+    entry.extender->object_ = cls.create(entry.site);
+  } catch (...) {
+    controls_.pop_back();
+    unindex(name);
+    throw;
+  }
+  entry.site->control_ = entry.extender->object_;
+  return entry.extender->object_;
+}
+
+void Form::adoptForeign(std::shared_ptr<model::Extender> e) {
+  if (find(e->Name()))
+    host::raise(host::errc::InvalidProcedureCall, source_,
+                "A control named " + e->name_ + " exists");
+  index(e);
+}
+
+void Form::PlaceControl(std::string_view name, float left, float top, float w, float h) {
+  auto e = find(name);
+  if (!e) return;
+  e->width_ = w;
+  e->height_ = h;
+  e->setPlace(left, top);
+  if (e->site_) {
+    auto& surface = static_cast<model::Surface&>(e->site_->Surface());
+    surface.setSizeQuietly(w * twipsPerUnit_, h * twipsPerUnit_);
+  }
+}
+
+void Form::ResizeControl(std::string_view name) {
+  if (auto e = find(name); e && e->site_) e->site_->notifyResize();
+}
+
+void Form::ShowControl(std::string_view name) {
+  if (auto c = control(name)) c->Show();
+}
+
+void Form::Open() {
+  opening();
+  auto order = controls_;
+  for (const auto& e : order)
+    if (const auto& site = static_cast<model::Extender&>(*e).site_) site->notifyResize();
+  showing();
+  for (const auto& e : order)
+    if (auto c = e->Object()) c->Show();
+}
+
+bool Form::remove(std::string_view name) {
+  auto it = std::find_if(controls_.begin(), controls_.end(),
+                         [&](const auto& e) { return e->Name() == name; });
+  if (it == controls_.end()) return false;
+  // Keep the entry alive until neither the order nor the index refers to it.
+  auto keep = std::static_pointer_cast<model::Extender>(*it);
+  controls_.erase(it);
+  unindex(keep->Name());
+  removed(*keep);
+  return true;
+}
+
+void Form::clear() {
+  auto keep = std::move(controls_);
+  auto keepNames = std::move(byName_);
+  controls_.clear();
+  byName_.clear();
+}
+
+std::shared_ptr<model::Extender> Form::find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<host::UserControl> Form::control(std::string_view name) const {
+  auto e = find(name);
+  return e ? e->Object() : nullptr;
+}
+
+std::vector<std::string> Form::stackingOrder() const {
+  std::vector<const model::Extender*> order;
+  order.reserve(controls_.size());
+  for (const auto& e : controls_) order.push_back(static_cast<const model::Extender*>(e.get()));
+  std::stable_sort(order.begin(), order.end(),
+                   [](auto* a, auto* b) { return a->zorder() < b->zorder(); });
+  std::vector<std::string> names;
+  names.reserve(order.size());
+  for (auto* e : order) names.emplace_back(e->Name());
+  return names;
+}
+
+void Form::notice(std::string_view control, std::string_view property) {
+  dirty = true;
+  notices.push_back(std::string(control) + "." + std::string(property));
+  if (onNotice) onNotice(control, property);
+}
+
+void Form::delivered(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
+                     std::span<const host::Variant> args) {
+  if (onEvent) onEvent(control, cls, dispid, args);
+  eventDelivered(control, cls, dispid, args);
+}
+
+void Form::restack(model::Extender& e, bool front) {
+  e.zorder_ = front ? ++front_ : --back_;
+  e.restacked(front);
+}
+
+}  // namespace tramvel::model

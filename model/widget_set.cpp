@@ -1,0 +1,35 @@
+#include "tramvel/model/widget_set.h"
+
+#include <algorithm>
+
+namespace tramvel::model {
+
+std::shared_ptr<host::Widget> WidgetSet::find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+std::vector<host::Widget*> WidgetSet::tabOrder() const {
+  std::vector<host::BoxWidget*> boxes;
+  for (const auto& w : widgets_)
+    if (auto* b = dynamic_cast<host::BoxWidget*>(w.get()); b && b->TabIndex() >= 0)
+      boxes.push_back(b);
+  std::stable_sort(boxes.begin(), boxes.end(),
+                   [](auto* a, auto* b) { return a->TabIndex() < b->TabIndex(); });
+  return {boxes.begin(), boxes.end()};
+}
+
+void WidgetSet::remember(std::shared_ptr<host::Widget> w) {
+  std::string name(w->Name());
+  if (byName_.count(name))
+    host::raise(host::errc::InvalidProcedureCall, source_, "A widget of that name exists");
+  byName_.emplace(std::move(name), w);
+  widgets_.push_back(std::move(w));
+}
+
+void WidgetSet::clearWidgets() {
+  byName_.clear();
+  while (!widgets_.empty()) widgets_.pop_back();
+}
+
+}  // namespace tramvel::model

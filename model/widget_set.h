@@ -1,0 +1,55 @@
+#pragma once
+/// The bookkeeping of one owner's widgets (a control's surface, a property page, a modal form),
+/// the same on every host: creation order, lookup by name, tab order. A host derives its widget
+/// factory from it and hands each widget it makes to adopt().
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tramvel/host/error.h"
+#include "tramvel/host/widgets.h"
+
+namespace tramvel::model {
+
+class WidgetSet : public host::WidgetFactory {
+ public:
+  /// source: the error source of a refused widget name ("headless", "Tramvel").
+  explicit WidgetSet(std::string source) : source_(std::move(source)) {}
+  ~WidgetSet() override = default;
+  WidgetSet(const WidgetSet&) = delete;
+  WidgetSet& operator=(const WidgetSet&) = delete;
+
+  /// The widget of that name, or null.
+  std::shared_ptr<host::Widget> find(std::string_view name) const;
+  /// Every widget in creation order.
+  const std::vector<std::shared_ptr<host::Widget>>& all() const noexcept { return widgets_; }
+  /// Widgets that have a place in the tab order (TabIndex 0 or more, labels included), in
+  /// TabIndex order; equal indexes keep their creation order.
+  std::vector<host::Widget*> tabOrder() const;
+
+  /// Whether the owner can take the focus now (a form that is not shown cannot).
+  std::function<bool()> canFocus;
+  bool focusable() const { return canFocus ? canFocus() : true; }
+
+ protected:
+  /// Takes a new widget into the set; a second widget of one name is refused (error 5).
+  template <class T>
+  std::shared_ptr<T> adopt(std::shared_ptr<T> w) {
+    remember(w);
+    return w;
+  }
+  /// Drops every widget, last first.
+  void clearWidgets();
+
+ private:
+  void remember(std::shared_ptr<host::Widget> w);
+  std::string source_;
+  std::vector<std::shared_ptr<host::Widget>> widgets_;
+  std::map<std::string, std::shared_ptr<host::Widget>, std::less<>> byName_;
+};
+
+}  // namespace tramvel::model

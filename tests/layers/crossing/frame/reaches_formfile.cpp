@@ -1,0 +1,3 @@
+// A control that reaches the form files: the check must name this line.
+
+#include "tramvel/formfile/form_file.h"

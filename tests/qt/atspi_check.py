@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""What a screen reader sees of a wizard: runs `tramvel run FORM` in a real window and walks
+its accessible tree through the AT-SPI registry, as assistive technology does. Checks the names
+and roles of the window, the frame, the panes, the image area, the groove and the buttons, then
+presses Next through the button's accessible action and listens for the step announcement.
+
+Needs a session bus and an X server (run under dbus-run-session and xvfb-run). Exits 77 when
+pyatspi or the display is missing."""
+
+import json
+import os
+import subprocess
+import sys
+import time
+
+try:
+    import gi  # noqa: F401
+    import pyatspi
+    from gi.repository import GLib
+except ImportError as e:
+    print(f"skipped: {e}")
+    sys.exit(77)
+
+if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+    print("skipped: needs an X display and a session bus")
+    sys.exit(77)
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def states(o):
+    return o.getState()
+
+
+def showing(o):
+    return states(o).contains(pyatspi.STATE_SHOWING)
+
+
+def walk(o):
+    yield o
+    for c in o:
+        if c is not None:
+            yield from walk(c)
+
+
+def find_app(name, proc, timeout=30):
+    end = time.time() + timeout
+    while time.time() < end and proc.poll() is None:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name == name and app.childCount > 0:
+                # The window is there once the frame's buttons are.
+                if any(o.getRole() == pyatspi.ROLE_PUSH_BUTTON for o in walk(app)):
+                    return app
+        time.sleep(0.2)
+    return None
+
+
+def run_loop_for(seconds, then=None):
+    def stop():
+        pyatspi.Registry.stop()
+        return False
+
+    if then:
+        GLib.timeout_add(100, lambda: (then(), False)[1])
+    GLib.timeout_add(int(seconds * 1000), stop)
+    pyatspi.Registry.start()
+
+
+def main():
+    tramvel, form_file = sys.argv[1], sys.argv[2]
+    with open(form_file, encoding="utf-8") as f:
+        form = json.load(f)
+    caption = form["form"]["caption"]
+    panes = sorted(
+        (c["properties"]["PaneIndex"], c["properties"]["Caption"])
+        for c in form["controls"] if c["class"] == "Tramvel.WizardPane")
+    names = [cap.split("\n")[0].strip() for _, cap in panes]
+
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+               QT_QPA_PLATFORM="xcb")
+    app_proc = subprocess.Popen([tramvel, "run", form_file], env=env)
+    try:
+        app = find_app("tramvel", app_proc)
+        if not check(app is not None,
+                     f"the application appears on the desktop (exit {app_proc.poll()})"):
+            return
+        everything = list(walk(app))
+
+        def by_role(role):
+            return [o for o in everything if o.getRole() == role]
+
+        windows = by_role(pyatspi.ROLE_FRAME)
+        check(len(windows) == 1 and windows[0].name == caption,
+              f"one window, named by the form's caption {caption!r}")
+        panels = [o for o in by_role(pyatspi.ROLE_PANEL) if o.name == caption]
+        check(len(panels) == 1, "the frame is a grouping named after the form")
+
+        pages = by_role(pyatspi.ROLE_PAGE_TAB)
+        check(sorted(p.name for p in pages) == sorted(names),
+              "each pane is a page named by its caption's first line")
+        current = [p.name for p in pages if showing(p)]
+        check(current == [names[0]], "only the first step's page is showing")
+
+        images = [o for o in by_role(pyatspi.ROLE_IMAGE) if showing(o)]
+        check(len(images) == 1 and images[0].name in (names[0], caption),
+              "the image area is a graphic named by the pane's or the frame's caption")
+        separators = [o for o in by_role(pyatspi.ROLE_SEPARATOR) if showing(o)]
+        check(len(separators) == 1, "the groove is one separator")
+
+        buttons = {b.name: b for b in by_role(pyatspi.ROLE_PUSH_BUTTON)}
+        check(set(buttons) >= {"< Back", "Next >", "Cancel"}, "Back, Next and Cancel buttons")
+        check(all(states(b).contains(pyatspi.STATE_FOCUSABLE) for b in buttons.values()),
+              "every button can take the focus")
+        step1 = f"Step 1 of {len(names)}"
+        check(step1 in buttons["Next >"].description,
+              f"the focused Next button tells the first step ({step1})")
+
+        # Next through its accessible action, with listeners on what a reader speaks: the
+        # focused button's new description, and a notification that shows.
+        heard, notified = [], []
+
+        # Qt 6.4 sends the object in place of the new text, so the text is read from the
+        # event's source, as a screen reader reads the description of its focus.
+        def on_description(event):
+            text = event.any_data if isinstance(event.any_data, str) else ""
+            heard.append(text or event.source.description)
+
+        def on_showing(event):
+            if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                notified.append(event.source.name)
+
+        listeners = [(on_description, "object:property-change:accessible-description"),
+                     (on_showing, "object:state-changed:showing")]
+        for callback, kind in listeners:
+            pyatspi.Registry.registerEventListener(callback, kind)
+
+        def press_next():
+            action = buttons["Next >"].queryAction()
+            for i in range(action.nActions):
+                if action.getName(i) in ("Press", "press", "click"):
+                    action.doAction(i)
+                    return
+            action.doAction(0)
+
+        run_loop_for(3, then=press_next)
+        for callback, kind in listeners:
+            pyatspi.Registry.deregisterEventListener(callback, kind)
+        step2 = f"Step 2 of {len(names)}"
+        announcement = f"{names[1]} {step2}"
+        check(heard == [announcement],
+              f"pressing Next changes the focused button's description once to "
+              f"{announcement!r} (heard {heard!r})")
+        check(notified == [announcement],
+              f"and shows one notification saying so (notified {notified!r})")
+        pages = [o for o in walk(app) if o.getRole() == pyatspi.ROLE_PAGE_TAB]
+        check([p.name for p in pages if showing(p)] == [names[1]],
+              "the second step's page is showing")
+
+        cancel = buttons["Cancel"].queryAction()
+        cancel.doAction(0)
+        try:
+            code = app_proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            code = None
+        check(code == 3, f"Cancel pressed through its action closes the wizard (exit {code})")
+    finally:
+        if app_proc.poll() is None:
+            app_proc.terminate()
+            app_proc.wait(timeout=10)
+
+
+main()
+if failures:
+    print(f"{len(failures)} check(s) failed")
+    sys.exit(1)
