@@ -22,7 +22,7 @@ namespace tramvel::formfile {
 inline constexpr size_t kMaxFormBytes = size_t{64} << 20;
 inline constexpr int kMaxDepth = 64;
 /// The most controls a form holds.
-inline constexpr size_t kMaxControls = 100000;
+inline constexpr size_t kMaxControls = 200000;
 
 /// A file refused as a whole. what() is "path:line:column: message", or "path: message" when
 /// the fault has no place in the text (the file cannot be opened).

@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureLimit, ::testing::ValuesIn(kPictureCase
 
 // ---- Controls ---------------------------------------------------------------------------------
 
-TEST(ControlLimit, AHundredThousandControlsLoadAndOneMoreIsRefusedWhereItStarts) {
+TEST(ControlLimit, TwoHundredThousandControlsLoadAndOneMoreIsRefusedWhereItStarts) {
   auto form = [](size_t panes) {
     std::string text = R"({"format": "tramvel-form", "version": 1, "form": {"name": "F"},
 "controls": [)";
@@ -227,7 +227,7 @@ TEST(ControlLimit, AHundredThousandControlsLoadAndOneMoreIsRefusedWhereItStarts)
     ASSERT_TRUE(e.at());
     EXPECT_EQ(e.at()->line, 2 + static_cast<uint32_t>(kMaxControls));
     EXPECT_EQ(e.at()->column, 1);
-    EXPECT_EQ(e.message(), "a form holds at most 100000 controls; this is control 100001");
+    EXPECT_EQ(e.message(), "a form holds at most 200000 controls; this is control 200001");
   }
 }
 
@@ -318,7 +318,7 @@ TEST_F(WriterLimit, NamesPlacesAndCountsTheReaderRefusesFailTheSave) {
          for (size_t i = 1; i <= kMaxControls; ++i)
            d.controls.push_back(pane("Q" + std::to_string(i)));
        },
-       "the form has 100001 controls; a form file holds at most 100000"},
+       "the form has 200001 controls; a form file holds at most 200000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
