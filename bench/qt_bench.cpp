@@ -125,8 +125,9 @@ double runToEnd(benchmark::State& state, std::vector<std::string> args) {
   return seconds(t1 - t0);
 }
 
-// From process start to the first picture of the sample written, beside a QWizard program
-// that draws one page.
+// From process start to the first picture of the sample written, beside a four-page QWizard
+// program with the sample's side picture as its watermark that draws its first page. The two
+// run in turn in each iteration.
 void BM_StartUp(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / ("tramvel-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -134,7 +135,7 @@ void BM_StartUp(benchmark::State& state) {
   for (auto _ : state) {
     double ours = runToEnd(
         state, {TRAMVEL_COMMAND, "render", TRAMVEL_SAMPLE, "-o", (dir / "ours.png").string()});
-    double peer = runToEnd(state, {QWIZARD_RENDER, (dir / "peer.png").string()});
+    double peer = runToEnd(state, {QWIZARD_RENDER, (dir / "peer.png").string(), TRAMVEL_WATERMARK});
     oursTime += ours;
     peerTime += peer;
     state.SetIterationTime(ours);

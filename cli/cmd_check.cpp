@@ -1,31 +1,56 @@
-// tramvel check: loads a form at run time and lists what loading skipped.
+// tramvel check: loads a form at run time, lists what loading skipped and warns about faults of
+// the wizard's flow.
 
 #include <ostream>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "tramvel/cli/command.h"
+#include "tramvel/cli/flow.h"
 #include "tramvel/cli/play_format.h"
 #include "tramvel/cli/play_headless.h"
+#include "tramvel/formfile/file_layer.h"
+#include "tramvel/formfile/form_file.h"
 
 namespace tramvel::cli {
 
 namespace {
 
 constexpr std::string_view kHelp =
-    "usage: tramvel check FORM\n"
+    "usage: tramvel check FORM [--strict]\n"
     "\n"
     "Loads FORM as a running form loads it and lists, one a line, each saved entry that loading\n"
-    "skipped and why. Exit status 0 when the form loads, 1 when it is not a form.\n";
+    "skipped and why:\n"
+    "  CTL.ENTRY: error N (SOURCE): DESCRIPTION\n"
+    "  CTL.ENTRY: not a saved setting of TYPE\n"
+    "then checks the wizard's flow and prints a warning for each fault found in it:\n"
+    "  FORM:LINE:COLUMN: warning: CTL.PROPERTY: MESSAGE\n"
+    "for two panes of one PaneIndex (the frame never shows the second), a Back or Next target\n"
+    "that names no pane on a step where that button is enabled and visible, a pane that no path\n"
+    "of Next and Back from the first shown pane reaches, no finish step within reach, and a\n"
+    "finish step whose Next button is disabled or hidden. LINE:COLUMN is where the property's\n"
+    "value stands in FORM, or the control when the file does not hold the property.\n"
+    "Names and texts are printed escaped (\\\\, \\n, \\t, \\x1b, ...).\n"
+    "\n"
+    "Exit status 0 when the form loads (whatever was listed), 1 when it is not a form or, with\n"
+    "--strict, when anything was listed or warned about, 2 on a usage error.\n";
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  using play::escape;
   std::string path;
+  bool strict = false;
   for (std::string_view a : args) {
     if (a == "--help" || a == "-h") {
       out << kHelp;
       return kOk;
     }
+    if (a == "--strict") {
+      strict = true;
+      continue;
+    }
     if ((a.size() > 1 && a[0] == '-') || !path.empty()) {
-      err << "tramvel check: unexpected argument '" << a << "'\n" << kHelp;
+      err << "tramvel check: unexpected argument '" << escape(a) << "'\n" << kHelp;
       return kUsage;
     }
     path = std::string(a);
@@ -35,25 +60,47 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     return kUsage;
   }
   play::LoadedForm loaded;
+  std::string text;
+  try {
+    // For the places of the flow's warnings; a file that cannot be read is refused below.
+    text = formfile::systemFiles().read(path, formfile::kMaxFormBytes);
+  } catch (const formfile::FileError&) {
+  }
   try {
     loaded = play::loadHeadless(path, /*userMode=*/true);
   } catch (const formfile::FormError& e) {
-    err << "tramvel check: " << e.what() << "\n";
+    err << "tramvel check: " << escape(e.what()) << "\n";
     return kRefused;
   } catch (const host::Error& e) {
-    err << "tramvel check: " << path << ": cannot load: " << play::formatError(e) << "\n";
+    err << "tramvel check: " << escape(path) << ": cannot load: " << play::formatError(e) << "\n";
     return kRefused;
   }
+  size_t reported = loaded.skipped.size();
   for (const auto& s : loaded.skipped) {
-    out << s.control << '.' << s.entry << ": ";
+    out << escape(s.control) << '.' << escape(s.entry) << ": ";
     if (s.error) {
       out << play::formatError(*s.error) << '\n';
     } else {
       auto control = loaded.form->control(s.control);
-      out << "not a saved setting of " << (control ? control->TypeName() : "this control") << '\n';
+      out << "not a saved setting of " << (control ? escape(control->TypeName()) : "this control")
+          << '\n';
     }
   }
-  return kOk;
+
+  flow::Positions positions(text);
+  std::set<std::tuple<std::string, std::string, std::string>> said;
+  for (const flow::Flow& f : flow::readFlows(*loaded.form)) {
+    auto saved = [&](std::string_view pane) { return positions.has(pane, "PaneIndex"); };
+    for (const flow::Warning& w : flow::checkFlow(f, saved)) {
+      if (!said.insert({w.control, w.property, w.message}).second) continue;
+      formfile::Position at = positions.at(w.control, w.property);
+      out << escape(path) << ':' << at.line << ':' << at.column
+          << ": warning: " << escape(w.control) << '.' << escape(w.property) << ": "
+          << escape(w.message) << '\n';
+      ++reported;
+    }
+  }
+  return strict && reported > 0 ? kRefused : kOk;
 }
 
 const Registration reg{

@@ -20,9 +20,19 @@ constexpr std::string_view kHelp =
     "usage: tramvel new FORM [--panes N] [--force]\n"
     "\n"
     "Writes a new form file FORM with WizardControl1 and N panes (3 when not given), drawn as\n"
-    "the form designer draws them. An existing file is not replaced unless --force is given.\n";
+    "the form designer draws them, over the frame's pane area and cascaded so that each can be\n"
+    "clicked at design time. The last pane is a finish step (IsFinishPane True), so the new\n"
+    "wizard runs from its first step to Finish. An existing file is not replaced unless\n"
+    "--force is given.\n"
+    "\n"
+    "Exit status 0 when the form was written, 1 when FORM exists (without --force) or cannot\n"
+    "be saved, 2 on a usage error.\n";
 
 constexpr float kFrameLeft = 120, kFrameTop = 120;
+// Each pane a step below the one before, as the sample's are, so that the top edge of every
+// pane shows at design time; after kCascade panes the next round starts again a little right.
+constexpr float kCascadeTop = 300, kCascadeLeft = 150;
+constexpr int kCascade = 10;
 constexpr int kMaxPanes = 9999;
 
 int usageError(std::ostream& err, const std::string& why) {
@@ -95,8 +105,16 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     // Room around the frame, as a designer leaves it.
     form->SetFormSize(frameExt->Left() * 2 + frameExt->Width(),
                       frameExt->Top() * 2 + frameExt->Height() + 180);
-    for (int i = 1; i <= panes; ++i)
-      draw(*form, WizardPane::controlClass(), "WizardPane" + std::to_string(i), paneLeft, paneTop);
+    for (int i = 1; i <= panes; ++i) {
+      int step = (i - 1) % kCascade, round = (i - 1) / kCascade % kCascade;
+      draw(*form, WizardPane::controlClass(), "WizardPane" + std::to_string(i),
+           paneLeft + static_cast<float>(round) * kCascadeLeft / perUnit,
+           paneTop + static_cast<float>(step) * kCascadeTop / perUnit);
+    }
+    // As the developer sets it in the property browser.
+    if (panes > 0)
+      form->extender("WizardPane" + std::to_string(panes))
+          ->PutProperty("IsFinishPane", host::Variant::ofBoolean(host::True));
     formfile::writeForm(path, formfile::captureForm(*form));
   } catch (const formfile::SaveError& e) {
     err << "tramvel new: cannot save " << e.what() << "\n";

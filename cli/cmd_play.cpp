@@ -1,5 +1,7 @@
 // tramvel play: runs a form on the headless host and prints every event and result.
 
+#include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,14 +11,20 @@
 #include "tramvel/cli/play_format.h"
 #include "tramvel/cli/play_headless.h"
 #include "tramvel/cli/play_pages.h"
+#include "tramvel/cli/play_script.h"
+#include "tramvel/formfile/file_layer.h"
+#include "tramvel/formfile/form_file.h"
 #include "tramvel/headless/play_stage.h"
 
 namespace tramvel::cli {
 
 namespace {
 
+using play::escape;
+
 constexpr std::string_view kHelp =
-    "usage: tramvel play FORM [--design] [--notices] ACTION...\n"
+    "usage: tramvel play FORM [--design] [--notices] [--strict] [--script FLOW]\n"
+    "                         [--golden FILE [--update-golden]] ACTION...\n"
     "\n"
     "Opens FORM on the headless host as a running form opens (--design: as the designer opens\n"
     "it), runs the actions in order and prints one line for each event, change notice (with\n"
@@ -60,21 +68,76 @@ constexpr std::string_view kHelp =
     "\n"
     "values: True, False, 42, 2.5, 0x8000000F, \"text\", Nothing, empty, picture:PATH\n"
     "\n"
-    "A picture file that the form names but that is not there prints, on stderr, before the\n"
-    "first event:\n"
+    "lines besides events and results:\n"
+    "  error N (SOURCE): DESCRIPTION  an action failed\n"
+    "  skipped: PROCEDURE: error N (SOURCE): DESCRIPTION\n"
+    "                                 a guarded procedure skipped a step that failed and went\n"
+    "                                 on; counts as a failure. E.g. a Next click nested too\n"
+    "                                 deeply is skipped with error 28, and a pane's page applied\n"
+    "                                 with its unchanged PaneIndex skips that step with error\n"
+    "                                 380, as the uniqueness walk meets the pane itself\n"
+    "  failed: [FLOW:LINE: ]ACTION: LINE\n"
+    "                                 with --strict, at the end: each failure again, with the\n"
+    "                                 action it happened in\n"
+    "Names, texts and messages are printed escaped (\\\", \\\\, \\n, \\t, \\x1b, ...), so one\n"
+    "line is always one line.\n"
+    "\n"
+    "On stderr, before the first event, for a picture file that the form names but that is\n"
+    "not there:\n"
     "  warning: CTL.PROP: picture file not found: PATH\n"
     "(one that is there but cannot be used: \"picture file not used: PATH: error N (SOURCE):\n"
     "DESCRIPTION\"). The control goes without it, and save: writes the reference back as read.\n"
     "\n"
-    "Exit status 0 when the form opened and every action ran, 1 when the form could not be\n"
-    "opened, 2 when an action cannot be parsed (then nothing runs).\n";
+    "options:\n"
+    "  --strict                       a failed action (an error line or a skipped step) fails\n"
+    "                                 the run: the failures are listed at the end, exit 4\n"
+    "  --script FLOW                  run the actions of the file FLOW after those given as\n"
+    "                                 words: one action a line, blank lines and lines starting\n"
+    "                                 with # left out, and expectations on what was printed:\n"
+    "    expect:TEXT                  one of the lines printed since the line that the previous\n"
+    "                                 expectation matched (or from the start) equals TEXT; the\n"
+    "                                 lines before it are passed over\n"
+    "    expect~:REGEX                the same for a line in which REGEX (ECMAScript; anchor it\n"
+    "                                 with ^ and $) finds a match\n"
+    "    expect-not:TEXT              no line printed since the line that the previous\n"
+    "                                 expectation matched equals TEXT (it passes over nothing)\n"
+    "                                 The first expectation that fails stops the run: its line in\n"
+    "                                 FLOW, what it expected and the lines printed since the\n"
+    "                                 previous match go to stderr, exit 5\n"
+    "  --golden FILE                  compare the whole output with FILE; on a difference print a\n"
+    "                                 unified diff from FILE to the output on stderr, exit 5\n"
+    "  --update-golden                with --golden: write the output to FILE instead\n"
+    "\n"
+    "Exit status: 0 when the form opened and every action ran (a failed action prints its line\n"
+    "and play goes on), 1 when the form, FLOW or the golden FILE cannot be read or the golden\n"
+    "FILE cannot be written, 2 when an option or an action cannot be parsed (then nothing\n"
+    "runs), 4 when a save: failed, or with --strict when any action failed, 5 when an\n"
+    "expectation or the golden FILE did not match.\n";
+
+int usage(std::ostream& err, const std::string& why) {
+  err << "tramvel play: " << why << "\n" << kHelp;
+  return kUsage;
+}
+
+// The text of a file that play reads beside the form, or nothing with the reason printed.
+std::optional<std::string> readText(const std::string& path, std::string_view what,
+                                    std::ostream& err) {
+  try {
+    return formfile::systemFiles().read(path, formfile::kMaxFormBytes);
+  } catch (const formfile::FileError& e) {
+    err << "tramvel play: cannot read " << what << " " << escape(path) << ": " << escape(e.what())
+        << "\n";
+    return std::nullopt;
+  }
+}
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   play::registerPageActionKinds();
-  std::string path;
-  bool design = false, notices = false;
-  std::vector<play::Action> actions;
-  for (std::string_view a : args) {
+  std::string path, scriptPath, goldenPath;
+  bool design = false, notices = false, strict = false, updateGolden = false;
+  std::vector<play::ScriptStep> steps;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
     if (a == "--help" || a == "-h") {
       out << kHelp;
       return kOk;
@@ -83,23 +146,50 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       design = true;
     } else if (a == "--notices") {
       notices = true;
+    } else if (a == "--strict") {
+      strict = true;
+    } else if (a == "--update-golden") {
+      updateGolden = true;
+    } else if (a == "--script" || a == "--golden") {
+      std::string& target = a == "--script" ? scriptPath : goldenPath;
+      if (++i == args.size() || args[i].empty())
+        return usage(err, std::string(a) + " needs a file");
+      if (!target.empty()) return usage(err, std::string(a) + " is given twice");
+      target = std::string(args[i]);
     } else if (a.size() > 1 && a.substr(0, 2) == "--") {
-      err << "tramvel play: unknown option '" << a << "'\n" << kHelp;
-      return kUsage;
+      return usage(err, "unknown option '" + escape(a) + "'");
     } else if (path.empty()) {
       path = std::string(a);
     } else {
       try {
-        actions.push_back(play::parseAction(a));
+        steps.push_back(play::ScriptStep{play::parseAction(a), std::nullopt});
       } catch (const play::ParseError& e) {
-        err << "tramvel play: cannot parse action '" << a << "': " << e.what() << "\n";
+        err << "tramvel play: cannot parse action '" << escape(a) << "': " << escape(e.what())
+            << "\n";
         return kUsage;
       }
     }
   }
-  if (path.empty()) {
-    err << "tramvel play: no form file given\n" << kHelp;
-    return kUsage;
+  if (path.empty()) return usage(err, "no form file given");
+  if (updateGolden && goldenPath.empty()) return usage(err, "--update-golden needs --golden FILE");
+  if (!scriptPath.empty()) {
+    auto text = readText(scriptPath, "flow file", err);
+    if (!text) return kRefused;
+    try {
+      auto more = play::parseScript(*text, scriptPath);
+      std::move(more.begin(), more.end(), std::back_inserter(steps));
+    } catch (const play::ScriptError& e) {
+      err << "tramvel play: " << escape(scriptPath) << ":" << e.line() << ": " << e.what() << "\n";
+      return kUsage;
+    }
+  }
+  std::optional<std::string> golden;
+  if (!goldenPath.empty() && !updateGolden) {
+    golden = readText(goldenPath, "golden file", err);
+    if (!golden) {
+      err << "tramvel play: write it with --update-golden\n";
+      return kRefused;
+    }
   }
 
   std::unique_ptr<headless::PlayStage> stage;
@@ -109,22 +199,64 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     loaded = play::loadHeadless(path, !design, [&](headless::Form& form) {
       stage = std::make_unique<headless::PlayStage>(form.shared_from_this());
       runner = std::make_unique<play::Runner>(*stage, out, notices);
+      runner->record = true;
     });
   } catch (const formfile::FormError& e) {
-    err << "tramvel play: " << e.what() << "\n";
+    err << "tramvel play: " << escape(e.what()) << "\n";
     return kRefused;
   } catch (const host::Error& e) {
     runner.reset();
-    err << "tramvel play: " << path << ": cannot load: " << play::formatError(e) << "\n";
+    err << "tramvel play: " << escape(path) << ": cannot load: " << play::formatError(e) << "\n";
     return kRefused;
   }
   for (const host::KeptSetting& k : loaded.form->keptSettings) err << play::formatKept(k) << '\n';
   // A failure in the host's notifications is reported like a failed action; the form is open.
   runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
-  runner->runAll(actions);
+  play::ExpectationCursor cursor;
+  bool mismatch = false;
+  for (const play::ScriptStep& step : steps) {
+    if (step.action) {
+      runner->run(*step.action);
+      continue;
+    }
+    if (auto why = cursor.check(*step.expectation, runner->printed)) {
+      out.flush();
+      err << "tramvel play: " << escape(scriptPath) << ":" << step.expectation->line << ": "
+          << why->front() << "\n";
+      for (size_t k = 1; k < why->size(); ++k) err << "  " << (*why)[k] << "\n";
+      mismatch = true;
+      break;
+    }
+  }
+  int status = kOk;
+  if (runner->saveFailed) status = kFailedActions;
+  if (strict && !runner->failures().empty()) {
+    runner->listFailures();
+    status = kFailedActions;
+  }
+  out.flush();
+  std::vector<std::string> printed = std::move(runner->printed);
   runner.reset();
   stage.reset();
-  return kOk;
+  if (mismatch) return kMismatch;
+  if (updateGolden) {
+    std::string text;
+    for (const std::string& l : printed) text += l + "\n";
+    try {
+      formfile::saveAtomically(formfile::systemFiles(), goldenPath, text);
+    } catch (const formfile::FileError& e) {
+      err << "tramvel play: cannot write golden file " << escape(goldenPath) << ": "
+          << escape(e.what()) << "\n";
+      return kRefused;
+    }
+  } else if (golden) {
+    std::string diff = play::unifiedDiff(play::splitLines(*golden), printed, goldenPath, "play");
+    if (!diff.empty()) {
+      err << diff;
+      return kMismatch;
+    }
+  }
+  return status;
 }
 
 const Registration reg{{"play", "Run a form on the headless host and print its events", &run}};

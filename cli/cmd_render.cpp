@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tramvel/cli/command.h"
+#include "tramvel/host/escape.h"
 
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
@@ -19,25 +20,30 @@
 #include "tramvel/qtapp/load.h"
 #include "tramvel/qtapp/play_stage.h"
 #include "tramvel/qtapp/render.h"
+#include "tramvel/qtapp/window.h"
 #endif
 
 namespace tramvel::cli {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: tramvel render FORM -o OUT.png [--design] [ACTION...]\n"
+    "usage: tramvel render FORM -o OUT.png [--design] [--strict] [ACTION...]\n"
     "\n"
     "Opens FORM as a running form opens (--design: as the designer opens it), runs the\n"
     "ACTIONs in order as 'tramvel play' does, printing the same lines, then draws the form's\n"
     "window and writes the picture to OUT.png. Needs no display: without one the offscreen\n"
-    "platform is used. See 'tramvel play --help' for the actions.\n"
+    "platform is used. See 'tramvel play --help' for the actions and their lines.\n"
+    "--strict: a failed action (an error line or a skipped step) fails the run: the picture\n"
+    "is still written, the failures are listed at the end as play lists them\n"
+    "('failed: ACTION: LINE'), exit 4.\n"
     "Exit status: 0 when the picture was written, 1 when FORM cannot be opened or OUT.png\n"
     "cannot be written, 2 on a usage error or an action that cannot be parsed (then nothing\n"
-    "runs).\n";
+    "runs), 4 when the picture was written but a save: failed, or with --strict any action\n"
+    "failed.\n";
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   std::string_view formFile, outFile;
-  bool design = false, haveOut = false;
+  bool design = false, haveOut = false, strict = false;
   std::vector<std::string_view> words;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
@@ -53,8 +59,10 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       haveOut = true;
     } else if (a == "--design") {
       design = true;
+    } else if (a == "--strict") {
+      strict = true;
     } else if (a.size() > 1 && a.substr(0, 2) == "--") {
-      err << "tramvel render: unknown option '" << a << "'\n" << kHelp;
+      err << "tramvel render: unknown option '" << host::escapeText(a, false) << "'\n" << kHelp;
       return kUsage;
     } else if (formFile.empty()) {
       formFile = a;
@@ -75,7 +83,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     try {
       actions.push_back(play::parseAction(w));
     } catch (const play::ParseError& e) {
-      err << "tramvel render: cannot parse action '" << w << "': " << e.what() << "\n";
+      err << "tramvel render: cannot parse action '" << host::escapeText(w, false)
+          << "': " << host::escapeText(e.what(), false) << "\n";
       return kUsage;
     }
   }
@@ -101,17 +110,23 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
             };
             runner = std::make_unique<play::Runner>(*stage, out, false);
           });
+      // The window a running form shows in: the dialog that tramvel run opens.
+      if (!design) qt::shapeRunTimeWindow(*form);
       runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
       runner->runAll(actions);
+      bool failed = runner->saveFailed || (strict && !runner->failures().empty());
+      if (strict) runner->listFailures();
+      out.flush();
       runner.reset();
       stage.reset();
       // What the actions posted (layouts, repaints) lands before the picture is taken.
       QApplication::processEvents();
       qt::savePng(qt::renderForm(*form), std::filesystem::path(outFile));
+      if (failed) status = kFailedActions;
     } catch (const host::Error& e) {
       runner.reset();
       stage.reset();
-      err << "tramvel render: " << e.description() << '\n';
+      err << "tramvel render: " << host::escapeText(e.description(), false) << '\n';
       status = kRefused;
     }
   }
@@ -119,6 +134,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   return status;
 #else
   (void)design;
+  (void)strict;
   err << "tramvel render: this build has no Qt host\n";
   return kRefused;
 #endif

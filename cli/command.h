@@ -3,15 +3,18 @@
 
 #include <iosfwd>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace tramvel::cli {
 
 /// Exit statuses shared by every subcommand.
 inline constexpr int kOk = 0;
-inline constexpr int kRefused = 1;    ///< a refused input (a file that is not a form, ...)
-inline constexpr int kUsage = 2;      ///< a usage error
-inline constexpr int kCancelled = 3;  ///< `run`: cancelled, or closed without Finish
+inline constexpr int kRefused = 1;        ///< a refused input (a file that is not a form, ...)
+inline constexpr int kUsage = 2;          ///< a usage error
+inline constexpr int kCancelled = 3;      ///< `run`: cancelled, or closed without Finish
+inline constexpr int kFailedActions = 4;  ///< `play`, `render`: a save failed, or --strict failures
+inline constexpr int kMismatch = 5;       ///< `play`: an expectation or the golden file differs
 
 struct Command {
   std::string_view name;
@@ -30,6 +33,9 @@ std::span<const Command> commands();
 
 /// The top-level usage: every subcommand with its summary, by name.
 void usage(std::ostream& out);
+
+/// "Version M.N          Build R" of this build, as the About box shows it.
+std::string versionLine();
 
 /// For a command that takes exactly one form file: answers --help and refuses anything else.
 /// Returns the exit status when the command is done, or -1 to go on with args[0].

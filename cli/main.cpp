@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tramvel/cli/command.h"
+#include "tramvel/host/escape.h"
 
 int main(int argc, char** argv) {
   using namespace tramvel::cli;
@@ -20,10 +21,15 @@ int main(int argc, char** argv) {
     usage(std::cout);
     return kOk;
   }
+  if (args[0] == "--version") {
+    std::cout << versionLine() << '\n';
+    return kOk;
+  }
   for (const Command& c : commands()) {
     if (c.name == args[0])
       return c.run(std::span<const std::string_view>(args).subspan(1), std::cout, std::cerr);
   }
-  std::cerr << "tramvel: '" << args[0] << "' is not a tramvel command. See 'tramvel --help'.\n";
+  std::cerr << "tramvel: '" << tramvel::host::escapeText(args[0], false)
+            << "' is not a tramvel command. See 'tramvel --help'.\n";
   return kUsage;
 }

@@ -10,6 +10,8 @@
 #include "tramvel/formfile/loader.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/host/control.h"
+#include "tramvel/host/escape.h"
+#include "tramvel/host/guard.h"
 
 namespace tramvel::play {
 
@@ -161,7 +163,7 @@ Action parseGet(std::string_view arg) {
   auto [ctl, prop] = parseTarget(arg, "a property (CTL.PROP)");
   return Action{std::string(arg), [ctl = ctl, prop = prop](Runner& r) {
                   Variant v = r.control(ctl)->GetProperty(prop);
-                  r.print(ctl + "." + prop + " = " + formatValue(v));
+                  r.print(escape(ctl) + "." + escape(prop) + " = " + formatValue(v));
                 }};
 }
 
@@ -231,24 +233,48 @@ Action parseOff(std::string_view arg) {
                 }};
 }
 
+// once:A.E1:once:B.E2:ACTION is one chain: the levels in order, then the action. Each level,
+// when its event is raised, arms the next. Held flat, a chain of any depth parses, runs and is
+// destroyed without recursion, in memory linear in the word's length.
+struct OnceChain {
+  std::vector<std::pair<std::string, std::string>> levels;
+  Action action;
+};
+
+Action parseInner(std::string_view text);
+
+void armOnce(Runner& r, const std::shared_ptr<const OnceChain>& chain, size_t level) {
+  const auto& [ctl, ev] = chain->levels[level];
+  const host::EventInfo& info = r.event(ctl, ev);
+  host::EventSource& source = r.events(ctl);
+  auto connection = std::make_shared<host::Connection>();
+  int32_t dispid = info.dispid;
+  Runner* runner = &r;
+  *connection = source.connect([=, &source](int32_t id, std::span<Variant>) {
+    if (id != dispid || !*connection) return;
+    source.disconnect(*connection);
+    *connection = host::Connection{};
+    if (level + 1 == chain->levels.size())
+      runner->run(chain->action);
+    else
+      runner->run(Action{{}, [chain, level](Runner& rr) { armOnce(rr, chain, level + 1); }});
+  });
+  r.onceHandlers.emplace_back(&source, *connection);
+}
+
 Action parseOnce(std::string_view arg) {
-  auto [target, rest] = eventAndRest(arg, "once");
-  auto [ctl, ev] = target;
-  auto inner = std::make_shared<Action>(parseAction(rest));
-  return Action{std::string(arg), [ctl = ctl, ev = ev, inner](Runner& r) {
-                  const host::EventInfo& info = r.event(ctl, ev);
-                  host::EventSource& source = r.events(ctl);
-                  auto connection = std::make_shared<host::Connection>();
-                  int32_t dispid = info.dispid;
-                  Runner* runner = &r;
-                  *connection = source.connect([=, &source](int32_t id, std::span<Variant>) {
-                    if (id != dispid || !*connection) return;
-                    source.disconnect(*connection);
-                    *connection = host::Connection{};
-                    runner->run(*inner);
-                  });
-                  r.onceHandlers.emplace_back(&source, *connection);
-                }};
+  auto chain = std::make_shared<OnceChain>();
+  std::string_view rest = arg;
+  while (true) {
+    auto [target, after] = eventAndRest(rest, "once");
+    chain->levels.push_back(std::move(target));
+    rest = after;
+    if (!rest.starts_with("once:")) break;
+    rest.remove_prefix(5);
+  }
+  chain->action = parseInner(rest);
+  return Action{
+      {}, [chain = std::shared_ptr<const OnceChain>(chain)](Runner& r) { armOnce(r, chain, 0); }};
 }
 
 Action parseResize(std::string_view arg) {
@@ -266,7 +292,7 @@ Action parseShow(std::string_view arg) {
 std::string num(float v) { return host::formatNumber(v); }
 
 std::string describeWidget(Stage& stage, std::string_view ctl, const host::Widget& w) {
-  std::string line = std::string(ctl) + "." + std::string(w.Name());
+  std::string line = escape(ctl) + "." + escape(w.Name());
   auto box = [](const host::BoxWidget& b) {
     return " left=" + num(b.Left()) + " top=" + num(b.Top()) + " width=" + num(b.Width()) +
            " height=" + num(b.Height());
@@ -298,7 +324,7 @@ Action parseDump(std::string_view) {
                   std::vector<std::shared_ptr<host::Extender>> controls(span.begin(), span.end());
                   for (const auto& e : controls) {
                     std::string name(e->Name());
-                    r.print(name + " visible=" + formatBoolean(e->Visible()) +
+                    r.print(escape(name) + " visible=" + formatBoolean(e->Visible()) +
                             " left=" + num(e->Left()) + " top=" + num(e->Top()) +
                             " width=" + num(e->Width()) + " height=" + num(e->Height()));
                     for (const auto& w : stage.widgets(name))
@@ -315,6 +341,7 @@ Action parseSave(std::string_view arg) {
                   try {
                     formfile::writeForm(path, doc);
                   } catch (const formfile::SaveError& e) {
+                    r.saveFailed = true;
                     host::raise(formfile::errc::PathFileAccess, "formfile", e.what());
                   }
                 }};
@@ -352,7 +379,8 @@ void registerActionKinds(std::span<const ActionKind> more) {
   }
 }
 
-Action parseAction(std::string_view text) {
+namespace {
+Action parseInner(std::string_view text) {
   auto parts = splitAt(text, ':');
   std::string_view name = parts ? parts->first : text;
   for (const ActionKind& k : kinds()) {
@@ -360,11 +388,16 @@ Action parseAction(std::string_view text) {
     if (k.takesArgument != parts.has_value())
       bad(k.takesArgument ? std::string(name) + " needs an argument after ':'"
                           : std::string(name) + " takes no argument");
-    Action a = k.parse(parts ? parts->second : std::string_view{});
-    a.text = std::string(text);
-    return a;
+    return k.parse(parts ? parts->second : std::string_view{});
   }
-  bad("unknown action '" + std::string(name) + "'");
+  bad("unknown action '" + host::escapeText(name, false) + "'");
+}
+}  // namespace
+
+Action parseAction(std::string_view text) {
+  Action a = parseInner(text);
+  a.text = std::string(text);
+  return a;
 }
 
 std::pair<std::string, std::string> parseTarget(std::string_view text, std::string_view what) {
@@ -420,7 +453,7 @@ Runner::Runner(Stage& stage, std::ostream& out, bool notices) : stage_(stage), o
   };
   if (notices)
     stage_.onNotice = [this](std::string_view control, std::string_view property) {
-      print(std::string(control) + " notifies " + quote(property));
+      print(escape(control) + " notifies " + quote(property));
     };
   stage_.onDialog = [this](const Dialog& dialog) {
     for (const std::string& line : formatDialog(dialog)) print(line);
@@ -439,7 +472,29 @@ Runner::~Runner() {
   for (auto& [source, c] : onceHandlers) source->disconnect(c);
 }
 
-void Runner::print(const std::string& line) { out_ << line << '\n'; }
+void Runner::print(const std::string& line) {
+  out_ << line << '\n';
+  if (record) printed.push_back(line);
+}
+
+void Runner::failLine(std::string line) {
+  print(line);
+  std::string action;
+  if (running_) {
+    if (!running_->where.empty()) action = running_->where + ": ";
+    action += host::escapeText(running_->text, false);
+  }
+  failures_.push_back(Failure{std::move(action), std::move(line)});
+}
+
+void Runner::fail(const host::Error& e) { failLine(formatError(e)); }
+
+void Runner::listFailures() {
+  // A copy: printing must not walk the list it may grow.
+  std::vector<Failure> all = failures_;
+  for (const Failure& f : all)
+    print("failed: " + (f.action.empty() ? "" : f.action + ": ") + f.line);
+}
 
 void Runner::usePage(const std::function<void(Page&)>& f) {
   if (!page_) host::raise(kNoPageOpen, kSource, "No property page is open; open one with page:CTL");
@@ -464,13 +519,33 @@ void Runner::replacePage(std::shared_ptr<Page> page) {
 }
 
 void Runner::run(const Action& action) {
+  // The outermost action installs the observer; actions run from its handlers share it.
+  struct Outermost {
+    Runner& r;
+    bool owns;
+    host::GuardObserver previous;
+    Outermost(Runner& runner, const Action& a) : r(runner), owns(!runner.running_) {
+      if (!owns) return;
+      r.running_ = &a;
+      previous = host::setGuardObserver(
+          [&r = r](std::string_view procedure, std::string_view, const host::Error& e) {
+            r.failLine("skipped: " + escape(procedure) + ": " + formatError(e));
+          });
+    }
+    ~Outermost() {
+      if (!owns) return;
+      host::setGuardObserver(std::move(previous));
+      r.running_ = nullptr;
+    }
+    Outermost(const Outermost&) = delete;
+    Outermost& operator=(const Outermost&) = delete;
+  } scope(*this, action);
   try {
     action.run(*this);
   } catch (const host::Error& e) {
-    print(formatError(e));
+    fail(e);
   } catch (const std::exception& e) {
-    print(
-        formatError(host::Error(host::errc::InvalidProcedureCall, std::string(kSource), e.what())));
+    fail(host::Error(host::errc::InvalidProcedureCall, std::string(kSource), e.what()));
   }
 }
 

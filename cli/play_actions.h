@@ -29,6 +29,14 @@ class Runner;
 struct Action {
   std::string text;
   std::function<void(Runner&)> run;
+  /// Where the action was written ("flow.txt:7"); empty for a command-line word.
+  std::string where = {};
+};
+
+/// A failed action: its error line or a step that a guarded procedure skipped while it ran.
+struct Failure {
+  std::string action;  ///< as the list of failed actions names it
+  std::string line;    ///< the line play printed for it
 };
 
 /// A word that is not an action; what() says why.
@@ -75,11 +83,25 @@ class Runner {
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
 
-  /// Runs one action; a failure prints its error line and play goes on.
+  /// Runs one action; a failure prints its error line and play goes on. While it runs, each
+  /// step that a guarded procedure skips prints
+  /// `skipped: PROCEDURE: error N (SOURCE): DESCRIPTION`.
   void run(const Action& action);
   void runAll(std::span<const Action> actions);
   /// Prints one line on the output.
   void print(const std::string& line);
+  /// Prints the error line of a failure of the running action and records it.
+  void fail(const host::Error& e);
+
+  /// Prints `failed: [FLOW:LINE: ]ACTION: LINE` for each failure.
+  void listFailures();
+  /// Every failure, in order.
+  const std::vector<Failure>& failures() const noexcept { return failures_; }
+  /// Whether a save: failed (the form was not written).
+  bool saveFailed = false;
+  /// Every line printed so far, when recording.
+  bool record = false;
+  std::vector<std::string> printed;
 
   Stage& stage() noexcept { return stage_; }
 
@@ -105,11 +127,15 @@ class Runner {
   void replacePage(std::shared_ptr<Page> page);
 
  private:
+  void failLine(std::string line);
+
   Stage& stage_;
   std::ostream& out_;
   std::shared_ptr<Page> page_;
   std::shared_ptr<Page> nextPage_;
   int pageDepth_ = 0;
+  std::vector<Failure> failures_;
+  const Action* running_ = nullptr;  ///< the outermost action that runs
 };
 
 }  // namespace tramvel::play

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tramvel/host/escape.h"
+
 namespace tramvel::play {
 
 std::string formatBoolean(host::Boolean b) {
@@ -10,14 +12,9 @@ std::string formatBoolean(host::Boolean b) {
   return std::to_string(b);
 }
 
-std::string quote(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + '"';
-}
+std::string quote(std::string_view text) { return host::quoteText(text); }
+
+std::string escape(std::string_view text) { return host::escapeText(text, false); }
 
 std::string formatValue(const host::Variant& v) {
   switch (v.kind()) {
@@ -45,7 +42,7 @@ std::string formatValue(const host::Variant& v) {
         return "Picture(" + std::to_string(p->Handle()) + ")";
       if (auto f = std::dynamic_pointer_cast<host::Font>(obj))
         return "Font(" + quote(f->name) + ", " + host::formatNumber(f->size) + ")";
-      return "Object(" + std::string(obj->TypeName()) + ")";
+      return "Object(" + escape(obj->TypeName()) + ")";
     }
   }
   return "?";
@@ -54,14 +51,14 @@ std::string formatValue(const host::Variant& v) {
 std::string formatEvent(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
                         std::span<const host::Variant> args) {
   const host::EventInfo* info = cls.events ? host::findEvent(*cls.events, dispid) : nullptr;
-  std::string out(control);
+  std::string out = escape(control);
   out += '.';
-  out += info ? std::string(info->name) : "Event" + std::to_string(dispid);
+  out += info ? escape(info->name) : "Event" + std::to_string(dispid);
   out += '(';
   for (size_t i = 0; i < args.size(); ++i) {
     if (i) out += ", ";
     if (info && i < info->params.size())
-      out += info->params[i].name;
+      out += escape(info->params[i].name);
     else
       out += "Arg" + std::to_string(i + 1);
     out += '=';
@@ -71,23 +68,25 @@ std::string formatEvent(std::string_view control, const host::ClassInfo& cls, in
 }
 
 std::vector<std::string> formatDialog(const Dialog& dialog) {
-  const std::string prefix = dialog.name + ".";
+  const std::string prefix = escape(dialog.name) + ".";
   std::vector<std::string> out{prefix + "Caption = " + quote(dialog.caption)};
   for (const auto& [name, caption] : dialog.labels) {
     if (dialog.name == "frmAbout" && name == "lblTitle") continue;
-    out.push_back(prefix + name + " = " + quote(caption));
+    out.push_back(prefix + escape(name) + " = " + quote(caption));
   }
   return out;
 }
 
 std::string formatError(const host::Error& e) {
-  return "error " + std::to_string(e.number()) + " (" + e.source() + "): " + e.description();
+  return "error " + std::to_string(e.number()) + " (" + escape(e.source()) +
+         "): " + escape(e.description());
 }
 
 std::string formatKept(const host::KeptSetting& kept) {
-  std::string line = "warning: " + kept.control + "." + kept.entry + ": picture file ";
-  if (!kept.error || kept.error->number() == 53) return line + "not found: " + kept.file;
-  return line + "not used: " + kept.file + ": " + formatError(*kept.error);
+  std::string line =
+      "warning: " + escape(kept.control) + "." + escape(kept.entry) + ": picture file ";
+  if (!kept.error || kept.error->number() == 53) return line + "not found: " + escape(kept.file);
+  return line + "not used: " + escape(kept.file) + ": " + formatError(*kept.error);
 }
 
 }  // namespace tramvel::play

@@ -18,8 +18,11 @@ namespace tramvel::play {
 std::string formatValue(const host::Variant& v);
 /// A Boolean as True, False, or its number when it is neither.
 std::string formatBoolean(host::Boolean b);
-/// Text in double quotes, with '"' and '\' escaped.
+/// Text in double quotes, with '"', '\\' and every control character escaped (\n, \t, \x1b).
 std::string quote(std::string_view text);
+/// A name or a message as printed bare: '\\' and control characters escaped, so that one
+/// printed line stays one line.
+std::string escape(std::string_view text);
 /// "WizardControl1.BeforePaneChange(OldPane=1, NewPane=2, Cancel=False)".
 std::string formatEvent(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
                         std::span<const host::Variant> args);

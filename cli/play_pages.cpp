@@ -29,7 +29,7 @@ bool isName(std::string_view s, bool indexed) {
 }
 
 void printFailure(Runner& r, const std::optional<host::Error>& e) {
-  if (e) r.print(formatError(*e));
+  if (e) r.fail(*e);
 }
 
 Action parsePage(std::string_view arg) {

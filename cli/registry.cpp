@@ -28,7 +28,8 @@ void usage(std::ostream& out) {
     name.resize(std::max<size_t>(name.size() + 2, 10), ' ');
     out << "  " << name << c.summary << '\n';
   }
-  out << "\nRun 'tramvel <command> --help' for a command's own usage.\n";
+  out << "\nRun 'tramvel <command> --help' for a command's own usage; 'tramvel --version' prints\n"
+         "the version line.\n";
 }
 
 Registration::Registration(Command c) { registry().push_back(c); }

@@ -267,14 +267,15 @@ FileLayer& systemFiles() {
   return files;
 }
 
-void saveAtomically(FileLayer& files, const fs::path& path, std::string_view content) {
+void saveAtomically(FileLayer& files, const fs::path& path, std::string_view content,
+                    Durability durability) {
   const fs::path target = files.saveTarget(path);
   files.removeStale(target);
   fs::path temp;
   std::unique_ptr<OutputFile> out = files.createBeside(target, temp);
   try {
     out->write(content);
-    out->flush();
+    if (durability == Durability::Synced) out->flush();
     out->close();
     files.rename(temp, target);
   } catch (...) {
@@ -282,7 +283,7 @@ void saveAtomically(FileLayer& files, const fs::path& path, std::string_view con
     files.remove(temp);
     throw;
   }
-  if (&files == &systemFiles()) syncFolder(target);
+  if (durability == Durability::Synced && &files == &systemFiles()) syncFolder(target);
 }
 
 }  // namespace tramvel::formfile

@@ -57,11 +57,15 @@ class FileLayer {
 FileLayer& systemFiles();
 
 /// Writes content to target so that target holds either its old content or all of the new:
-/// a temporary file beside it, written, flushed and synced, then renamed over it. A symbolic
+/// a temporary file beside it, written, flushed and synced (unless Unsynced), then renamed
+/// over it. A symbolic
 /// link is written through: the file it names is replaced, beside itself. On failure the
 /// temporary file is removed and the FileError says why; a write past the process's file-size
 /// limit is such a failure.
-void saveAtomically(FileLayer& files, const std::filesystem::path& target,
-                    std::string_view content);
+/// Whether a save waits until its file is on the disk.
+enum class Durability { Synced, Unsynced };
+
+void saveAtomically(FileLayer& files, const std::filesystem::path& target, std::string_view content,
+                    Durability durability = Durability::Synced);
 
 }  // namespace tramvel::formfile

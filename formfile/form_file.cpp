@@ -91,6 +91,22 @@ class Checker {
   const fs::path& path_;
 };
 
+// Why a text has no JSON form, without the library's exception tag.
+std::string notUtf8(const Json::exception& e) {
+  std::string why = e.what();
+  if (size_t tag = why.find("] "); why.starts_with("[json.") && tag != std::string::npos)
+    why = why.substr(tag + 2);
+  return "the text is not UTF-8 (" + why + ")";
+}
+
+// The declared type of the property that an entry of that name holds, if the class has one.
+std::optional<host::TypeId> propertyType(const host::ClassInfo& cls, std::string_view entry) {
+  if (!cls.dispatch) return std::nullopt;
+  for (const host::Member& m : cls.dispatch->members)
+    if (m.kind == host::MemberKind::Property && host::sameName(m.name, entry)) return m.type;
+  return std::nullopt;
+}
+
 bool writtenBefore(const PropertyBag& bag, size_t i) {
   for (size_t k = 0; k < i; ++k)
     if (bag.entries[k].name == bag.entries[i].name) return true;
@@ -226,8 +242,10 @@ FormDocument parseForm(std::string_view text, const fs::path& path,
     if (!settings[i]) continue;
     PropertyBag& bag = out.controls[i].properties.emplace();
     bag.entries.reserve(settings[i]->size());
+    const host::ClassInfo& cls = *out.controls[i].cls.info;
     for (const auto& [key, value] : settings[i]->items())
-      bag.entries.push_back(PropertyBag::Entry{key, decodeValue(value, pictures), false});
+      bag.entries.push_back(
+          PropertyBag::Entry{key, decodeValue(value, pictures, propertyType(cls, key)), false});
   }
   return out;
 }
@@ -272,7 +290,11 @@ std::string formatForm(const FormDocument& form) {
     w.key("name");
     w.text(form.name);
     w.key("caption");
-    w.text(form.caption);
+    try {
+      w.text(form.caption);
+    } catch (const Json::exception& x) {
+      throw SaveError("the form's caption cannot be saved: " + notUtf8(x));
+    }
     twips("width", form.width);
     twips("height", form.height);
     w.endObject();
@@ -306,8 +328,12 @@ std::string formatForm(const FormDocument& form) {
           } catch (const UnsavableValue& u) {
             throw SaveError(c.name + "." + e.name + " cannot be saved: " + u.what());
           }
-          w.key(e.name);
-          w.value(v);
+          try {
+            w.key(e.name);
+            w.value(v);
+          } catch (const Json::exception& x) {
+            throw SaveError(c.name + "." + e.name + " cannot be saved: " + notUtf8(x));
+          }
         }
         w.endObject();
       }
@@ -318,7 +344,7 @@ std::string formatForm(const FormDocument& form) {
     w.endObject();
   } catch (const Json::exception& e) {
     // Text that is not UTF-8 has no JSON form.
-    throw SaveError(std::string("a text value cannot be saved: ") + e.what());
+    throw SaveError("a text cannot be saved: " + notUtf8(e));
   }
   text += '\n';
   checkSize(text);

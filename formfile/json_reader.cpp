@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_set>
 #include <vector>
 
@@ -357,8 +358,13 @@ class Reader {
     }
     double d;
     auto r = std::from_chars(first, last, d);
-    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(d))
-      failAt(start, "number out of range");
+    if (r.ec == std::errc::result_out_of_range && r.ptr == last) {
+      // Beyond a double: an infinity, or zero for a number too small, so that what the value
+      // is for decides (an entry's value is skipped as unusable); the file's shape is sound.
+      d = std::strtod(std::string(t).c_str(), nullptr);
+    } else if (r.ec != std::errc() || r.ptr != last) {
+      failAt(start, "invalid number");
+    }
     return Json(d);
   }
 

@@ -47,7 +47,8 @@ struct ParsedJson {
 };
 
 /// Parses text as one JSON document. Nesting beyond maxDepth arrays and objects, duplicate
-/// keys, invalid UTF-8 and numbers that do not fit a double are refused.
+/// keys and invalid UTF-8 are refused. A number beyond a double's range is read as an
+/// infinity (one too small as zero), for the reader of the value to refuse.
 ParsedJson parseJson(std::string_view text, int maxDepth = 64);
 
 }  // namespace tramvel::formfile

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "tramvel/formfile/picture_decode.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/picture_header.h"
 
@@ -87,19 +88,30 @@ host::PictureHeader checkPicture(std::span<const uint8_t> bytes,
       invalidPicture("the data is not a " + std::string(host::formatName(*declared)) + " image");
     invalidPicture("the data is not a png, bmp, gif, jpeg or ico image");
   }
+  std::string kind(host::formatName(header->format));
   if (declared && header->format != *declared)
-    invalidPicture("the data is a " + std::string(host::formatName(header->format)) +
-                   " image, not " + std::string(host::formatName(*declared)));
+    invalidPicture("the data is a " + kind + " image, not " +
+                   std::string(host::formatName(*declared)));
+  std::string size = std::to_string(header->widthPx) + " x " + std::to_string(header->heightPx);
   if (header->widthPx > host::kMaxPictureSide || header->heightPx > host::kMaxPictureSide)
-    invalidPicture(std::to_string(header->widthPx) + " x " + std::to_string(header->heightPx) +
-                   " pixels is larger than " + std::to_string(host::kMaxPictureSide) + " a side");
+    invalidPicture(size + " pixels is larger than " + std::to_string(host::kMaxPictureSide) +
+                   " a side");
+  if (uint64_t need = decodedBytes(header->format, bytes, header->widthPx, header->heightPx);
+      need > host::kMaxPictureBytes)
+    invalidPicture(size + " pixels take " + std::to_string((need + (1 << 20) - 1) >> 20) +
+                   " MiB to show, more than " + std::to_string(host::kMaxPictureBytes >> 20) +
+                   " MiB");
   return *header;
 }
 
 std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
                                            std::optional<PictureFormat> declared) {
   host::PictureHeader header = checkPicture(bytes, declared);
-  return host::Picture::make(header.format, std::move(bytes), header.widthPx, header.heightPx);
+  if (auto why = undecodable(header.format, bytes))
+    invalidPicture("the " + std::string(host::formatName(header.format)) +
+                   " image does not decode: " + *why);
+  return host::Picture::make(header.format, std::move(bytes), static_cast<int32_t>(header.widthPx),
+                             static_cast<int32_t>(header.heightPx));
 }
 
 fs::path containedPath(const fs::path& folder, std::string_view relative) {
@@ -124,6 +136,7 @@ fs::path containedPath(const fs::path& folder, std::string_view relative) {
   if (ec)
     host::raise(errc::FileNotFound, kSource,
                 "Picture file \"" + std::string(relative) + "\" not found");
+  if (target == base) refuse("names the form's folder, not a picture file");
   // Symbolic links are resolved now, so a link pointing out of the folder is caught here.
   auto [b, t] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
   if (b != base.end() || t == target.end()) refuse("lies outside the form's folder");

@@ -102,6 +102,8 @@ SavedValue font(const Json& f) {
     const Json& s = f["size"];
     if (!s.is_number()) return mismatch("a font's size is a number");
     font->size = s.get<double>();
+    if (!std::isfinite(font->size))
+      return unusable(host::errc::Overflow, "A font size out of range");
   }
   for (auto [key, field] : {std::pair{"bold", &font->bold},
                             {"italic", &font->italic},
@@ -123,7 +125,8 @@ SavedValue font(const Json& f) {
 
 }  // namespace
 
-SavedValue decodeValue(const Json& j, const PictureContext& ctx) {
+SavedValue decodeValue(const Json& j, const PictureContext& ctx,
+                       std::optional<host::TypeId> target) {
   switch (j.type()) {
     case Json::value_t::null:
       return {Variant::nothing(), std::nullopt};
@@ -140,11 +143,21 @@ SavedValue decodeValue(const Json& j, const PictureContext& ctx) {
     case Json::value_t::number_unsigned: {
       uint64_t v = j.get<uint64_t>();
       if (v <= INT32_MAX) return {Variant::ofLong(static_cast<int32_t>(v)), std::nullopt};
-      if (v <= UINT32_MAX) return {Variant::ofColour(static_cast<uint32_t>(v)), std::nullopt};
+      bool integral =
+          target &&
+          (*target == host::TypeId::Integer || *target == host::TypeId::Long ||
+           *target == host::TypeId::PaletteMode || *target == host::TypeId::TramvelStyles ||
+           *target == host::TypeId::TramvelBackStyles);
+      if (v <= UINT32_MAX && !integral)
+        return {Variant::ofColour(static_cast<uint32_t>(v)), std::nullopt};
       return {Variant::ofDouble(static_cast<double>(v)), std::nullopt};
     }
-    case Json::value_t::number_float:
-      return {Variant::ofDouble(j.get<double>()), std::nullopt};
+    case Json::value_t::number_float: {
+      double d = j.get<double>();
+      if (!std::isfinite(d))
+        return unusable(host::errc::Overflow, "A number beyond the range of a Double");
+      return {Variant::ofDouble(d), std::nullopt};
+    }
     case Json::value_t::object:
       if (j.size() == 1 && j.contains("picture")) return picture(j["picture"], ctx);
       if (j.size() == 1 && j.contains("font")) return font(j["font"]);

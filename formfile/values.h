@@ -7,6 +7,7 @@
 
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/formfile/json_reader.h"
+#include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/variant.h"
 
@@ -28,8 +29,12 @@ struct PictureContext {
 };
 
 /// The Variant for a JSON value. Pictures are read and checked here; a value that no Variant
-/// can hold comes back unusable, with the error that reading the entry raises.
-SavedValue decodeValue(const Json& json, const PictureContext& pictures);
+/// can hold comes back unusable, with the error that reading the entry raises. target is the
+/// declared type of the property the entry is saved for, when known: an integer from 2^31 to
+/// 2^32-1 is a Colour, but for an integral property that is not a colour it is a number out of
+/// its range (a Double, which the property's conversion refuses).
+SavedValue decodeValue(const Json& json, const PictureContext& pictures,
+                       std::optional<host::TypeId> target = std::nullopt);
 
 /// A value that a form file cannot hold (a non-finite number, an object other than a picture
 /// or a font).

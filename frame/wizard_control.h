@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "tramvel/frame/geometry.h"
 #include "tramvel/host/control.h"
 
 namespace tramvel {
@@ -22,6 +23,10 @@ class WizardControl final : public host::UserControl {
   const host::ClassInfo& Class() const override { return classInfo(); }
 
   explicit WizardControl(std::shared_ptr<host::Site> site);
+
+  /// The frame's size in twips at run time, whatever size the form gives it.
+  static constexpr float kRunTimeWidth = geometry::kFrameWidth;
+  static constexpr float kRunTimeHeight = geometry::kFrameHeight;
 
   // ---- Properties ----
   int32_t BackStyle() const;

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!header) return 0;
   if (header->format != tramvel::host::sniffPictureFormat(d) || header->widthPx <= 0 ||
       header->heightPx <= 0) {
-    std::fprintf(stderr, "format %d, %d x %d\n", static_cast<int>(header->format), header->widthPx,
-                 header->heightPx);
+    std::fprintf(stderr, "format %d, %lld x %lld\n", static_cast<int>(header->format),
+                 static_cast<long long>(header->widthPx), static_cast<long long>(header->heightPx));
     std::abort();
   }
   return 0;

@@ -71,7 +71,9 @@ class Host : public std::enable_shared_from_this<Host> {
   Application app;
   /// When false, App() fails as if the application object could not be reached.
   bool appReachable = true;
-  std::shared_ptr<host::Font> ambientFont = host::Font::make("MS Sans Serif", 8.25);
+  /// The ambient font of controls made new, fixed so that output is the same everywhere: a
+  /// generic family that every desktop resolves to its own sans-serif face.
+  std::shared_ptr<host::Font> ambientFont = host::Font::make("Sans Serif", 9);
   /// Plays the user of a modal form; it must close the form (click, Esc or close command).
   /// Without one, a modal form closes itself right after loading.
   std::function<void(ModalForm&)> modalHandler;

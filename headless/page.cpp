@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "tramvel/host/error.h"
+#include "tramvel/host/escape.h"
 
 namespace tramvel::headless {
 
@@ -210,15 +211,7 @@ void PageSession::setField(std::string_view field, std::string_view value) {
   static_cast<host::OptionButton&>(*w).SetValue(host::True);
 }
 
-std::string PageSession::quote(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
+std::string PageSession::quote(std::string_view text) { return host::quoteText(text); }
 
 std::vector<FieldValue> PageSession::fields() const {
   std::vector<FieldValue> out;

@@ -22,8 +22,8 @@ uint32_t le16(Bytes d, size_t at) { return uint32_t(d[at + 1]) << 8 | d[at]; }
 uint32_t le32(Bytes d, size_t at) { return le16(d, at + 2) << 16 | le16(d, at); }
 
 std::optional<PictureHeader> sized(PictureFormat f, int64_t w, int64_t h) {
-  if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) return std::nullopt;
-  return PictureHeader{f, static_cast<int32_t>(w), static_cast<int32_t>(h)};
+  if (w <= 0 || h <= 0 || w > UINT32_MAX || h > UINT32_MAX) return std::nullopt;
+  return PictureHeader{f, w, h};
 }
 
 std::optional<PictureHeader> png(Bytes d) {

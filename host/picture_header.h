@@ -12,11 +12,16 @@ namespace tramvel::host {
 
 /// The largest width or height, in pixels, that a host accepts for a picture.
 inline constexpr int32_t kMaxPictureSide = 16384;
+/// The most memory a host's decoder may take for a picture's pixels; the Qt host's image
+/// reader is given the same allocation limit, so that every picture accepted here shows.
+inline constexpr uint64_t kMaxPictureBytes = uint64_t{256} << 20;
 
+/// The size is as the header gives it, up to 2^32 - 1 a side, so that a size past the limits
+/// can be reported as such.
 struct PictureHeader {
   PictureFormat format;
-  int32_t widthPx;
-  int32_t heightPx;
+  int64_t widthPx;
+  int64_t heightPx;
 };
 
 /// The format that the leading signature bytes announce; None when none matches.

@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <fstream>
 #include <iterator>
-#include <string_view>
+#include <map>
+#include <string>
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImageReader>
 
 #include "tramvel/host/error.h"
@@ -54,16 +56,6 @@ constexpr std::array<SystemColour, 25> kSystemColours{{
     {QPalette::Active, QPalette::ToolTipBase},        // 24 tool tip background
 }};
 
-// Families of the host's classic dialogs, which this machine does not have.
-constexpr std::array<std::string_view, 6> kDialogFamilies{"MS Sans Serif",  "MS Shell Dlg",
-                                                          "MS Shell Dlg 2", "Microsoft Sans Serif",
-                                                          "Tahoma",         "Segoe UI"};
-constexpr const char* kDialogFallback = "DejaVu Sans";
-// The condensed cut comes closest to the classic face's widths,
-constexpr const char* kDialogFace = "DejaVu Sans Condensed";
-// and a slightly smaller size keeps them inside the boxes drawn for the classic face.
-constexpr double kDialogSizeFactor = 0.9;
-
 const char* formatHint(host::PictureFormat f) {
   switch (f) {
     case host::PictureFormat::Png:
@@ -82,13 +74,13 @@ const char* formatHint(host::PictureFormat f) {
   return nullptr;
 }
 
-bool sameFamily(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
+// Whether the desktop has the family; asked once a name, as the font database is slow to ask.
+bool installed(const std::string& family) {
+  static std::map<std::string, bool, std::less<>> known;
+  auto it = known.find(family);
+  if (it == known.end())
+    it = known.emplace(family, QFontDatabase::hasFamily(QString::fromStdString(family))).first;
+  return it->second;
 }
 
 }  // namespace
@@ -112,23 +104,27 @@ uint32_t fromQColor(const QColor& c) {
 }
 
 QFont toQFont(const host::Font& font) {
-  QFont f;
+  QFont f = QGuiApplication::font();
   double size = font.size > 0 ? font.size : 8.25;
-  bool dialogFace = false;
-  for (std::string_view family : kDialogFamilies)
-    if (sameFamily(family, font.name)) dialogFace = true;
-  if (dialogFace) {
-    f.setFamilies({kDialogFace, kDialogFallback});
-    size *= kDialogSizeFactor;
-  } else {
-    f.setFamilies({QString::fromStdString(font.name), kDialogFallback});
-  }
+  if (installed(font.name)) f.setFamilies({QString::fromStdString(font.name)});
   f.setPointSizeF(size);
   int weight = font.bold ? std::max<int>(font.weight, 700) : font.weight;
   f.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
   f.setItalic(font.italic);
   f.setUnderline(font.underline);
   f.setStrikeOut(font.strikethrough);
+  return f;
+}
+
+std::shared_ptr<host::Font> fromQFont(const QFont& font, double twipsPerPixel) {
+  double points = font.pointSizeF();
+  if (points <= 0) points = font.pixelSize() * twipsPerPixel / 20;
+  auto f = host::Font::make(font.family().toStdString(), points);
+  f->weight = static_cast<int16_t>(font.weight());
+  f->bold = font.weight() >= QFont::Bold;
+  f->italic = font.italic();
+  f->underline = font.underline();
+  f->strikethrough = font.strikeOut();
   return f;
 }
 

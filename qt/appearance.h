@@ -11,6 +11,7 @@
 #include <QPalette>
 
 #include "tramvel/host/objects.h"
+#include "tramvel/host/picture_header.h"
 
 namespace tramvel::qt {
 
@@ -19,13 +20,16 @@ QColor toQColor(uint32_t colour, const QPalette& palette);
 /// The host colour of a plain RGB colour.
 uint32_t fromQColor(const QColor& c);
 
-/// The host font as a QFont. Families this machine lacks (the ambient "MS Sans Serif") map to
-/// one it has, at a size that fits the same boxes.
+/// The host font as a QFont. A family this desktop lacks (a classic "MS Sans Serif") shows in
+/// the desktop's user-interface family, the application's font's, at the stored size.
 QFont toQFont(const host::Font& font);
+/// A QFont as a host font; a font sized in pixels is given its size in points at the scale.
+std::shared_ptr<host::Font> fromQFont(const QFont& font, double twipsPerPixel);
 
-/// Largest picture side accepted, and the decoder's allocation limit.
-inline constexpr int kMaxPictureSide = 16384;
-inline constexpr int kAllocationLimitMb = 256;
+/// Largest picture side accepted, and the decoder's allocation limit: the limits a form file's
+/// reader enforces, so that every picture it accepts shows.
+inline constexpr int kMaxPictureSide = host::kMaxPictureSide;
+inline constexpr int kAllocationLimitMb = static_cast<int>(host::kMaxPictureBytes >> 20);
 
 /// Decodes a picture's bytes; a null image for the empty picture or bytes that do not decode
 /// within the limits.

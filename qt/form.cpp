@@ -27,6 +27,7 @@ using host::Variant;
 Host::Host() {
   if (QScreen* s = QGuiApplication::primaryScreen(); s && s->logicalDotsPerInch() > 0)
     twipsPerPixel_ = 1440.0 / s->logicalDotsPerInch();
+  ambientFont = fromQFont(QGuiApplication::font(), twipsPerPixel_);
 }
 
 std::shared_ptr<Host> Host::create() {
@@ -76,8 +77,8 @@ void ControlWidget::paintEvent(QPaintEvent*) {
   if (opaque_) p.fillRect(rect(), back_);
   if (!picture_.isNull()) p.drawImage(QPoint(border_, border_), picture_);
   if (border_ > 0) {
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    DevicePixels d(p);
+    d.frame(d.cover(rect()), d.thickness(border_), palette().color(QPalette::WindowText));
   }
 }
 

@@ -57,7 +57,8 @@ class Host : public std::enable_shared_from_this<Host> {
   Application app;
   /// When false, App() fails as if the application object could not be reached.
   bool appReachable = true;
-  std::shared_ptr<host::Font> ambientFont = host::Font::make("MS Sans Serif", 8.25);
+  /// The ambient font of controls made new: the application's font when the host was created.
+  std::shared_ptr<host::Font> ambientFont;
   /// Plays the user of a modal form once it is on screen (tests, scripted renders). Whatever
   /// it leaves open stays open until the user closes it. Without one the user closes it.
   std::function<void(ModalForm&)> modalHandler;

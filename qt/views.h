@@ -1,11 +1,14 @@
 #pragma once
 // The Qt widgets behind the host's forms and surfaces (internal to the Qt host).
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <QColor>
 #include <QDialog>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,6 +17,37 @@ class QKeyEvent;
 namespace tramvel::qt {
 
 class Form;
+
+/// Lines and borders in whole device pixels, so that a one-pixel line stays one line at
+/// fractional scales (1.25, 1.5, 1.75), where the logical grid falls between device pixels.
+struct DevicePixels {
+  explicit DevicePixels(QPainter& p)
+      : toDevice(p.deviceTransform()), toLogical(toDevice.inverted()), painter(p) {}
+  /// The device pixels of a logical rectangle, its edges rounded as Qt rounds a widget's
+  /// clip, so that nothing drawn there is clipped away.
+  QRect cover(const QRectF& logical) const {
+    QRectF d = toDevice.mapRect(logical);
+    auto edge = [](double v) { return int(std::floor(v + 0.5)); };
+    return QRect(QPoint(edge(d.left()), edge(d.top())),
+                 QPoint(edge(d.right()) - 1, edge(d.bottom()) - 1));
+  }
+  /// A line's thickness: its logical width at this scale, rounded, at least one pixel.
+  int thickness(int logicalWidth = 1) const {
+    return std::max(1, int(std::lround(logicalWidth * toDevice.m22())));
+  }
+  void fill(const QRect& device, const QColor& c) const {
+    if (!device.isEmpty()) painter.fillRect(toLogical.mapRect(QRectF(device)), c);
+  }
+  /// A frame of the given thickness just inside the device rectangle.
+  void frame(const QRect& r, int t, const QColor& c) const {
+    fill(QRect(r.left(), r.top(), r.width(), t), c);
+    fill(QRect(r.left(), r.bottom() - t + 1, r.width(), t), c);
+    fill(QRect(r.left(), r.top() + t, t, r.height() - 2 * t), c);
+    fill(QRect(r.right() - t + 1, r.top() + t, t, r.height() - 2 * t), c);
+  }
+  QTransform toDevice, toLogical;
+  QPainter& painter;
+};
 
 /// A host widget shown by a Qt widget.
 class Backed {

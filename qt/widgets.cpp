@@ -227,29 +227,62 @@ class ImageView final : public QWidget {
   explicit ImageView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
-  QImage image;
-  bool stretch = false;
-  bool border = false;
+  // Decoded when first painted: a frame's own picture that the first pane's replaces before
+  // the window shows is never decoded.
+  void setPicture(std::shared_ptr<host::Picture> p) {
+    picture_ = std::move(p);
+    decoded_ = false;
+    image_ = QImage();
+    cache_ = QPixmap();
+    update();
+  }
+  void setStretch(bool v) {
+    stretch_ = v;
+    cache_ = QPixmap();
+    update();
+  }
+  void setBorder(bool v) {
+    border_ = v;
+    update();
+  }
 
  protected:
+  // The picture is scaled once, to the device pixels it fills, and blitted from then on:
+  // drawing a scaled image would scale it on every paint, on Qt's worker threads.
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    QRect inner = rect();
-    if (border) inner.adjust(1, 1, -1, -1);
-    if (!image.isNull()) {
-      p.setRenderHint(QPainter::SmoothPixmapTransform, stretch);
+    DevicePixels d(p);
+    QRect box = d.cover(rect());
+    int t = border_ ? d.thickness() : 0;
+    QRect inner = box.adjusted(t, t, -t, -t);
+    if (!decoded_) {
+      image_ = picture_ ? decodePicture(*picture_) : QImage();
+      decoded_ = true;
+    }
+    if (!image_.isNull() && !inner.isEmpty()) {
+      QSize size =
+          stretch_ ? inner.size() : d.cover(QRectF(QPointF(0, 0), QSizeF(image_.size()))).size();
+      if (cache_.size() != size)
+        cache_ =
+            QPixmap::fromImage(size == image_.size() ? image_
+                                                     : image_.scaled(size, Qt::IgnoreAspectRatio,
+                                                                     Qt::SmoothTransformation));
+      p.save();
+      p.setTransform(d.toLogical);
       p.setClipRect(inner);
-      if (stretch)
-        p.drawImage(inner, image);
-      else
-        p.drawImage(inner.topLeft(), image);
-      p.setClipping(false);
+      p.drawPixmap(inner.topLeft(), cache_);
+      p.restore();
     }
-    if (border) {
-      p.setPen(palette().color(QPalette::WindowText));
-      p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    if (border_) d.frame(box, t, palette().color(QPalette::WindowText));
   }
+
+ private:
+  std::shared_ptr<host::Picture> picture_;
+  bool decoded_ = true;
+  QImage image_;
+  QPixmap cache_;
+  bool stretch_ = false;
+  bool border_ = false;
 };
 
 class Image final : public BoxBase<host::ImageBox, ImageView> {
@@ -259,25 +292,21 @@ class Image final : public BoxBase<host::ImageBox, ImageView> {
                 new ImageView(owner->parent())) {}
   std::shared_ptr<host::Picture> Picture() const override { return picture_; }
   void SetPicture(std::shared_ptr<host::Picture> v) override {
+    bool same = v == picture_;
     picture_ = std::move(v);
-    if (!view_) return;
-    view_->image = picture_ ? decodePicture(*picture_) : QImage();
-    view_->update();
+    if (view_ && !same) view_->setPicture(picture_);
   }
   Boolean Stretch() const override { return stretch_; }
   void SetStretch(Boolean v) override {
+    bool changed = host::isTrue(stretch_) != (v != 0);
     stretch_ = host::toBool16(v != 0);
-    if (!view_) return;
-    view_->stretch = host::isTrue(stretch_);
-    view_->update();
+    if (view_ && changed) view_->setStretch(host::isTrue(stretch_));
   }
   int16_t BorderStyle() const override { return border_; }
   void SetBorderStyle(int16_t v) override {
     if (v != 0 && v != 1) host::raise(host::errc::InvalidPropertyValue);
     border_ = v;
-    if (!view_) return;
-    view_->border = v == 1;
-    view_->update();
+    if (view_) view_->setBorder(v == 1);
   }
 
  private:
@@ -442,11 +471,25 @@ class LineView final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    QPen pen(colour);
-    pen.setWidth(width);
-    pen.setCapStyle(Qt::SquareCap);
-    p.setPen(pen);
-    p.drawLine(from, to);
+    if (from.x() != to.x() && from.y() != to.y()) {
+      QPen pen(colour);
+      pen.setWidth(width);
+      pen.setCapStyle(Qt::SquareCap);
+      p.setPen(pen);
+      p.drawLine(from, to);
+      return;
+    }
+    // Level and upright lines, the frame's groove and borders, cover whole device pixels
+    // from their first logical pixel's device edge on, at least one thick.
+    DevicePixels d(p);
+    QRect span = QRect(from, to).normalized().adjusted(-(width - 1) / 2, -(width - 1) / 2, 0, 0);
+    QRect start = d.cover(QRectF(span.topLeft(), QSizeF(1, 1)));
+    QRect end = d.cover(QRectF(span.bottomRight(), QSizeF(1, 1)));
+    int t = d.thickness(width);
+    bool level = from.y() == to.y();
+    QRect line = level ? QRect(start.left(), start.top(), end.right() - start.left() + 1, t)
+                       : QRect(start.left(), start.top(), t, end.bottom() - start.top() + 1);
+    d.fill(line, colour);
   }
 };
 

@@ -12,25 +12,26 @@
 
 namespace tramvel::qt {
 
-WizardForm::WizardForm(std::shared_ptr<Form> form) : form_(std::move(form)) {
+WizardForm::WizardForm(std::shared_ptr<Form> form, WindowShape window)
+    : form_(std::move(form)), window_(window) {
   if (!form_) host::raise(host::errc::ObjectVariableNotSet);
 }
 
 WizardForm WizardForm::open(const std::filesystem::path& file, Options options) {
   std::shared_ptr<Host> h = options.host ? options.host : Host::create();
-  return WizardForm(loadForm(*h, file, !options.designTime, options.parent));
+  return WizardForm(loadForm(*h, file, !options.designTime, options.parent), options.window);
 }
 
 QWidget* WizardForm::widget() const { return form_->window(); }
 
 WizardControl* WizardForm::wizard(std::string_view name) const {
-  if (!name.empty()) return find<WizardControl>(name).get();
+  if (!name.empty()) return find<WizardControl>(name);
   for (const auto& e : form_->Controls())
     if (auto* w = dynamic_cast<WizardControl*>(e->Object().get())) return w;
   return nullptr;
 }
 
-WizardPane* WizardForm::pane(std::string_view name) const { return find<WizardPane>(name).get(); }
+WizardPane* WizardForm::pane(std::string_view name) const { return find<WizardPane>(name); }
 
 WizardPane* WizardForm::paneByIndex(int32_t paneIndex) const {
   for (const auto& e : form_->Controls())
@@ -40,7 +41,9 @@ WizardPane* WizardForm::paneByIndex(int32_t paneIndex) const {
 }
 
 void WizardForm::show() {
-  if (!form_->isOpen()) form_->Open();
+  if (form_->isOpen()) return;
+  shapeRunTimeWindow(*form_, window_);
+  form_->Open();
 }
 
 WizardForm::Outcome WizardForm::exec() {

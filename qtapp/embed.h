@@ -6,6 +6,11 @@
 ///   auto form = tramvel::qt::WizardForm::open("setup.form.json");
 ///   form.wizard()->OnFinishClick([] { saveSettings(); });
 ///   return form.exec() == tramvel::qt::WizardForm::Outcome::Finished ? 0 : 1;
+///
+/// Ownership: a WizardForm owns its form, the form's controls and its window (copies share
+/// them). Every pointer it hands out is non-owning, valid while the WizardForm lives and the
+/// control stays on the form; pointers handed to it (parent, owner) are not owned.
+/// For signals, validators and mandatory fields see tramvel/qtapp/wizard.h.
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +20,7 @@
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/pane/wizard_pane.h"
 #include "tramvel/qt/qt_host.h"
+#include "tramvel/qtapp/window.h"
 
 class QWidget;
 
@@ -25,8 +31,11 @@ class WizardForm {
   struct Options {
     /// Design time: the form as the designer shows it (ambient UserMode false).
     bool designTime = false;
-    /// Where the form goes; a window of its own when null.
+    /// Where the form goes: into this widget of the application; a window of its own when null.
     QWidget* parent = nullptr;
+    /// How the running form's window behaves: by default a fixed-size dialog centred on the
+    /// screen; resizable for an application that lays the form out in a window of its own.
+    WindowShape window;
     /// The host to use; a new one when null.
     std::shared_ptr<Host> host;
   };
@@ -36,17 +45,16 @@ class WizardForm {
   static WizardForm open(const std::filesystem::path& file, Options options);
   static WizardForm open(const std::filesystem::path& file) { return open(file, Options{}); }
   /// A form built in code (already filled, not yet opened).
-  explicit WizardForm(std::shared_ptr<Form> form);
+  explicit WizardForm(std::shared_ptr<Form> form, WindowShape window = {});
 
   Form& form() const { return *form_; }
-  std::shared_ptr<Form> formPtr() const { return form_; }
   /// The form's widget.
   QWidget* widget() const;
 
   /// A control by name, typed; null when there is none of that name and class.
   template <class T>
-  std::shared_ptr<T> find(std::string_view name) const {
-    return std::dynamic_pointer_cast<T>(form_->control(name));
+  T* find(std::string_view name) const {
+    return dynamic_cast<T*>(form_->control(name).get());
   }
   /// The frame of that name; with no name the form's first frame.
   WizardControl* wizard(std::string_view name = {}) const;
@@ -54,7 +62,8 @@ class WizardForm {
   /// The first pane of the form with that PaneIndex.
   WizardPane* paneByIndex(int32_t paneIndex) const;
 
-  /// Makes the form visible: the first layout, then the first showing.
+  /// Makes the form visible: its window shaped (at run time), the first layout, then the
+  /// first showing.
   void show();
   /// How a run ended.
   enum class Outcome { Finished, Cancelled, Closed };
@@ -68,6 +77,7 @@ class WizardForm {
 
  private:
   std::shared_ptr<Form> form_;
+  WindowShape window_;
 };
 
 }  // namespace tramvel::qt

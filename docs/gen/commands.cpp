@@ -124,6 +124,15 @@ std::string manBody(const std::vector<std::string>& ls, size_t from, std::string
           if (!example) o << "\n.RS 9\n.nf";
           example = true;
           o << '\n' << roff(ls[i].substr(col + 2));
+        } else if (indentOf(ls[i]) < col) {
+          // A nested item ("    expect:TEXT   ..."): its term in bold on a line of its own.
+          if (example) o << "\n.fi\n.RE";
+          example = false;
+          std::string item = ls[i].substr(indentOf(ls[i]));
+          size_t gap = item.find("  ");
+          o << "\n.br\n\\fB" << roff(item.substr(0, gap)) << "\\fR";
+          if (gap != std::string::npos)
+            o << ' ' << roff(item.substr(item.find_first_not_of(' ', gap)));
         } else {
           if (example) o << "\n.fi\n.RE";
           example = false;
@@ -156,7 +165,9 @@ std::set<std::string> words(std::string text) {
   for (auto [from, to] : {std::pair<std::string, std::string>{"\\(dq", "\""},
                           {"\\-", "-"},
                           {"\\e", "\\"},
-                          {"\\&", ""}}) {
+                          {"\\&", ""},
+                          {"\\fB", ""},
+                          {"\\fR", ""}}) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
       text.replace(at, from.size(), to);
   }

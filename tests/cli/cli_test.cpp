@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/run_tramvel.h"
+#include "support/test_images.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -97,25 +98,42 @@ TEST_F(Cli, NewThenCheckThenPlay) {
                 "WizardPane1.Label1 visible=True left=0 top=0 width=4108 height=3418",
                 "WizardPane2 visible=True left=2355 top=285 width=4110 height=3420",
                 "WizardPane2.Label1 visible=True left=0 top=0 width=4108 height=3418",
-                "WizardPane3 visible=False left=2355 top=285 width=4110 height=3420",
+                "WizardPane3 visible=False left=2355 top=885 width=4110 height=3420",
                 "WizardPane3.Label1 visible=True left=0 top=0 width=4108 height=3418",
             }));
 }
 
-TEST_F(Cli, NewDrawsPanesOverThePaneAreaAndNumbersThem) {
+TEST_F(Cli, NewDrawsPanesCascadedOverThePaneAreaAndNumbersThem) {
   ASSERT_EQ(tramvel({"new", "five.form.json", "--panes", "5"}).status, 0);
   Result r = tramvel({"play", "five.form.json", "--design", "get:WizardPane5.PaneIndex",
                       "get:WizardPane5.Left", "get:WizardPane5.Top", "get:WizardPane5.Caption",
-                      "get:WizardPane1.BackButtonEnabled", "get:WizardPane2.BackButtonPaneIndex"});
+                      "get:WizardPane1.BackButtonEnabled", "get:WizardPane2.BackButtonPaneIndex",
+                      "get:WizardPane1.Top", "get:WizardPane2.Top", "get:WizardPane4.IsFinishPane",
+                      "get:WizardPane5.IsFinishPane"});
   EXPECT_EQ(r.status, 0) << r.err;
   // At design time nothing moves when the form opens.
-  EXPECT_EQ(r.lines(),
-            (std::vector<std::string>{
-                "WizardPane5.PaneIndex = 5", "WizardPane5.Left = 2355", "WizardPane5.Top = 285",
-                "WizardPane5.Caption = \"WizardPane5\"", "WizardPane1.BackButtonEnabled = False",
-                "WizardPane2.BackButtonPaneIndex = 1"}));
+  EXPECT_EQ(
+      r.lines(),
+      (std::vector<std::string>{
+          "WizardPane5.PaneIndex = 5", "WizardPane5.Left = 2355", "WizardPane5.Top = 1485",
+          "WizardPane5.Caption = \"WizardPane5\"", "WizardPane1.BackButtonEnabled = False",
+          "WizardPane2.BackButtonPaneIndex = 1", "WizardPane1.Top = 285", "WizardPane2.Top = 585",
+          "WizardPane4.IsFinishPane = False", "WizardPane5.IsFinishPane = True"}));
   ASSERT_EQ(tramvel({"new", "none.form.json", "--panes=0"}).status, 0);
   EXPECT_EQ(tramvel({"check", "none.form.json"}).status, 0);
+}
+
+TEST_F(Cli, ANewFormRunsToFinish) {
+  for (const char* panes : {"1", "3"}) {
+    SCOPED_TRACE(panes);
+    ASSERT_EQ(tramvel({"new", "--force", "w.form.json", "--panes", panes}).status, 0);
+    Result r = tramvel({"play", "w.form.json", "--strict", "next", "next", "next"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.lines().back(), "WizardControl1.FinishClick()");
+    size_t finishes = 0;
+    for (const std::string& l : r.lines()) finishes += l == "WizardControl1.FinishClick()";
+    EXPECT_EQ(finishes, panes == std::string("1") ? 3u : 1u);
+  }
 }
 
 TEST_F(Cli, NewDoesNotReplaceAFileUnlessForced) {
@@ -248,8 +266,9 @@ TEST_F(Cli, FailedActionsPrintTheirErrorAndPlayGoesOn) {
 
 TEST_F(Cli, ValuesPrintInTheirOwnForms) {
   newForm();
+  auto gif = tramvel::testing::wholeGif(2, 3);
   std::ofstream(dir / "pic.gif", std::ios::binary)
-      << std::string("GIF89a\x02\x00\x03\x00\x00\x00\x00", 13);
+      .write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
   Result r = tramvel({"play", "w.form.json", "--notices",
                       "set:WizardControl1.NextButtonCaption=\"say \\\"hi\\\" \\\\ bye\"",
                       "get:WizardControl1.NextButtonCaption", "get:WizardControl1.BackColor",
@@ -269,7 +288,7 @@ TEST_F(Cli, ValuesPrintInTheirOwnForms) {
       "WizardControl1.BackColor = 0x8000000F",
       "WizardControl1.ShowGroove = True",
       "WizardControl1.ClientLeft = 2235",
-      "WizardControl1.Font = Font(\"MS Sans Serif\", 8.25)",
+      "WizardControl1.Font = Font(\"Sans Serif\", 9)",
       "WizardControl1.Picture = Nothing",
   };
   ASSERT_EQ(lines.size(), expected.size() + 4) << r.out;
@@ -290,7 +309,7 @@ TEST_F(Cli, SaveWritesAFormThatLoadsAgain) {
   EXPECT_EQ(again.lines().back(), "WizardPane2.Caption = \"Options\"");
   Result failed =
       tramvel({"play", "w.form.json", "save:missing/x.form.json", "get:WizardPane1.PaneIndex"});
-  EXPECT_EQ(failed.status, 0);
+  EXPECT_EQ(failed.status, 4);  // the form was not saved, whatever else ran
   auto lines = failed.lines();
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(
@@ -332,7 +351,7 @@ TEST_F(Cli, ASaveUnderAFileSizeLimitSaysWhyAndLeavesNothing) {
       dir, "/bin/sh",
       {"-c", "ulimit -f 2 && exec \"$0\" \"$@\"", TRAMVEL_BIN, "play", "w.form.json",
        "set:WizardPane1.Caption=\"" + std::string(4096, 'x') + "\"", "save:w.form.json"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 4) << r.err;  // a failed save:
   const std::string line = r.lines().back();
   EXPECT_EQ(line.rfind("error 75 (formfile): w.form.json: write failed: the file would pass the "
                        "file-size limit of ",
@@ -404,11 +423,26 @@ TEST_F(Cli, TheSampleWizardRunsToFinish) {
 }
 
 TEST_F(Cli, EachCommandHasHelp) {
-  for (const char* cmd : {"new", "check", "play"}) {
+  for (const char* cmd : {"new", "check", "play", "graph", "version"}) {
     Result r = tramvel({cmd, "--help"});
     EXPECT_EQ(r.status, 0) << cmd;
     EXPECT_EQ(r.out.rfind(std::string("usage: tramvel ") + cmd, 0), 0u) << r.out;
   }
+}
+
+TEST_F(Cli, VersionPrintsTheAboutBoxLine) {
+  newForm();
+  Result about = tramvel({"play", "w.form.json", "call:WizardControl1.About"});
+  std::string line;
+  for (const std::string& l : about.lines())
+    if (l.starts_with("frmAbout.lblVersion = \"")) line = l.substr(23, l.size() - 24);
+  ASSERT_TRUE(line.starts_with("Version ")) << about.out;
+  for (const char* form : {"--version", "version"}) {
+    Result r = tramvel({form});
+    EXPECT_EQ(r.status, 0) << form;
+    EXPECT_EQ(r.out, line + "\n") << form;
+  }
+  EXPECT_EQ(tramvel({"version", "extra"}).status, 2);
 }
 
 }  // namespace

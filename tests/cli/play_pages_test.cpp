@@ -247,9 +247,13 @@ TEST_F(PlayPages, IndexTextThatDoesNotConvertLeavesThePropertyAndTheBoxShowsItAg
   struct Case {
     const char* text;
     const char* applied;
+    const char* skipped;  // the line for the step that the guarded apply skipped
   };
-  for (const Case& c : {Case{"abc", "0"}, Case{"", "0"}, Case{"2147483648", "0"},
-                        Case{"99999999999", "0"}, Case{"-3", "-3"}}) {
+  const char* mismatch = "skipped: ppWizardControl: error 13 (Tramvel): Type mismatch";
+  const char* overflow = "skipped: ppWizardControl: error 6 (Tramvel): Overflow";
+  for (const Case& c :
+       {Case{"abc", "0", mismatch}, Case{"", "0", mismatch}, Case{"2147483648", "0", overflow},
+        Case{"99999999999", "0", overflow}, Case{"-3", "-3", nullptr}}) {
     SCOPED_TRACE(c.text);
     Lines out =
         playLines({"--design"}, {"page:WizardControl1", "field:txtBackButtonCaption=Prev",
@@ -259,13 +263,14 @@ TEST_F(PlayPages, IndexTextThatDoesNotConvertLeavesThePropertyAndTheBoxShowsItAg
     Lines expected = frameFields(true);
     expected[7] = "ppWizardControl.txtBackButtonCaption = \"Prev\"";
     expected[8] = std::string("ppWizardControl.txtBackButtonPaneIndex = \"") + c.applied + "\"";
+    if (c.skipped) expected.insert(expected.begin(), c.skipped);
     EXPECT_EQ(out,
               concat(expected, {std::string("WizardControl1.BackButtonPaneIndex = ") + c.applied,
                                 "WizardControl1.BackButtonCaption = \"Prev\""}));
   }
 }
 
-TEST_F(PlayPages, ADuplicatePaneIndexIsSkippedSilentlyAndTheRestIsApplied) {
+TEST_F(PlayPages, ADuplicatePaneIndexIsSkippedWithItsLineAndTheRestIsApplied) {
   Lines out = playLines(
       {"--design", "--notices"},
       {"page:WizardPane2", "field:txtPaneIndex=1", "field:txtCaption=Two",
@@ -273,6 +278,7 @@ TEST_F(PlayPages, ADuplicatePaneIndexIsSkippedSilentlyAndTheRestIsApplied) {
        "get:WizardPane2.Caption", "get:WizardPane2.IsFinishPane", "get:WizardPane1.PaneIndex"});
   Lines expected = {
       "WizardPane2 notifies \"Caption\"",
+      "skipped: ppWizardPane: error 380 (WizardPane): PaneIndex must be unique",
       "WizardPane2 notifies \"AutoSizeAtDesignTime\"",
       "WizardPane2 notifies \"BorderAtDesignTime\"",
       "WizardPane2 notifies \"Style\"",
@@ -299,7 +305,11 @@ TEST_F(PlayPages, OnlyTheFirstSelectedControlIsShownAndChanged) {
                  "field:optStyle[0]=True", "field:chkIsFinishPane=1", "apply",
                  "get:WizardPane2.Caption", "get:WizardPane2.Style", "get:WizardPane2.IsFinishPane",
                  "get:WizardPane3.Caption", "get:WizardPane3.IsFinishPane"});
+  // The pane's own index is refused as a duplicate too (the walk meets the pane itself), so
+  // the apply skips that step.
   EXPECT_EQ(out, concat(kPane2Fields, {
+                                          "skipped: ppWizardPane: error 380 (WizardPane): "
+                                          "PaneIndex must be unique",
                                           "WizardPane2.Caption = \"Edited\"",
                                           "WizardPane2.Style = 0",
                                           "WizardPane2.IsFinishPane = True",

@@ -13,15 +13,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QImage>
+#include <QSet>
 #include <nlohmann/json.hpp>
 
 extern char** environ;
@@ -61,11 +64,11 @@ class QtCommands : public ::testing::Test {
 
   // Renders and loads the picture; fails the test when render does not succeed.
   QImage render(const fs::path& form, std::vector<std::string> actions, const std::string& name,
-                bool design = false) {
+                bool design = false, std::map<std::string, std::string> env = {}) {
     std::vector<std::string> args = {"render", form.string(), "-o", (dir / name).string()};
     if (design) args.push_back("--design");
     args.insert(args.end(), actions.begin(), actions.end());
-    Result r = tramvel(args);
+    Result r = tramvel(args, std::move(env));
     EXPECT_EQ(r.status, 0) << r.err;
     QImage img(QString::fromStdString((dir / name).string()));
     EXPECT_FALSE(img.isNull()) << name;
@@ -95,7 +98,7 @@ TEST_F(QtCommands, HelpAndUsageErrors) {
       {{"design", "--help"}, 0, "usage: tramvel design FORM\n", ""},
       {{"render", "--help"},
        0,
-       "usage: tramvel render FORM -o OUT.png [--design] [ACTION...]\n",
+       "usage: tramvel render FORM -o OUT.png [--design] [--strict] [ACTION...]\n",
        ""},
       {{"run"}, 2, "", "no form file given"},
       {{"run", form, form}, 2, "", "usage: tramvel run FORM"},
@@ -195,8 +198,19 @@ TEST_F(QtCommands, RenderPrintsWhatPlayPrints) {
       EXPECT_EQ(r.out, p.out);
       EXPECT_TRUE(fs::exists(dir / "flow.png"));
       fs::remove(dir / "flow.png");
+      // --strict lists the same failures and exits the same; the picture is still written.
+      play.insert(play.begin() + 2, "--strict");
+      render.insert(render.begin() + 4, "--strict");
+      Result ps = tramvel(play), rs = tramvel(render);
+      EXPECT_EQ(rs.status, ps.status) << rs.err;
+      EXPECT_EQ(rs.out, ps.out);
+      EXPECT_TRUE(fs::exists(dir / "flow.png"));
+      fs::remove(dir / "flow.png");
     }
   }
+  Result failed = tramvel({"render", sample.string(), "-o", "f.png", "--strict", "get:Nope.X"});
+  EXPECT_EQ(failed.status, 4);
+  EXPECT_EQ(failed.lines().back(), "failed: get:Nope.X: error 424 (play): No control named Nope");
 }
 
 TEST_F(QtCommands, RenderDrawsTheFormAtItsSizeAt96Dpi) {
@@ -225,6 +239,51 @@ TEST_F(QtCommands, RenderWritesThroughALinkAndRefusesAFifo) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(fs::status(dir / "pipe.png").type(), fs::file_type::fifo);
+}
+
+// At every scale the groove shows its dark line above its light one and the image box its
+// border on all four sides: lines of one logical pixel once fell between device pixels.
+TEST_F(QtCommands, LinesStayVisibleAtEveryScale) {
+  // The colours as drawn at 1x: the groove at frame rows 251 and 252, the image box from
+  // (11, 11) to (131, 239) of the frame.
+  const QImage plain = render(sample, {}, "plain.png");
+  const QRgb dark = plain.pixel(kFrame + 200, kFrame + 251);
+  const QRgb light = plain.pixel(kFrame + 200, kFrame + 252);
+  const QRgb border = plain.pixel(kFrame + 11, kFrame + 120);
+  const QRgb back = plain.pixel(kFrame + 5, kFrame + 120);
+  ASSERT_EQ(QSet<QRgb>({dark, light, border, back}).size(), 4);
+
+  for (const char* scale : {"1", "1.25", "1.5", "1.75", "2"}) {
+    SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + scale);
+    const double s = std::stod(scale);
+    const QImage img = render(sample, {}, "scaled.png", false, {{"QT_SCALE_FACTOR", scale}});
+    ASSERT_EQ(img.width(), static_cast<int>(std::lround(452 * s)));
+    auto px = [&](double v) { return static_cast<int>(v * s); };
+    // The colours met on the way from one logical point to another, repeats dropped.
+    auto walk = [&](double x0, double y0, double x1, double y1) {
+      std::vector<QRgb> seen;
+      const QPoint a(px(x0), px(y0)), b(px(x1), px(y1));
+      const int n = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+      for (int i = 0; i <= n; ++i) {
+        QRgb c = img.pixel(a.x() + (b.x() - a.x()) * i / n, a.y() + (b.y() - a.y()) * i / n);
+        if (seen.empty() || seen.back() != c) seen.push_back(c);
+      }
+      return seen;
+    };
+    EXPECT_EQ(walk(kFrame + 200, kFrame + 245, kFrame + 200, kFrame + 258),
+              (std::vector<QRgb>{back, dark, light, back}));
+    // Coming in from each side of the image box, the first thing met is its border.
+    const double midX = kFrame + 71, midY = kFrame + 125;
+    for (auto [x0, y0, x1, y1, side] : {std::tuple{kFrame + 5.0, midY, midX, midY, "left"},
+                                        {kFrame + 137.0, midY, midX, midY, "right"},
+                                        {midX, kFrame + 5.0, midX, midY, "top"},
+                                        {midX, kFrame + 245.0, midX, midY, "bottom"}}) {
+      auto seen = walk(x0, y0, x1, y1);
+      ASSERT_GE(seen.size(), 3u) << side;
+      EXPECT_EQ(seen[0], back) << side;
+      EXPECT_EQ(seen[1], border) << side;
+    }
+  }
 }
 
 TEST_F(QtCommands, RenderAfterNextShowsTheNextStepAndFinishOnTheLast) {

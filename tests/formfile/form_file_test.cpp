@@ -157,8 +157,8 @@ TEST(FormFile, ReadsControlsInOrderWithTheirEntriesInOrder) {
 class PictureFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir.write("form/images/ok.png", testing::png(2, 3));
-    dir.write("outside.png", testing::png(2, 3));
+    dir.write("form/images/ok.png", testing::wholePng(2, 3));
+    dir.write("outside.png", testing::wholePng(2, 3));
     fs::create_symlink(dir.path / "outside.png", dir.path / "form/escape.png");
     fs::create_symlink(dir.path / "form/images/ok.png", dir.path / "form/inside.png");
     fs::create_directory_symlink(dir.path, dir.path / "form/up");
@@ -196,6 +196,16 @@ TEST_F(PictureFiles, OutsideTheFolderAreUnusable) {
     SavedValue v = load(c.file);
     ASSERT_TRUE(v.unusable) << c.file;
     EXPECT_EQ(v.unusable->number(), c.number) << c.file << ": " << v.unusable->description();
+  }
+}
+
+TEST_F(PictureFiles, TheFormsOwnFolderIsNoPictureFile) {
+  for (const char* file : {".", "images/..", "./"}) {
+    SavedValue v = load(file);
+    ASSERT_TRUE(v.unusable) << file;
+    EXPECT_EQ(v.unusable->number(), errc::PathFileAccess) << file;
+    EXPECT_EQ(v.unusable->description(), std::string("Picture file \"") + file +
+                                             "\" names the form's folder, not a picture file");
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tramvel/formfile/json_reader.h"
 
 namespace tramvel::formfile {
@@ -42,7 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson{"text_after", "{} x", 1, 4, "unexpected text after the document"},
         BadJson{"leading_zero", "[01]", 1, 3, "invalid number: leading zero"},
         BadJson{"bare_word", "[yes]", 1, 2, "unexpected character 'y'"},
-        BadJson{"huge_number", "[1e999]", 1, 2, "number out of range"},
         BadJson{"control_char", "[\"a\tb\"]", 1, 4, "control character in a string"},
         BadJson{"bad_escape", "[\"\\q\"]", 1, 3, "invalid escape in a string"},
         BadJson{"lone_surrogate", "[\"\\udc00\"]", 1, 3, "unpaired surrogate in \\u escape"},
@@ -66,6 +67,15 @@ TEST(JsonReader, KeepsKeyOrderAndNumberKinds) {
   EXPECT_TRUE(j["m"].is_number_float());
   EXPECT_EQ(j["big"].get<uint64_t>(), 4294967295u);
   EXPECT_EQ(j["s"].get<std::string>(), "\xC3\xA9\xF0\x9F\x98\x80");
+}
+
+TEST(JsonReader, NumbersBeyondADoubleAreInfinitiesForTheirReaderToRefuse) {
+  ParsedJson doc = parseJson(R"([1e999, -1e999, 1e-999, 123456789012345678901234567890])");
+  const Json& j = *doc.root;
+  EXPECT_EQ(j[0].get<double>(), INFINITY);
+  EXPECT_EQ(j[1].get<double>(), -INFINITY);
+  EXPECT_EQ(j[2].get<double>(), 0.0);
+  EXPECT_DOUBLE_EQ(j[3].get<double>(), 1.2345678901234568e29);
 }
 
 TEST(JsonReader, RemembersWhereEachValueStarts) {

@@ -148,12 +148,12 @@ struct PictureCase {
 void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 
 const PictureCase kPictureCases[] = {
-    {"png", "png", [](uint16_t w, uint16_t h) { return testing::png(w, h); }},
-    {"bmp", "bmp", [](uint16_t w, uint16_t h) { return testing::bmp(w, h); }},
-    {"gif", "gif", [](uint16_t w, uint16_t h) { return testing::gif(w, h); }},
-    {"jpeg", "jpeg", [](uint16_t w, uint16_t h) { return testing::jpeg(w, h); }},
+    {"png", "png", [](uint16_t w, uint16_t h) { return testing::wholePng(w, h); }},
+    {"bmp", "bmp", [](uint16_t w, uint16_t h) { return testing::wholeBmp(w, h); }},
+    {"gif", "gif", [](uint16_t w, uint16_t h) { return testing::wholeGif(w, h); }},
+    {"jpeg", "jpeg", [](uint16_t w, uint16_t h) { return testing::wholeJpeg(w, h); }},
     // An icon entry can only say up to 256 pixels; a PNG inside it says the real size.
-    {"ico", "ico", [](uint16_t w, uint16_t h) { return testing::ico(0, 0, testing::png(w, h)); }},
+    {"ico", "ico", [](uint16_t w, uint16_t h) { return testing::wholeIco(w, h); }},
 };
 
 class PictureLimit : public ::testing::TestWithParam<PictureCase> {
@@ -178,11 +178,14 @@ class PictureLimit : public ::testing::TestWithParam<PictureCase> {
 };
 
 TEST_P(PictureLimit, SixteenThousandThreeHundredEightyFourPixelsASideLoad) {
-  auto skipped = load(16384, 16384);
-  EXPECT_TRUE(skipped.empty()) << skipped[0].entry << ": " << skipped[0].error->what();
-  ASSERT_TRUE(image());
-  EXPECT_EQ(image()->widthPx(), 16384);
-  EXPECT_EQ(image()->heightPx(), 16384);
+  // A whole side's length; 16384 x 16384 would pass the memory that showing a picture takes.
+  for (auto [w, h] : {std::pair<uint16_t, uint16_t>{16384, 2}, {2, 16384}}) {
+    auto skipped = load(w, h);
+    EXPECT_TRUE(skipped.empty()) << skipped[0].entry << ": " << skipped[0].error->what();
+    ASSERT_TRUE(image());
+    EXPECT_EQ(image()->widthPx(), w);
+    EXPECT_EQ(image()->heightPx(), h);
+  }
 }
 
 TEST_P(PictureLimit, OnePixelMoreOnEitherSideSkipsTheEntryAndSaysWhy) {

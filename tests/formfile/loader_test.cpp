@@ -128,7 +128,7 @@ TEST_P(RoundTrip, SaveLoadSaveKeepsEveryEntryOfBothControls) {
   frame->SetBackButtonCaption(
       "< Zur\xC3\xBC"
       "ck \"quoted\"");
-  frame->SetImage(makePicture(testing::png(7, 9), host::PictureFormat::Png));
+  frame->SetImage(makePicture(testing::wholePng(7, 9), host::PictureFormat::Png));
   frame->SetBackColor(0x00FF8000);
   frame->SetNextButtonPaneIndex(-5);
   frame->SetStretch(host::False);
@@ -136,7 +136,7 @@ TEST_P(RoundTrip, SaveLoadSaveKeepsEveryEntryOfBothControls) {
   font->italic = true;
   frame->SetFont(font);
   p1->SetCaption("Welcome");
-  p1->SetImage(makePicture(testing::bmp(3, 2), host::PictureFormat::Bmp));
+  p1->SetImage(makePicture(testing::wholeBmp(3, 2), host::PictureFormat::Bmp));
   p1->SetIsFinishPane(host::True);
   p2->SetStyle(1);
   p2->SetPaneIndex(7);
@@ -303,7 +303,7 @@ TEST(Loader, PictureReferencesThatCannotBeResolvedAreKeptForTheSave) {
   EXPECT_EQ(a.error->number(), errc::FileNotFound);
   EXPECT_EQ(form->keptSettings[1].error->number(), errc::PathFileAccess);
 
-  auto png = makePicture(testing::png(2, 2), host::PictureFormat::Png);
+  auto png = makePicture(testing::wholePng(2, 2), host::PictureFormat::Png);
   static_cast<WizardPane&>(*form->control("C")).SetImage(png);
   auto copy = Json::parse(formatForm(captureForm(*form)));
   // Cleared on purpose: the empty picture is saved.

@@ -177,11 +177,29 @@ TEST_F(AtomicSave, AValueWithoutAFileFormFailsBeforeAnythingIsWritten) {
   EXPECT_EQ(filesInDir(), 1u);
 }
 
-TEST_F(AtomicSave, TextThatIsNotUtf8FailsTheSave) {
+TEST_F(AtomicSave, TextThatIsNotUtf8FailsTheSaveNamingTheControlAndProperty) {
   FormDocument d = doc();
   d.controls[0].properties.emplace().WriteProperty("Caption", host::Variant::ofString("\xFF"));
-  EXPECT_THROW(writeForm(target, d, systemFiles()), SaveError);
+  try {
+    writeForm(target, d, systemFiles());
+    FAIL();
+  } catch (const SaveError& e) {
+    EXPECT_EQ(std::string(e.what()), target.string() +
+                                         ": W1.Caption cannot be saved: the text is not UTF-8 "
+                                         "(invalid UTF-8 byte at index 0: 0xFF)");
+  }
   EXPECT_EQ(content(), "old content");
+  FormDocument caption = doc();
+  caption.caption = "ok \xC3";
+  try {
+    writeForm(target, caption, systemFiles());
+    FAIL();
+  } catch (const SaveError& e) {
+    EXPECT_NE(std::string(e.what()).find(": the form's caption cannot be saved: the text is not "
+                                         "UTF-8"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 // ---- What the path is -------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "support/test_images.h"
 #include "tramvel/formfile/pictures.h"
@@ -65,6 +66,42 @@ TEST(ValueMapping, IntegersOutsideEveryIntegerKindAreDoubles) {
   }
 }
 
+TEST(ValueMapping, AColourSizedIntegerIsOutOfRangeForAnIntegralProperty) {
+  PictureContext ctx{systemFiles(), "."};
+  struct Case {
+    std::optional<host::TypeId> target;
+    VariantKind kind;
+  };
+  for (const Case& c :
+       {Case{std::nullopt, VariantKind::Colour}, Case{host::TypeId::Colour, VariantKind::Colour},
+        Case{host::TypeId::Long, VariantKind::Double},
+        Case{host::TypeId::Integer, VariantKind::Double},
+        Case{host::TypeId::TramvelStyles, VariantKind::Double}}) {
+    for (const char* text : {"2147483648", "3000000000", "4294967295"}) {
+      ParsedJson doc = parseJson(text);
+      SavedValue v = decodeValue(*doc.root, ctx, c.target);
+      EXPECT_EQ(v.value.kind(), c.kind) << text;
+      if (c.kind == VariantKind::Double) {
+        EXPECT_THROW((void)v.value.toLong(), host::Error);
+      }
+    }
+  }
+  // Within the Long range the target changes nothing.
+  ParsedJson seven = parseJson("7");
+  EXPECT_EQ(decodeValue(*seven.root, ctx, host::TypeId::Long).value.toLong(), 7);
+}
+
+TEST(ValueMapping, ANumberBeyondADoubleIsUnusableAsAnOverLongIntegerIs) {
+  for (const char* text : {"1e400", "-1e400", R"({"font":{"size":1e400}})"}) {
+    SavedValue v = decode(text);
+    ASSERT_TRUE(v.unusable) << text;
+    EXPECT_EQ(v.unusable->number(), host::errc::Overflow) << text;
+  }
+  SavedValue tiny = decode("1e-400");
+  ASSERT_FALSE(tiny.unusable);
+  EXPECT_EQ(tiny.value.toDouble(), 0.0);
+}
+
 TEST(ValueMapping, SixteenBitValuesAreWrittenPlain) {
   EXPECT_EQ(encodeValue(Variant::ofInteger(-7)).dump(), "-7");
   EXPECT_EQ(decode("-7").value, Variant::ofLong(-7));
@@ -94,7 +131,7 @@ TEST(ValueMapping, FontsKeepEveryField) {
 }
 
 TEST(ValueMapping, PicturesAreEmbeddedAndTheEmptyPictureIsNull) {
-  auto bytes = testing::png(3, 4);
+  auto bytes = testing::wholePng(3, 4);
   auto p = makePicture(bytes, host::PictureFormat::Png);
   Json j = encodeValue(Variant::ofObject(p));
   EXPECT_EQ(j["picture"]["format"], "png");
@@ -157,9 +194,88 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ValueMapping, LargestPictureSideIsAccepted) {
-  SavedValue v = decode(embedded("gif", testing::gif(16384, 16384)));
-  ASSERT_FALSE(v.unusable);
+  SavedValue v = decode(embedded("gif", testing::wholeGif(16384, 1)));
+  ASSERT_FALSE(v.unusable) << v.unusable->description();
   EXPECT_EQ(v.value.toPicture()->format(), host::PictureFormat::Gif);
+  EXPECT_EQ(v.value.toPicture()->widthPx(), 16384);
+}
+
+testing::Bytes cut(testing::Bytes b, size_t n) {
+  b.resize(std::min(b.size(), n));
+  return b;
+}
+
+TEST(ValueMapping, PictureDataIsDecodedWholeAndItsFaultSaid) {
+  struct Case {
+    const char* name;
+    const char* format;
+    testing::Bytes bytes;
+    std::string description;
+  };
+  // The IDAT chunk starts at 33; its stored deflate data, the first row's filter byte first,
+  // at 48.
+  testing::Bytes badCrc = testing::wholePng(4, 4);
+  badCrc[50] ^= 1;
+  testing::Bytes badFilter = testing::wholePng(4, 4);
+  badFilter[48] = 9;
+  size_t idat = (size_t{badFilter[35]} << 8) | badFilter[36];
+  uint32_t crc = testing::crc32(&badFilter[37], 4 + idat);
+  for (int i = 0; i < 4; ++i) badFilter[41 + idat + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  auto png = [](int w, int h) {
+    return testing::wholePng(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+  };
+  const Case cases[] = {
+      {"png cut at 600 bytes", "png", cut(png(100, 100), 600),
+       "Invalid picture: the png image does not decode: cut short in a chunk"},
+      {"png header only", "png", testing::png(16, 16),
+       "Invalid picture: the png image does not decode: the IHDR chunk has a wrong checksum"},
+      {"png with a wrong checksum", "png", badCrc,
+       "Invalid picture: the png image does not decode: the IDAT chunk has a wrong checksum"},
+      {"png with a wrong filter", "png", badFilter,
+       "Invalid picture: the png image does not decode: a row has an unknown filter type"},
+      {"png claiming 16384 x 16384 without data", "png", testing::png(16384, 16384),
+       "Invalid picture: 16384 x 16384 pixels take 1024 MiB to show, more than 256 MiB"},
+      {"bmp without its pixels", "bmp", testing::bmp(4, 4),
+       "Invalid picture: the bmp image does not decode: the pixel data is missing"},
+      {"bmp cut short", "bmp", cut(testing::wholeBmp(40, 40), 3000),
+       "Invalid picture: the bmp image does not decode: the pixel data is cut short (2946 of "
+       "4800 bytes)"},
+      {"a 13-byte gif", "gif", testing::gif(2, 3),
+       "Invalid picture: the gif image does not decode: cut short before an image"},
+      {"gif cut in its image data", "gif", cut(testing::wholeGif(40, 40), 400),
+       "Invalid picture: the gif image does not decode: the image data is cut short"},
+      {"jpeg header only", "jpeg", testing::jpeg(8, 8),
+       "Invalid picture: the jpeg image does not decode: Premature end of JPEG file"},
+      {"jpeg cut in its scan", "jpeg",
+       cut(testing::wholeJpeg(64, 64), testing::wholeJpeg(64, 64).size() - 8),
+       "Invalid picture: the jpeg image does not decode: Premature end of JPEG file"},
+      {"icon whose png is cut", "ico", testing::ico(0, 0, cut(png(8, 8), 60)),
+       "Invalid picture: the ico image does not decode: cut short in a chunk"},
+      {"png of 4294967295 a side", "png", testing::png(0xFFFFFFFFu, 0xFFFFFFFFu),
+       "Invalid picture: 4294967295 x 4294967295 pixels is larger than 16384 a side"},
+      {"bmp of the lowest height", "bmp", testing::bmp(2, INT32_MIN),
+       "Invalid picture: 2 x 2147483648 pixels is larger than 16384 a side"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SavedValue v = decode(embedded(c.format, c.bytes));
+    ASSERT_TRUE(v.unusable);
+    EXPECT_EQ(v.unusable->number(), errc::InvalidPicture);
+    EXPECT_EQ(v.unusable->description(), c.description);
+  }
+  for (const char* format : {"png", "bmp", "gif", "jpeg", "ico"}) {
+    SCOPED_TRACE(format);
+    std::string f = format;
+    testing::Bytes whole = f == "png"    ? png(5, 3)
+                           : f == "bmp"  ? testing::wholeBmp(5, 3)
+                           : f == "gif"  ? testing::wholeGif(5, 3)
+                           : f == "jpeg" ? testing::wholeJpeg(5, 3)
+                                         : testing::wholeIco(5, 3);
+    SavedValue v = decode(embedded(format, whole));
+    ASSERT_FALSE(v.unusable) << v.unusable->description();
+    EXPECT_EQ(v.value.toPicture()->widthPx(), 5);
+    EXPECT_EQ(v.value.toPicture()->heightPx(), 3);
+  }
 }
 
 TEST(ValueMapping, ValuesWithoutAFormFileFormAreRefusedOnSave) {

@@ -8,10 +8,13 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <fstream>
 
+#include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qt/appearance.h"
+#include "tramvel/qt/qt_host.h"
 
 namespace tramvel::qt {
 namespace {
@@ -53,6 +56,47 @@ TEST(Fonts, TheAmbientFontMapsToAnInstalledFaceThatFitsTheButtons) {
   // cmdNext is 1125 x 345 twips: 75 x 23 pixels at 96 DPI.
   EXPECT_LT(m.horizontalAdvance("&Finish"), 75 - 8);
   EXPECT_LT(m.height(), 23 - 6);
+}
+
+// The application's font for the span of a test.
+class AppFont {
+ public:
+  explicit AppFont(const QFont& f) : old_(QApplication::font()) { QApplication::setFont(f); }
+  ~AppFont() { QApplication::setFont(old_); }
+
+ private:
+  QFont old_;
+};
+
+TEST(Fonts, AFamilyTheDesktopLacksShowsInTheApplicationsFamilyAtTheStoredSize) {
+  for (const char* family : {"DejaVu Sans", "DejaVu Serif"}) {
+    SCOPED_TRACE(family);
+    AppFont app(QFont(family, 11));
+    for (const char* missing : {"MS Sans Serif", "No Such Face", "Sans Serif"}) {
+      QFont f = toQFont(*host::Font::make(missing, 8.25));
+      EXPECT_EQ(QFontInfo(f).family(), family) << missing;
+      EXPECT_DOUBLE_EQ(f.pointSizeF(), 8.25) << missing;
+    }
+    // A family it has stays.
+    EXPECT_EQ(QFontInfo(toQFont(*host::Font::make("DejaVu Sans Mono", 10))).family(),
+              "DejaVu Sans Mono");
+  }
+}
+
+TEST(Fonts, ControlsMadeNewTakeTheApplicationsFont) {
+  AppFont app(QFont("DejaVu Serif", 11));
+  auto host = Host::create();
+  ASSERT_TRUE(host->ambientFont);
+  EXPECT_EQ(host->ambientFont->name, "DejaVu Serif");
+  EXPECT_DOUBLE_EQ(host->ambientFont->size, 11);
+  auto form = host->createForm("frmNew", false);
+  auto frame = std::static_pointer_cast<WizardControl>(
+      form->AddControl(WizardControl::controlClass(), "WizardControl1"));
+  frame->InitProperties();
+  EXPECT_EQ(frame->Font()->name, "DejaVu Serif");
+  EXPECT_EQ(QFontInfo(qtWidget(frame->cmdNext())->font()).family(), "DejaVu Serif");
+  form.reset();
+  flushDeletes();
 }
 
 TEST(Fonts, AttributesCarryOver) {

@@ -447,7 +447,7 @@ TYPED_TEST(HostConformance, ServicesPicturesAppAndModalForms) {
   EXPECT_NE(a.get(), b.get());
   EXPECT_EQ(s.App().Title(), "Tramvel");
   EXPECT_EQ(s.AmbientDisplayName(), "Probe1");
-  EXPECT_EQ(s.AmbientFont()->name, "MS Sans Serif");
+  EXPECT_EQ(s.AmbientFont(), this->h.host->ambientFont);
   EXPECT_EQ(s.AmbientUserMode(), host::True);
 
   s.PropertyChanged("Caption");

@@ -161,6 +161,29 @@ TEST_F(FrameView, TheImageBoxStretchesOrShowsThePictureAsItIs) {
   EXPECT_EQ(box->size(), QSize(120, 228));  // a change of stretch mode keeps the box's size
 }
 
+// The stretched picture is scaled once and kept: a new picture, a new size or a new mode
+// each draw afresh.
+TEST_F(FrameView, TheStretchedPictureFollowsItsPictureSizeAndMode) {
+  WizardControl& w = open(true);
+  QWidget* box = view(w.Image1());
+  w.SetStretch(host::True);
+  w.SetImage(solid(Qt::red, 10, 10));
+  QImage first = grab(box);
+  EXPECT_EQ(first.pixelColor(1, 1), QColor(Qt::red));  // just inside the border
+  EXPECT_EQ(first.pixelColor(118, 226), QColor(Qt::red));
+  EXPECT_NE(first.pixelColor(0, 0), QColor(Qt::red));  // the border
+  w.Image1().Move(165, 165, 900, 1500);
+  QImage smaller = grab(box);
+  ASSERT_EQ(smaller.size(), QSize(60, 100));
+  EXPECT_EQ(smaller.pixelColor(58, 98), QColor(Qt::red));
+  EXPECT_NE(smaller.pixelColor(59, 99), QColor(Qt::red));
+  w.SetImage(solid(Qt::blue, 10, 10));
+  EXPECT_EQ(grab(box).pixelColor(30, 50), QColor(Qt::blue));
+  w.SetStretch(host::False);
+  EXPECT_EQ(grab(box).pixelColor(5, 5), QColor(Qt::blue));
+  EXPECT_NE(grab(box).pixelColor(30, 50), QColor(Qt::blue));
+}
+
 TEST_F(FrameView, ClosingTheWindowIsReported) {
   open(true);
   int closed = 0;

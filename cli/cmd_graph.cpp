@@ -1,0 +1,150 @@
+// tramvel graph FORM [-o FILE.svg|FILE.png]: the wizard's flow as a picture.
+
+#include <ostream>
+#include <string>
+
+#include "tramvel/cli/command.h"
+#include "tramvel/cli/flow.h"
+#include "tramvel/cli/play_format.h"
+#include "tramvel/cli/play_headless.h"
+#include "tramvel/formfile/file_layer.h"
+
+#ifdef TRAMVEL_HAVE_GRAPHVIZ
+#include <graphviz/cgraph.h>
+#include <graphviz/gvc.h>
+#endif
+
+namespace tramvel::cli {
+
+namespace {
+
+using play::escape;
+
+constexpr std::string_view kHelp =
+    "usage: tramvel graph FORM [-o FILE.svg|FILE.png|FILE.dot]\n"
+    "\n"
+    "Draws the flow of FORM's wizard as the frame walks it at run time: a node for each pane\n"
+    "(its PaneIndex, name and the start of its caption), an arrow for each Next (solid) and\n"
+    "Back (dashed) target of a button that is enabled and visible, finish steps with a double\n"
+    "border and an arrow to Finish, the first pane that the frame shows with a thick border\n"
+    "and an arrow from the start, panes that no path reaches in gray, and targets that name\n"
+    "no pane in red. Without -o it prints the graph as Graphviz DOT text; with -o it lays\n"
+    "it out and draws it with Graphviz into FILE, as SVG or PNG by FILE's ending (.dot writes\n"
+    "the text).\n"
+    "\n"
+    "Exit status 0 when the graph was printed or written, 1 when FORM is not a form or FILE\n"
+    "cannot be drawn or written (a build without Graphviz draws no SVG or PNG), 2 on a usage\n"
+    "error.\n";
+
+int usage(std::ostream& err, const std::string& why) {
+  err << "tramvel graph: " << why << "\n" << kHelp;
+  return kUsage;
+}
+
+#ifdef TRAMVEL_HAVE_GRAPHVIZ
+// Graphviz's own messages go to stderr as it writes them; this says what failed.
+std::optional<std::string> draw(const std::string& dot, const char* format, std::string& why) {
+  GVC_t* gvc = gvContext();
+  if (!gvc) {
+    why = "Graphviz cannot start";
+    return std::nullopt;
+  }
+  std::optional<std::string> out;
+  if (Agraph_t* g = agmemread(dot.c_str())) {
+    if (gvLayout(gvc, g, "dot") != 0) {
+      why = "Graphviz cannot lay the graph out";
+    } else {
+      char* data = nullptr;
+      unsigned int length = 0;
+      if (gvRenderData(gvc, g, format, &data, &length) == 0 && data)
+        out = std::string(data, length);
+      else
+        why = std::string("Graphviz cannot draw ") + format;
+      if (data) gvFreeRenderData(data);
+      gvFreeLayout(gvc, g);
+    }
+    agclose(g);
+  } else {
+    why = "Graphviz cannot read the graph";
+  }
+  gvFreeContext(gvc);
+  return out;
+}
+#endif
+
+int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  std::string path, output;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    if (a == "--help" || a == "-h") {
+      out << kHelp;
+      return kOk;
+    }
+    if (a == "-o" || a == "--output") {
+      if (++i == args.size() || args[i].empty() || !output.empty())
+        return usage(err, "-o needs one output file");
+      output = std::string(args[i]);
+    } else if (a.size() > 1 && a[0] == '-') {
+      return usage(err, "unknown option '" + escape(a) + "'");
+    } else if (path.empty()) {
+      path = std::string(a);
+    } else {
+      return usage(err, "one form at a time ('" + escape(a) + "')");
+    }
+  }
+  if (path.empty()) return usage(err, "no form file given");
+  std::string format;
+  if (!output.empty()) {
+    size_t dot = output.rfind('.');
+    format = dot == std::string::npos ? "" : output.substr(dot + 1);
+    for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (format != "svg" && format != "png" && format != "dot")
+      return usage(err, "-o names a .svg, .png or .dot file, not '" + escape(output) + "'");
+  }
+
+  play::LoadedForm loaded;
+  try {
+    loaded = play::loadHeadless(path, /*userMode=*/true);
+  } catch (const formfile::FormError& e) {
+    err << "tramvel graph: " << escape(e.what()) << "\n";
+    return kRefused;
+  } catch (const host::Error& e) {
+    err << "tramvel graph: " << escape(path) << ": cannot load: " << play::formatError(e) << "\n";
+    return kRefused;
+  }
+  auto flows = flow::readFlows(*loaded.form);
+  std::string dot = flows.empty() ? "digraph " + play::quote(loaded.form->Name()) + " {\n}\n"
+                                  : flow::toDot(flows.front(), loaded.form->Name());
+  if (output.empty()) {
+    out << dot;
+    return kOk;
+  }
+  std::string bytes = dot;
+  if (format != "dot") {
+#ifdef TRAMVEL_HAVE_GRAPHVIZ
+    std::string why;
+    auto drawn = draw(dot, format.c_str(), why);
+    if (!drawn) {
+      err << "tramvel graph: " << escape(output) << ": " << why << "\n";
+      return kRefused;
+    }
+    bytes = std::move(*drawn);
+#else
+    err << "tramvel graph: this build has no Graphviz libraries and draws no " << format
+        << "; without -o it prints DOT text for Graphviz's dot command\n";
+    return kRefused;
+#endif
+  }
+  try {
+    formfile::saveAtomically(formfile::systemFiles(), output, bytes);
+  } catch (const formfile::FileError& e) {
+    err << "tramvel graph: cannot write " << escape(output) << ": " << escape(e.what()) << "\n";
+    return kRefused;
+  }
+  return kOk;
+}
+
+const Registration reg{{"graph", "Draw the flow of a form's wizard (DOT, SVG or PNG)", &run}};
+
+}  // namespace
+}  // namespace tramvel::cli
