@@ -24,8 +24,9 @@ constexpr const char* kHelp =
     "\n"
     "Opens FORM at design time: click a control to select it, double-click it (or F4) for\n"
     "its property pages, Ctrl+S saves the form back to FORM.\n"
-    "A picture file that the form names but that is not there prints a line on stderr:\n"
-    "  warning: CTL.PROP: picture file not found: PATH\n"
+    "A picture file that the form names but that is not there prints a line on stderr, placed\n"
+    "as check places its warnings:\n"
+    "  FORM:LINE:COLUMN: warning: CTL.PROP: picture file not found: PATH\n"
     "(one that is there but cannot be used: \"picture file not used: PATH: error N (SOURCE):\n"
     "DESCRIPTION\"); saving writes the reference back as read.\n"
     "Exit status: 0 when the window was closed, 1 when FORM cannot be opened, 2 on a usage\n"
@@ -62,7 +63,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     qt::DesignView view(
         [&](QWidget* parent) {
           auto form = qt::loadForm(*host, file, false, parent);
-          for (const host::KeptSetting& k : form->keptSettings) err << play::formatKept(k) << '\n';
+          for (const std::string& line : play::keptWarnings(file.string(), form->keptSettings))
+            err << line << '\n';
           return form;
         },
         file);

@@ -83,8 +83,8 @@ constexpr std::string_view kHelp =
     "line is always one line.\n"
     "\n"
     "On stderr, before the first event, for a picture file that the form names but that is\n"
-    "not there:\n"
-    "  warning: CTL.PROP: picture file not found: PATH\n"
+    "not there, placed as check places its warnings:\n"
+    "  FORM:LINE:COLUMN: warning: CTL.PROP: picture file not found: PATH\n"
     "(one that is there but cannot be used: \"picture file not used: PATH: error N (SOURCE):\n"
     "DESCRIPTION\"). The control goes without it, and save: writes the reference back as read.\n"
     "\n"
@@ -209,7 +209,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     err << "tramvel play: " << escape(path) << ": cannot load: " << play::formatError(e) << "\n";
     return kRefused;
   }
-  for (const host::KeptSetting& k : loaded.form->keptSettings) err << play::formatKept(k) << '\n';
+  for (const std::string& line : play::keptWarnings(path, loaded.form->keptSettings))
+    err << line << '\n';
   // A failure in the host's notifications is reported like a failed action; the form is open.
   runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
   play::ExpectationCursor cursor;

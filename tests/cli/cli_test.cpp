@@ -370,9 +370,12 @@ TEST_F(Cli, PlayWarnsOfPictureFilesThatAreNotThereAndSavesTheirReferencesBack) {
   Result r = tramvel({"play", "setup.form.json", "save:setup.form.json"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
-            "warning: WizardControl1.Image: picture file not found: images/side.bmp\n"
-            "warning: WizardPane1.Image: picture file not found: images/welcome.png\n"
-            "warning: WizardPane4.Image: picture file not found: images/done.png\n");
+            "setup.form.json:53:18: warning: WizardControl1.Image: picture file not found: "
+            "images/side.bmp\n"
+            "setup.form.json:100:18: warning: WizardPane1.Image: picture file not found: "
+            "images/welcome.png\n"
+            "setup.form.json:234:18: warning: WizardPane4.Image: picture file not found: "
+            "images/done.png\n");
   EXPECT_EQ(r.lines(), kOpening);
   auto saved = nlohmann::ordered_json::parse(slurp(dir / "setup.form.json"));
   EXPECT_EQ(saved["controls"][1]["properties"]["Image"],
