@@ -1,6 +1,6 @@
 // Loading and saving form files of growing size beside a plain JSON parse and dump of the same
 // bytes, timed in turn in each iteration. "ratio" is ours over the plain one; the goal is 2 or
-// less.
+// less. Then panes without settings beside panes with them.
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +95,49 @@ void BM_Save(benchmark::State& state) {
   report(state, text, ours, plain);
 }
 BENCHMARK(BM_Save)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A frame and `panes` panes saved without settings: each new pane numbers itself by a walk
+// over the controls loaded before it.
+std::string panesWithoutSettings(int panes) {
+  std::string text = R"({"format": "tramvel-form", "version": 1, "form": {"name": "frmBench"},
+"controls": [{"class": "Tramvel.WizardControl", "name": "WizardControl1"})";
+  for (int i = 1; i <= panes; ++i)
+    text += R"(, {"class": "Tramvel.WizardPane", "name": "WizardPane)" + std::to_string(i) + "\"}";
+  return text + "]}";
+}
+
+// Loading 10,000 panes without settings beside 10,000 with them, in turn: "ratio" is the first
+// over the second, and stays near one when a new pane's numbering costs the same whatever the
+// size of the form.
+void BM_LoadWithoutSettings(benchmark::State& state) {
+  const int panes = static_cast<int>(state.range(0));
+  const std::string bare = panesWithoutSettings(panes), full = formText(panes);
+  auto load = [](const std::string& text) {
+    auto host = headless::Host::create();
+    auto form = host->createForm("frmBench", true);
+    formfile::FormDocument doc = formfile::parseForm(text, "bench.form.json", kClasses);
+    auto skipped = formfile::loadForm(doc, *form);
+    benchmark::DoNotOptimize(skipped);
+  };
+  double without = 0, with = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    load(bare);
+    auto t1 = Clock::now();
+    load(full);
+    auto t2 = Clock::now();
+    without += seconds(t1 - t0);
+    with += seconds(t2 - t1);
+    state.SetIterationTime(seconds(t1 - t0));
+  }
+  state.counters["ratio"] = without / with;
+  state.counters["with_settings_ms"] = with * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LoadWithoutSettings)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tramvel

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "tramvel/cli/play_format.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qtapp/app.h"
 #include "tramvel/qtapp/design.h"
@@ -29,6 +30,11 @@ constexpr const char* kHelp =
     "cut, copy and paste, Ctrl+J/Ctrl+K front and back. The control list reaches every\n"
     "control; the property browser edits every property. Double-click a control (or F4) for\n"
     "its property pages, Ctrl+S saves the form back to FORM.\n"
+    "A picture file that the form names but that is not there prints a line on stderr, placed\n"
+    "as check places its warnings:\n"
+    "  FORM:LINE:COLUMN: warning: CTL.PROP: picture file not found: PATH\n"
+    "(one that is there but cannot be used: \"picture file not used: PATH: error N (SOURCE):\n"
+    "DESCRIPTION\"); saving writes the reference back as read.\n"
     "Exit status: 0 when the window was closed, 1 when FORM cannot be opened, 2 on a usage\n"
     "error.\n";
 
@@ -60,8 +66,14 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   int status = kOk;
   try {
     auto host = qt::Host::create();
-    qt::DesignView view([&](QWidget* parent) { return qt::loadForm(*host, file, false, parent); },
-                        file);
+    qt::DesignView view(
+        [&](QWidget* parent) {
+          auto form = qt::loadForm(*host, file, false, parent);
+          for (const std::string& line : play::keptWarnings(file.string(), form->keptSettings))
+            err << line << '\n';
+          return form;
+        },
+        file);
     playTheDesigner(view, err);
     view.show();
     status = QApplication::exec() == 0 ? kOk : kRefused;

@@ -62,7 +62,8 @@ constexpr std::string_view kHelp =
     "  page:CTL[,CTL...]              open the first control's page for that selection and fill\n"
     "                                 it from the first control; a failed fill prints its error\n"
     "                                 line and the page stays open as the fill left it. Opening\n"
-    "                                 another page replaces the open one\n"
+    "                                 another page replaces the open one; opened by a handler\n"
+    "                                 while the open page applies, once the apply is done\n"
     "  field:NAME=VALUE               edit a field as the developer does: text for a text box\n"
     "                                 (bare or \"quoted\"), 0 or 1 for a check box, True for an\n"
     "                                 option button (field:optStyle[1]=True)\n"
@@ -93,6 +94,12 @@ constexpr std::string_view kHelp =
     "                                 action it happened in\n"
     "Names, texts and messages are printed escaped (\\\", \\\\, \\n, \\t, \\x1b, ...), so one\n"
     "line is always one line.\n"
+    "\n"
+    "On stderr, before the first event, for a picture file that the form names but that is\n"
+    "not there, placed as check places its warnings:\n"
+    "  FORM:LINE:COLUMN: warning: CTL.PROP: picture file not found: PATH\n"
+    "(one that is there but cannot be used: \"picture file not used: PATH: error N (SOURCE):\n"
+    "DESCRIPTION\"). The control goes without it, and save: writes the reference back as read.\n"
     "\n"
     "options:\n"
     "  --strict                       a failed action (an error line or a skipped step) fails\n"
@@ -215,6 +222,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     err << "tramvel play: " << escape(path) << ": cannot load: " << play::formatError(e) << "\n";
     return kRefused;
   }
+  for (const std::string& line : play::keptWarnings(path, loaded.form->keptSettings))
+    err << line << '\n';
   // A failure in the host's notifications is reported like a failed action; the form is open.
   runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
   play::ExpectationCursor cursor;

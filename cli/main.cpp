@@ -1,5 +1,6 @@
 // tramvel: git-style subcommands for wizard forms.
 
+#include <csignal>
 #include <iostream>
 #include <vector>
 
@@ -8,6 +9,9 @@
 
 int main(int argc, char** argv) {
   using namespace tramvel::cli;
+  // A write past the file-size limit then fails with EFBIG, which a save reports, instead of
+  // ending the process without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty()) {
     usage(std::cerr);

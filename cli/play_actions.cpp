@@ -1,6 +1,7 @@
 // The core play actions, their parser and the runner.
 
 #include "tramvel/cli/play_actions.h"
+#include "tramvel/cli/play_pages.h"
 
 #include <charconv>
 #include <cmath>
@@ -574,7 +575,8 @@ Runner::Runner(Stage& stage, std::ostream& out, bool notices) : stage_(stage), o
 Runner::~Runner() {
   // First, while the stage's callbacks still lead here: closing a page must not print into a
   // runner that is gone.
-  page.reset();
+  nextPage_.reset();
+  page_.reset();
   stage_.onEvent = nullptr;
   stage_.onNotice = nullptr;
   stage_.onDialog = nullptr;
@@ -604,6 +606,28 @@ void Runner::listFailures() {
   std::vector<Failure> all = failures_;
   for (const Failure& f : all)
     print("failed: " + (f.action.empty() ? "" : f.action + ": ") + f.line);
+}
+
+void Runner::usePage(const std::function<void(Page&)>& f) {
+  if (!page_) host::raise(kNoPageOpen, kSource, "No property page is open; open one with page:CTL");
+  // A handler that f raises may open another page: it takes the open one's place when the
+  // outermost procedure of the open page has returned.
+  std::shared_ptr<Page> keep = page_;
+  struct Depth {
+    Runner& r;
+    explicit Depth(Runner& runner) : r(runner) { ++r.pageDepth_; }
+    ~Depth() {
+      if (--r.pageDepth_ == 0 && r.nextPage_) r.page_ = std::move(r.nextPage_);
+    }
+  } depth(*this);
+  f(*keep);
+}
+
+void Runner::replacePage(std::shared_ptr<Page> page) {
+  if (pageDepth_ > 0)
+    nextPage_ = std::move(page);
+  else
+    page_ = std::move(page);
 }
 
 void Runner::run(const Action& action) {

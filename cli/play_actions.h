@@ -118,14 +118,23 @@ class Runner {
   std::map<std::string, std::pair<host::EventSource*, host::Connection>> handlers;
   /// The handlers that once: connected, until their event is raised.
   std::vector<std::pair<host::EventSource*, host::Connection>> onceHandlers;
-  /// The property page that page: opened, or null; opening another replaces it.
-  std::unique_ptr<Page> page;
+  /// The property page that page: opened, or null.
+  const std::shared_ptr<Page>& page() const noexcept { return page_; }
+  /// Runs f on the open page (error 91 without one). The page stays alive and open until f
+  /// returns, whatever the handlers that f raises open or close.
+  void usePage(const std::function<void(Page&)>& f);
+  /// Opening another page replaces the open one; while a procedure of the open page runs, the
+  /// replacement waits for it to return.
+  void replacePage(std::shared_ptr<Page> page);
 
  private:
   void failLine(std::string line);
 
   Stage& stage_;
   std::ostream& out_;
+  std::shared_ptr<Page> page_;
+  std::shared_ptr<Page> nextPage_;
+  int pageDepth_ = 0;
   std::vector<Failure> failures_;
   const Action* running_ = nullptr;  ///< the outermost action that runs
 };

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "tramvel/cli/flow.h"
+#include "tramvel/formfile/file_layer.h"
+#include "tramvel/formfile/form_file.h"
 #include "tramvel/host/escape.h"
 
 namespace tramvel::play {
@@ -80,6 +83,31 @@ std::vector<std::string> formatDialog(const Dialog& dialog) {
 std::string formatError(const host::Error& e) {
   return "error " + std::to_string(e.number()) + " (" + escape(e.source()) +
          "): " + escape(e.description());
+}
+
+std::vector<std::string> keptWarnings(const std::string& form,
+                                      std::span<const host::KeptSetting> kept) {
+  std::vector<std::string> lines;
+  if (kept.empty()) return lines;
+  std::string text;
+  try {
+    text = formfile::systemFiles().read(form, formfile::kMaxFormBytes);
+  } catch (const formfile::FileError&) {
+    // Read once already; a file gone since is placed at its start.
+  }
+  const flow::Positions positions(text);
+  for (const host::KeptSetting& k : kept) {
+    formfile::Position at = positions.at(k.control, k.entry);
+    std::string line = escape(form) + ":" + std::to_string(at.line) + ":" +
+                       std::to_string(at.column) + ": warning: " + escape(k.control) + "." +
+                       escape(k.entry) + ": picture file ";
+    if (!k.error || k.error->number() == 53)
+      line += "not found: " + escape(k.file);
+    else
+      line += "not used: " + escape(k.file) + ": " + formatError(*k.error);
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 }  // namespace tramvel::play

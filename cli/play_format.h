@@ -8,6 +8,7 @@
 
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
+#include "tramvel/host/form_host.h"
 #include "tramvel/host/play_stage.h"
 #include "tramvel/host/variant.h"
 
@@ -32,5 +33,12 @@ std::string formatEvent(std::string_view control, const host::ClassInfo& cls, in
 std::vector<std::string> formatDialog(const Dialog& dialog);
 /// "error 380 (WizardPane): PaneIndex must be unique".
 std::string formatError(const host::Error& e);
+/// The warnings for the picture references that loading could not resolve and keeps for
+/// saving, one a line, placed in the form's text as check places its warnings:
+/// "FORM:LINE:COLUMN: warning: WizardPane1.Image: picture file not found: images/welcome.png",
+/// or for a file that is there but cannot be used, "...: picture file not used: PATH: " and
+/// the error as formatError gives it.
+std::vector<std::string> keptWarnings(const std::string& form,
+                                      std::span<const host::KeptSetting> kept);
 
 }  // namespace tramvel::play

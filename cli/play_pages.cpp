@@ -28,12 +28,6 @@ bool isName(std::string_view s, bool indexed) {
   return true;
 }
 
-Page& openPage(Runner& r) {
-  if (!r.page)
-    host::raise(kNoPageOpen, kSource, "No property page is open; open one with page:CTL");
-  return *r.page;
-}
-
 void printFailure(Runner& r, const std::optional<host::Error>& e) {
   if (e) r.fail(*e);
 }
@@ -55,8 +49,9 @@ Action parsePage(std::string_view arg) {
                     host::raise(host::errc::InvalidProcedureCall, kSource,
                                 names.front() + " has no property page");
                   // The old page stays open until the new one is there.
-                  r.page = r.stage().openPage(*cls, names);
-                  printFailure(r, r.page->fillFailure());
+                  std::shared_ptr<Page> page = r.stage().openPage(*cls, names);
+                  printFailure(r, page->fillFailure());
+                  r.replacePage(std::move(page));
                 }};
 }
 
@@ -73,25 +68,30 @@ Action parseField(std::string_view arg) {
       bad("'" + value + "' is not a string in double quotes (escape \" and \\ with \\)");
     value = quoted.value.toString();
   }
-  return Action{std::string(arg), [name, value](Runner& r) { openPage(r).setField(name, value); }};
+  return Action{std::string(arg),
+                [name, value](Runner& r) { r.usePage([&](Page& p) { p.setField(name, value); }); }};
 }
 
 Action parseFields(std::string_view) {
   return Action{"fields", [](Runner& r) {
-                  for (const std::string& line : openPage(r).lines()) r.print(line);
+                  r.usePage([&](Page& p) {
+                    for (const std::string& line : p.lines()) r.print(line);
+                  });
                 }};
 }
 
 Action parseApply(std::string_view) {
-  return Action{"apply", [](Runner& r) { printFailure(r, openPage(r).apply()); }};
+  return Action{"apply",
+                [](Runner& r) { r.usePage([&](Page& p) { printFailure(r, p.apply()); }); }};
 }
 
 Action parseFocus(std::string_view) {
-  return Action{"focus", [](Runner& r) { printFailure(r, openPage(r).focus()); }};
+  return Action{"focus",
+                [](Runner& r) { r.usePage([&](Page& p) { printFailure(r, p.focus()); }); }};
 }
 
 Action parseTab(std::string_view) {
-  return Action{"tab", [](Runner& r) { openPage(r).tab(); }};
+  return Action{"tab", [](Runner& r) { r.usePage([](Page& p) { p.tab(); }); }};
 }
 
 constexpr ActionKind kPage[] = {

@@ -1,13 +1,18 @@
 #include "tramvel/formfile/file_layer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace tramvel::formfile {
 
@@ -32,15 +37,39 @@ class Descriptor {
   int fd_;
 };
 
+// The process's file-size limit in bytes; none when unlimited.
+std::optional<uint64_t> fileSizeLimit() {
+  struct rlimit rl {};
+  if (::getrlimit(RLIMIT_FSIZE, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  return static_cast<uint64_t>(rl.rlim_cur);
+}
+
+std::string pastSizeLimit(uint64_t limit) {
+  return "write failed: the file would pass the file-size limit of " + std::to_string(limit) +
+         " bytes (" + reason(EFBIG) + ")";
+}
+
 class SystemOutput final : public OutputFile {
  public:
-  explicit SystemOutput(int fd) : fd_(fd) {}
+  /// linkAs: the name an unnamed file gets on close; empty for a file that has its name.
+  /// The file is locked, and stays locked after close() until the output is destroyed, that
+  /// is after the save renamed it: a file of ours that nobody holds is stale.
+  SystemOutput(int fd, fs::path linkAs)
+      : fd_(fd), lock_(::fcntl(fd, F_DUPFD_CLOEXEC, 0)), linkAs_(std::move(linkAs)) {
+    if (lock_.get() >= 0) ::flock(lock_.get(), LOCK_EX | LOCK_NB);
+  }
   void write(std::string_view bytes) override {
+    // Checked first: past the limit the system raises SIGXFSZ, which ends the process.
+    if (auto limit = fileSizeLimit(); limit && written_ + bytes.size() > *limit)
+      throw FileError(FileError::Kind::Write, pastSizeLimit(*limit));
     while (!bytes.empty()) {
       ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EFBIG)
+        throw FileError(FileError::Kind::Write, pastSizeLimit(fileSizeLimit().value_or(written_)));
       if (n < 0) throw FileError(FileError::Kind::Write, "write failed: " + reason(errno));
       bytes.remove_prefix(static_cast<size_t>(n));
+      written_ += static_cast<uint64_t>(n);
     }
   }
   void flush() override {
@@ -48,6 +77,11 @@ class SystemOutput final : public OutputFile {
       throw FileError(FileError::Kind::Flush, "flush failed: " + reason(errno));
   }
   void close() override {
+    if (!linkAs_.empty() && fd_.get() >= 0) {
+      std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, linkAs_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        throw FileError(FileError::Kind::Write, "cannot name the new file: " + reason(errno));
+    }
     int fd = fd_.release();
     if (fd >= 0 && ::close(fd) != 0)
       throw FileError(FileError::Kind::Write, "close failed: " + reason(errno));
@@ -55,7 +89,32 @@ class SystemOutput final : public OutputFile {
 
  private:
   Descriptor fd_;
+  Descriptor lock_;
+  fs::path linkAs_;
+  uint64_t written_ = 0;
 };
+
+// ".NAME.XXXXXXXX.tmp": the temporary files of saves to NAME.
+std::string tempPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
+bool isTempOf(std::string_view file, std::string_view prefix) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (file.size() != prefix.size() + 8 + kSuffix.size() ||
+      file.substr(0, prefix.size()) != prefix ||
+      file.substr(file.size() - kSuffix.size()) != kSuffix)
+    return false;
+  for (char c : file.substr(prefix.size(), 8))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+std::string modeName(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
 
 class SystemFiles final : public FileLayer {
  public:
@@ -97,20 +156,50 @@ class SystemFiles final : public FileLayer {
 
   std::unique_ptr<OutputFile> createBeside(const fs::path& target, fs::path& created) override {
     fs::path dir = target.parent_path();
-    std::string base = target.filename().string();
+    const std::string prefix = tempPrefix(target);
     std::random_device rd;
-    for (int attempt = 0; attempt < 16; ++attempt) {
+    auto candidate = [&] {
       char suffix[16];
       std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
-      fs::path candidate = dir / ("." + base + "." + suffix + ".tmp");
-      int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      return dir / (prefix + suffix + ".tmp");
+    };
+    auto withMode = [&](int fd) {
+      struct stat st {};
+      if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+      return fd;
+    };
+
+    // An unnamed file, named when it is complete: a save that dies leaves nothing.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+      int fd = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+          fs::path name = candidate();
+          struct stat st {};
+          if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) {
+            created = name;
+            return std::make_unique<SystemOutput>(withMode(fd), name);
+          }
+        }
+        ::close(fd);
+        throw FileError(FileError::Kind::Open, "cannot create a file beside it: " + reason(EEXIST));
+      }
+    }
+
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      fs::path name = candidate();
+      int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0 && errno == EEXIST) continue;
       if (fd < 0)
         throw FileError(FileError::Kind::Open, "cannot create a file beside it: " + reason(errno));
+      auto out = std::make_unique<SystemOutput>(withMode(fd), fs::path());
       struct stat st {};
-      if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-      created = candidate;
-      return std::make_unique<SystemOutput>(fd);
+      if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+        // Another save took it for stale before the lock; take a new one.
+        continue;
+      }
+      created = name;
+      return out;
     }
     throw FileError(FileError::Kind::Open, "cannot create a file beside it: " + reason(EEXIST));
   }
@@ -133,17 +222,60 @@ void syncFolder(const fs::path& target) {
 
 }  // namespace
 
+fs::path FileLayer::saveTarget(const fs::path& path) {
+  fs::path p = path;
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) {
+      if (errno == ENOENT) return p;
+      throw FileError(FileError::Kind::Open, "cannot open: " + reason(errno));
+    }
+    if (S_ISREG(st.st_mode)) return p;
+    if (!S_ISLNK(st.st_mode))
+      throw FileError(FileError::Kind::NotAFile,
+                      "it is " + modeName(st.st_mode) + ", not a regular file");
+    if (links == 40) throw FileError(FileError::Kind::Open, "cannot open: " + reason(ELOOP));
+    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1);
+    ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
+    if (n < 0) throw FileError(FileError::Kind::Open, "cannot open: " + reason(errno));
+    fs::path next(std::string(buf.data(), static_cast<size_t>(n)));
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+}
+
+void FileLayer::removeStale(const fs::path& target) noexcept {
+  fs::path dir = target.parent_path();
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  const std::string prefix = tempPrefix(target);
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d))
+    if (isTempOf(e->d_name, prefix)) stale.emplace_back(e->d_name);
+  ::closedir(d);
+  for (const std::string& name : stale) {
+    fs::path p = dir / name;
+    Descriptor fd(::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A save that is writing it holds the lock.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(p.c_str());
+  }
+}
+
 FileLayer& systemFiles() {
   static SystemFiles files;
   return files;
 }
 
-void saveAtomically(FileLayer& files, const fs::path& target, std::string_view content) {
+void saveAtomically(FileLayer& files, const fs::path& path, std::string_view content,
+                    Durability durability) {
+  const fs::path target = files.saveTarget(path);
+  files.removeStale(target);
   fs::path temp;
   std::unique_ptr<OutputFile> out = files.createBeside(target, temp);
   try {
     out->write(content);
-    out->flush();
+    if (durability == Durability::Synced) out->flush();
     out->close();
     files.rename(temp, target);
   } catch (...) {
@@ -151,7 +283,7 @@ void saveAtomically(FileLayer& files, const fs::path& target, std::string_view c
     files.remove(temp);
     throw;
   }
-  if (&files == &systemFiles()) syncFolder(target);
+  if (durability == Durability::Synced && &files == &systemFiles()) syncFolder(target);
 }
 
 }  // namespace tramvel::formfile

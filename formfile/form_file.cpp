@@ -1,5 +1,6 @@
 #include "tramvel/formfile/form_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -201,6 +202,31 @@ const host::ControlClass* findClass(std::span<const host::ControlClass> classes,
   return nullptr;
 }
 
+// What the reader refuses outside the values, refused before anything is written.
+void checkWritable(const FormDocument& form) {
+  if (!isIdentifier(form.name))
+    throw SaveError("the form's name \"" + form.name + "\" is not a name");
+  if (form.controls.size() > kMaxControls)
+    throw SaveError("the form has " + std::to_string(form.controls.size()) +
+                    " controls; a form file holds at most " + std::to_string(kMaxControls));
+  auto finite = [](std::string_view where, std::string_view key, float v) {
+    if (!std::isfinite(v))
+      throw SaveError(std::string(where) + ": \"" + std::string(key) + "\" is not a finite number");
+  };
+  finite("the form", "width", form.width);
+  finite("the form", "height", form.height);
+  std::unordered_set<std::string_view> names;
+  for (const ControlEntry& c : form.controls) {
+    if (!isIdentifier(c.name)) throw SaveError("the control name \"" + c.name + "\" is not a name");
+    if (!names.insert(c.name).second) throw SaveError("a second control named " + c.name);
+    const std::string where = "control " + c.name;
+    finite(where, "left", c.left);
+    finite(where, "top", c.top);
+    finite(where, "width", c.width);
+    finite(where, "height", c.height);
+  }
+}
+
 }  // namespace
 
 FormError::FormError(const fs::path& path, std::optional<Position> at, const std::string& message)
@@ -254,6 +280,10 @@ FormDocument parseForm(std::string_view text, const fs::path& path,
 
   const Json& controls = check.required(root, "controls", "the document");
   if (!controls.is_array()) check.refuse(controls, "\"controls\" must be a list");
+  if (controls.size() > kMaxControls)
+    check.refuse(controls[kMaxControls], "a form holds at most " + std::to_string(kMaxControls) +
+                                             " controls; this is control " +
+                                             std::to_string(kMaxControls + 1));
 
   // The whole file is checked before any picture is read.
   std::unordered_set<std::string> names;
@@ -309,13 +339,30 @@ FormDocument parseForm(std::string_view text, const fs::path& path,
   return out;
 }
 
+namespace {
+
+// The deepest a written form nests on the form itself: document, controls, control,
+// properties, then a font or a picture value and its members; content nests deeper.
+constexpr int kDeepestWritten = 6;
+static_assert(kDeepestWritten <= kMaxDepth, "a saved form must nest no deeper than it is read");
+
+// Checked as the text grows, so that a form far too large stops early.
+void checkSize(const std::string& text) {
+  if (text.size() > kMaxFormBytes)
+    throw SaveError("the form would take more than " + std::to_string(kMaxFormBytes >> 20) +
+                    " MiB, the most a form file may hold");
+}
+
+}  // namespace
+
 std::string formatForm(const FormDocument& form) {
   // Written as it is walked: building the whole document as a tree first costs more than
   // writing it.
+  checkWritable(form);
   std::string text;
   // About what a control with its settings takes, so that a large form's text does not
   // grow by copies.
-  text.reserve(256 + form.controls.size() * 1024);
+  text.reserve(std::min(256 + form.controls.size() * 1024, kMaxFormBytes));
   JsonWriter w(text);
   auto twips = [&](std::string_view key, float v) {
     w.key(key);
@@ -349,7 +396,11 @@ std::string formatForm(const FormDocument& form) {
       content[present.count(c.container) && c.container != c.name ? std::string_view(c.container)
                                                                   : std::string_view()]
           .push_back(&c);
-    auto writeList = [&](auto& self, std::string_view container) -> void {
+    auto writeList = [&](auto& self, std::string_view container, int level) -> void {
+      // Each level of content nests one list and one entry deeper.
+      if (kDeepestWritten + 2 * level > kMaxDepth)
+        throw SaveError("controls in " + std::string(container) +
+                        " nest deeper than a form file may hold");
       w.beginArray();
       auto it = content.find(container);
       if (it != content.end())
@@ -369,7 +420,7 @@ std::string formatForm(const FormDocument& form) {
             w.beginObject();
             for (size_t i = 0; i < c.properties->entries.size(); ++i) {
               const auto& e = c.properties->entries[i];
-              if (e.value.unusable)
+              if (e.value.unusable && !e.value.kept)
                 throw SaveError(c.name + "." + e.name +
                                 " holds no usable value: " + e.value.unusable->description());
               // A name written twice keeps its first place and its last value, as in a JSON
@@ -378,7 +429,7 @@ std::string formatForm(const FormDocument& form) {
               const auto& last = lastOfName(*c.properties, i);
               Json v;
               try {
-                v = encodeValue(last.value.value);
+                v = last.value.kept ? *last.value.kept : encodeValue(last.value.value);
               } catch (const UnsavableValue& u) {
                 throw SaveError(c.name + "." + e.name + " cannot be saved: " + u.what());
               }
@@ -393,20 +444,22 @@ std::string formatForm(const FormDocument& form) {
           }
           if (auto kids = content.find(c.name); kids != content.end() && !c.name.empty()) {
             w.key("controls");
-            self(self, c.name);
+            self(self, c.name, level + 1);
           }
           w.endObject();
+          checkSize(text);
         }
       w.endArray();
     };
     w.key("controls");
-    writeList(writeList, std::string_view());
+    writeList(writeList, std::string_view(), 0);
     w.endObject();
   } catch (const Json::exception& e) {
     // Text that is not UTF-8 has no JSON form.
     throw SaveError("a text cannot be saved: " + notUtf8(e));
   }
   text += '\n';
+  checkSize(text);
   return text;
 }
 

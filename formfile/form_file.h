@@ -21,6 +21,8 @@ namespace tramvel::formfile {
 /// The limits past which a file is not taken for a form.
 inline constexpr size_t kMaxFormBytes = size_t{64} << 20;
 inline constexpr int kMaxDepth = 64;
+/// The most controls a form holds.
+inline constexpr size_t kMaxControls = 200000;
 
 /// A file refused as a whole. what() is "path:line:column: message", or "path: message" when
 /// the fault has no place in the text (the file cannot be opened).

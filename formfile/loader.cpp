@@ -1,8 +1,11 @@
 #include "tramvel/formfile/loader.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "tramvel/host/guard.h"
+#include "tramvel/host/load_scope.h"
 
 namespace tramvel::formfile {
 
@@ -47,10 +50,46 @@ void readSettings(host::UserControl& control, const std::string& name, PropertyB
   std::move(ordered.begin(), ordered.end(), std::back_inserter(skipped));
 }
 
+// The bag's picture references that could not be resolved, kept with what the control holds
+// for each after its load.
+void keepReferences(host::UserControl& control, const std::string& name, const PropertyBag& bag,
+                    std::vector<host::KeptSetting>& kept) {
+  std::optional<PropertyBag> written;
+  for (const auto& e : bag.entries) {
+    if (!e.value.kept) continue;
+    if (!written) {
+      written.emplace();
+      try {
+        control.WriteProperties(*written);
+      } catch (const host::Error&) {
+        // What it holds is unknown; the reference is kept while it writes nothing else.
+      }
+    }
+    const PropertyBag::Entry* now = written->find(e.name);
+    const Json& file = (*e.value.kept)["picture"]["file"];
+    kept.push_back(host::KeptSetting{name, e.name, e.value.kept->dump(),
+                                     file.is_string() ? file.get<std::string>() : std::string(),
+                                     e.value.unusable, now ? now->value.value : host::Variant()});
+  }
+}
+
+// Whether a control still holds what it held after its load.
+bool sameValue(const host::Variant& a, const host::Variant& b) {
+  if (a.kind() != b.kind()) return false;
+  // The same object: an empty picture assigned since is a change, too.
+  if (a.kind() == host::VariantKind::Object) return a.toObject() == b.toObject();
+  try {
+    return encodeValue(a) == encodeValue(b);
+  } catch (const UnsavableValue&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 std::vector<SkippedEntry> loadForm(FormDocument& doc, host::FormHost& form) {
   std::vector<SkippedEntry> skipped;
+  host::LoadScope loading(form);
   float perUnit = form.TwipsPerUnit();
   form.SetCaption(doc.caption);
   form.SetFormSize(doc.width / perUnit, doc.height / perUnit);
@@ -58,9 +97,10 @@ std::vector<SkippedEntry> loadForm(FormDocument& doc, host::FormHost& form) {
     auto control = form.AddControl(c.cls, c.name);
     // On its container before its settings: a control may ask where it stands as it loads.
     if (!c.container.empty()) form.SetContainer(c.name, c.container);
-    if (c.properties)
+    if (c.properties) {
       readSettings(*control, c.name, *c.properties, skipped);
-    else
+      keepReferences(*control, c.name, *c.properties, form.keptSettings);
+    } else
       control->InitProperties();
     form.PlaceControl(c.name, c.left / perUnit, c.top / perUnit, c.width / perUnit,
                       c.height / perUnit);
@@ -78,6 +118,8 @@ FormDocument captureForm(host::FormHost& form) {
   // A snapshot: the form's order as it stands when saving starts.
   std::vector<std::shared_ptr<host::Extender>> controls(form.Controls().begin(),
                                                         form.Controls().end());
+  std::unordered_multimap<std::string_view, const host::KeptSetting*> kept;
+  for (const host::KeptSetting& k : form.keptSettings) kept.emplace(k.control, &k);
   for (const auto& ext : controls) {
     auto control = ext->Object();
     if (!control) continue;
@@ -92,6 +134,16 @@ FormDocument captureForm(host::FormHost& form) {
     // Room for a control's usual number of entries, so that the bag does not grow in steps.
     entry.properties.emplace().entries.reserve(32);
     control->WriteProperties(*entry.properties);
+    for (auto [k, end] = kept.equal_range(entry.name); k != end; ++k) {
+      // The last entry of the name is the one saved.
+      auto& entries = entry.properties->entries;
+      for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->name != k->second->entry) continue;
+        if (sameValue(it->value.value, k->second->loaded))
+          it->value.kept = Json::parse(k->second->text);
+        break;
+      }
+    }
     doc.controls.push_back(std::move(entry));
   }
   return doc;

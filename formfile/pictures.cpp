@@ -80,8 +80,8 @@ std::optional<PictureFormat> parseFormatName(std::string_view name) {
   return std::nullopt;
 }
 
-std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
-                                           std::optional<PictureFormat> declared) {
+host::PictureHeader checkPicture(std::span<const uint8_t> bytes,
+                                 std::optional<PictureFormat> declared) {
   auto header = host::readPictureHeader(bytes);
   if (!header) {
     if (declared)
@@ -101,11 +101,17 @@ std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
     invalidPicture(size + " pixels take " + std::to_string((need + (1 << 20) - 1) >> 20) +
                    " MiB to show, more than " + std::to_string(host::kMaxPictureBytes >> 20) +
                    " MiB");
-  if (auto why = undecodable(header->format, bytes))
-    invalidPicture("the " + kind + " image does not decode: " + *why);
-  return host::Picture::make(header->format, std::move(bytes),
-                             static_cast<int32_t>(header->widthPx),
-                             static_cast<int32_t>(header->heightPx));
+  return *header;
+}
+
+std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
+                                           std::optional<PictureFormat> declared) {
+  host::PictureHeader header = checkPicture(bytes, declared);
+  if (auto why = undecodable(header.format, bytes))
+    invalidPicture("the " + std::string(host::formatName(header.format)) +
+                   " image does not decode: " + *why);
+  return host::Picture::make(header.format, std::move(bytes), static_cast<int32_t>(header.widthPx),
+                             static_cast<int32_t>(header.heightPx));
 }
 
 fs::path containedPath(const fs::path& folder, std::string_view relative) {

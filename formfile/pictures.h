@@ -13,6 +13,7 @@
 
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/host/objects.h"
+#include "tramvel/host/picture_header.h"
 
 namespace tramvel::formfile {
 
@@ -32,6 +33,12 @@ std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text);
 
 /// "png", "bmp", "gif", "jpeg" (or "jpg"), "ico".
 std::optional<host::PictureFormat> parseFormatName(std::string_view name);
+
+/// Checks the bytes against the limits that makePicture enforces (an image of the declared
+/// format, its sides, what it takes to show), raising what makePicture raises; the pixels
+/// themselves are not decoded.
+host::PictureHeader checkPicture(std::span<const uint8_t> bytes,
+                                 std::optional<host::PictureFormat> declared);
 
 /// A new picture of the bytes. Error 481 when they are not an image of the declared format
 /// (any of the five when none is declared), the header gives no pixels or a side past 16384

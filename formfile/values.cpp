@@ -76,8 +76,13 @@ SavedValue picture(const Json& p, const PictureContext& ctx) {
     }
     const Json& f = p["file"];
     if (!f.is_string()) return mismatch("a picture file is a relative path");
-    auto path = containedPath(ctx.folder, f.get_ref<const std::string&>());
-    return SavedValue{Variant::ofObject(loadPictureFile(ctx.files, path, format)), std::nullopt};
+    try {
+      auto path = containedPath(ctx.folder, f.get_ref<const std::string&>());
+      return SavedValue{Variant::ofObject(loadPictureFile(ctx.files, path, format)), std::nullopt};
+    } catch (const host::Error& e) {
+      // The file may be elsewhere only for now (a copy without its pictures): nothing is lost.
+      return SavedValue{{}, e, Json{{"picture", p}}};
+    }
   } catch (const host::Error& e) {
     return SavedValue{{}, e};
   }
@@ -203,6 +208,12 @@ Json encodeValue(const Variant& v) {
         if (p->isEmpty()) return Json{{"picture", nullptr}};
         if (p->format() == host::PictureFormat::None)
           throw UnsavableValue("a picture without a format");
+        // What the reader would refuse is not written.
+        try {
+          checkPicture(p->data(), p->format());
+        } catch (const host::Error& e) {
+          throw UnsavableValue(e.description());
+        }
         return Json{{"picture", Json{{"format", host::formatName(p->format())},
                                      {"data", encodeBase64(p->data())}}}};
       }

@@ -17,6 +17,9 @@ namespace tramvel::formfile {
 struct SavedValue {
   host::Variant value;
   std::optional<host::Error> unusable;
+  /// A picture file reference that could not be resolved, as read ({"picture": {"file": ...}}):
+  /// saved back in place of the value.
+  std::optional<Json> kept = std::nullopt;
 };
 
 /// Where picture files are found: relative to the form's folder.

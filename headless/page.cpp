@@ -90,17 +90,20 @@ PageSession::PageSession(Form& form, std::span<const std::string> controlNames,
 std::optional<host::Error> PageSession::select(
     std::vector<std::shared_ptr<host::UserControl>> selection) {
   site_->selection = std::move(selection);
-  fillFailure_ = notify([&] { page_->SelectionChanged(); });
+  auto page = page_;  // alive until its procedure returns
+  fillFailure_ = notify([&] { page->SelectionChanged(); });
   return fillFailure_;
 }
 
 std::optional<host::Error> PageSession::apply() {
-  return notify([&] { page_->ApplyChanges(); });
+  auto page = page_;  // alive until its procedure returns
+  return notify([&] { page->ApplyChanges(); });
 }
 
 std::optional<host::Error> PageSession::focus() {
   site_->loseFocus();
-  return notify([&] { page_->GotFocus(); });
+  auto page = page_;
+  return notify([&] { page->GotFocus(); });
 }
 
 std::string PageSession::focusedField() const {

@@ -4,14 +4,33 @@
 /// that form files load into either.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tramvel/host/container.h"
 #include "tramvel/host/control.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/variant.h"
 
 namespace tramvel::host {
+
+/// A saved setting that loading could not use and keeps, so that a save writes it back as it
+/// was read: a reference to a picture file that is not there (or cannot be used).
+struct KeptSetting {
+  std::string control;
+  std::string entry;
+  /// The setting as the file holds it.
+  std::string text;
+  /// The picture file it names, as written in the file.
+  std::string file;
+  /// Why loading could not use it.
+  std::optional<Error> error;
+  /// What the control held after its load: while it still holds that, a save writes text.
+  Variant loaded;
+};
 
 class FormHost : public Form {
  public:
@@ -43,6 +62,9 @@ class FormHost : public Form {
   /// Makes the form visible, then every control gets its first resize in order, then every
   /// control its Show notification.
   virtual void Open() = 0;
+
+  /// Filled by the form-file loader and read by its saves; the host only holds them.
+  std::vector<KeptSetting> keptSettings;
 };
 
 }  // namespace tramvel::host

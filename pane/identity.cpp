@@ -1,9 +1,11 @@
 // The pane's identity: PaneIndex is unique among the panes of its form, and a new pane takes
-// the number after the highest. Both walk the form's controls afresh, guarding every step.
+// the number after the highest. Both walk the form's controls afresh, guarding every step;
+// during a load, a new pane's walk goes on from where the last one's ended.
 
 #include <climits>
 
 #include "tramvel/host/guard.h"
+#include "tramvel/host/load_scope.h"
 #include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel {
@@ -40,10 +42,24 @@ int32_t WizardPane::NextFreePaneIndex() {
   Guard g("NextFreePaneIndex");
   int32_t highest = kNoIndex;
   g.step([&] {
-    auto form = site().Extender()->Parent();
+    auto self = site().Extender();
+    auto form = self->Parent();
+    auto controls = form->Controls();
     // A pane whose index cannot be read counts with the index read before it.
     int32_t index = 0;
-    for (const auto& entry : form->Controls()) {
+    size_t first = 0;
+    // During a load the walk goes on from where the last new pane's walk reached its pane.
+    host::WalkMemo* memo = host::LoadScope::memo(*form, "NextFreePaneIndex");
+    if (memo && memo->holds(controls)) {
+      first = memo->visited;
+      highest = memo->found[0];
+      index = memo->found[1];
+    }
+    for (size_t i = first; i < controls.size(); ++i) {
+      const auto& entry = controls[i];
+      // This pane's own index is about to change: the memo stops before it.
+      if (memo && entry == self)
+        *memo = host::WalkMemo{i, i ? controls[i - 1].get() : nullptr, {highest, index}};
       if (!g.passes([&] { return entry->TypeName() == kPaneType; })) continue;
       g.step([&] { index = entry->GetProperty("PaneIndex").toLong(); });
       if (index > highest) highest = index;

@@ -2,16 +2,10 @@
 
 #include "tramvel/qtapp/render.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <string>
-
 #include <QBuffer>
 #include <QWidget>
 
+#include "tramvel/formfile/file_layer.h"
 #include "tramvel/host/error.h"
 
 namespace tramvel::qt {
@@ -24,35 +18,19 @@ QImage renderForm(Form& form) {
 }
 
 void savePng(const QImage& image, const std::filesystem::path& file) {
-  auto fail = [&](const std::string& why) {
-    host::raise(75, "Tramvel", file.string() + ": cannot write: " + why);
-  };
   QByteArray bytes;
   QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) fail("the picture cannot be encoded");
-  // Beside the target and renamed over it, so that a failed write leaves the old file. Not
-  // synced to the disk: a picture is cheap to make again, and the sync made every render
-  // wait for the disk.
-  std::filesystem::path temp = file;
-  temp += ".tramvel-" + std::to_string(::getpid()) + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) fail(std::strerror(errno));
-    out.write(bytes.constData(), bytes.size());
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      fail("the file cannot be written");
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    fail(ec.message());
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+    host::raise(75, "Tramvel", file.string() + ": cannot write: the picture cannot be encoded");
+  // Saved as forms are (through a symbolic link, never over a FIFO or a device, the old file
+  // left when the write fails), but not synced to the disk: a picture is cheap to make again,
+  // and the sync made every render wait for the disk.
+  try {
+    formfile::saveAtomically(formfile::systemFiles(), file,
+                             std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                             formfile::Durability::Unsynced);
+  } catch (const formfile::FileError& e) {
+    host::raise(75, "Tramvel", file.string() + ": cannot write: " + e.what());
   }
 }
 

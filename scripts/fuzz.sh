@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a while (60 s by default, in
-# parallel). Seeds come from fuzz/corpus/<target>, keywords from fuzz/<target>.dict when there
-# is one; an input that fails is saved under fuzz/crashes/<target>/ so that the replay test
-# keeps running it, and the run fails.
+# parallel). Seeds come from fuzz/corpus/<target> and fuzz/crashes/<target>, keywords from
+# fuzz/<target>.dict when there is one; an input that fails is saved under
+# fuzz/crashes/<target>/ so that the replay test keeps running it, and the run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
@@ -15,7 +15,8 @@ names=()
 for exe in build-fuzz/fuzz/fuzz_*; do
   name=${exe##*/fuzz_}
   mkdir -p "fuzz/crashes/$name" "build-fuzz/corpus/$name"
-  cp -n "fuzz/corpus/$name"/* "build-fuzz/corpus/$name/" 2>/dev/null || true
+  # Inputs that once failed are seeds too.
+  cp -n "fuzz/corpus/$name"/* "fuzz/crashes/$name"/* "build-fuzz/corpus/$name/" 2>/dev/null || true
   dict=()
   [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
   "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dict[@]}" \

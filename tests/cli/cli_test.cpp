@@ -317,6 +317,78 @@ TEST_F(Cli, SaveWritesAFormThatLoadsAgain) {
       << lines[3];
 }
 
+TEST_F(Cli, SavesWriteThroughLinksAndRefuseFifosAndFolders) {
+  newForm("real.form.json");
+  fs::create_symlink("real.form.json", dir / "link.form.json");
+  Result r = tramvel(
+      {"play", "link.form.json", "set:WizardPane2.Caption=\"Linked\"", "save:link.form.json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.form.json"));
+  EXPECT_NE(slurp(dir / "real.form.json").find("\"Linked\""), std::string::npos);
+  EXPECT_EQ(tramvel({"new", "--force", "link.form.json", "--panes", "1"}).status, 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.form.json"));
+  EXPECT_EQ(slurp(dir / "real.form.json").find("WizardPane2"), std::string::npos);
+
+  ASSERT_EQ(::mkfifo((dir / "fifo.form.json").c_str(), 0644), 0);
+  fs::create_directory(dir / "folder.form.json");
+  Result played = tramvel({"play", "real.form.json", "save:fifo.form.json"});
+  EXPECT_EQ(played.lines().back(),
+            "error 75 (formfile): fifo.form.json: it is a FIFO, not a regular file");
+  Result made = tramvel({"new", "--force", "folder.form.json"});
+  EXPECT_EQ(made.status, 1);
+  EXPECT_EQ(made.err,
+            "tramvel new: cannot save folder.form.json: it is a directory, not a regular file\n");
+  EXPECT_EQ(fs::status(dir / "fifo.form.json").type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_empty(dir / "folder.form.json"));
+}
+
+TEST_F(Cli, ASaveUnderAFileSizeLimitSaysWhyAndLeavesNothing) {
+  newForm();
+  const std::string before = slurp(dir / "w.form.json");
+  // A block of ulimit -f is 512 or 1024 bytes, as the shell counts; the form is larger.
+  Result r = tramvel::testing::runIn(
+      dir, "/bin/sh",
+      {"-c", "ulimit -f 2 && exec \"$0\" \"$@\"", TRAMVEL_BIN, "play", "w.form.json",
+       "set:WizardPane1.Caption=\"" + std::string(4096, 'x') + "\"", "save:w.form.json"});
+  EXPECT_EQ(r.status, 4) << r.err;  // a failed save:
+  const std::string line = r.lines().back();
+  EXPECT_EQ(line.rfind("error 75 (formfile): w.form.json: write failed: the file would pass the "
+                       "file-size limit of ",
+                       0),
+            0u)
+      << line;
+  EXPECT_TRUE(line.ends_with(" bytes (File too large)")) << line;
+  EXPECT_EQ(slurp(dir / "w.form.json"), before);
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_FALSE(e.path().extension() == ".tmp") << e.path();
+}
+
+TEST_F(Cli, PlayWarnsOfPictureFilesThatAreNotThereAndSavesTheirReferencesBack) {
+  // The sample copied without its images folder.
+  fs::copy_file(fs::path(TRAMVEL_EXAMPLES) / "setup.form.json", dir / "setup.form.json");
+  Result r = tramvel({"play", "setup.form.json", "save:setup.form.json"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "setup.form.json:53:18: warning: WizardControl1.Image: picture file not found: "
+            "images/side.bmp\n"
+            "setup.form.json:100:18: warning: WizardPane1.Image: picture file not found: "
+            "images/welcome.png\n"
+            "setup.form.json:362:18: warning: WizardPane4.Image: picture file not found: "
+            "images/done.png\n");
+  EXPECT_EQ(r.lines(), kOpening);
+  auto saved = nlohmann::ordered_json::parse(slurp(dir / "setup.form.json"));
+  EXPECT_EQ(saved["controls"][1]["properties"]["Image"],
+            nlohmann::ordered_json::parse(R"({"picture": {"file": "images/welcome.png"}})"));
+  // check says what it said before, and nothing was lost.
+  EXPECT_EQ(
+      tramvel({"check", "setup.form.json"}).out,
+      "WizardControl1.Image: error 53 (formfile): Picture file \"images/side.bmp\" not found\n"
+      "WizardPane1.Image: error 53 (formfile): Picture file \"images/welcome.png\" not found\n"
+      "WizardPane4.Image: error 53 (formfile): Picture file \"images/done.png\" not found\n");
+  fs::copy(fs::path(TRAMVEL_EXAMPLES) / "images", dir / "images", fs::copy_options::recursive);
+  EXPECT_EQ(tramvel({"check", "setup.form.json"}).out, "");
+}
+
 TEST_F(Cli, CheckListsWhatLoadingSkipped) {
   newForm();
   auto doc = nlohmann::ordered_json::parse(slurp(dir / "w.form.json"));

@@ -348,6 +348,28 @@ TEST_F(PlayPages, APageThatCannotOpenLeavesTheOpenOneAndAnotherReplacesIt) {
                         frameFields(true)));
 }
 
+// A handler that the apply raises opens another page: the applying page stays alive until its
+// apply returns, the rest of the apply goes on, and the new page is the open one after it.
+class PageOpenedDuringApply : public PlayPages,
+                              public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PageOpenedDuringApply, TakesTheApplyingPagesPlaceAfterTheApply) {
+  Lines out = playLines(
+      {}, {std::string("once:") + GetParam() + ":page:WizardPane2", "page:WizardControl1",
+           "field:txtCancelCaption=Stop", "apply", "get:WizardControl1.CancelCaption", "fields"});
+  EXPECT_EQ(out, concat(concat(kOpening, kOpening),
+                        concat({"WizardControl1.CancelCaption = \"Stop\""}, kPane2Fields)));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEventOfTheMove, PageOpenedDuringApply,
+                         ::testing::Values("WizardControl1.BeforePaneChange",
+                                           "WizardControl1.AfterPaneChange",
+                                           "WizardPane1.Reposition"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           return name.substr(name.find('.') + 1);
+                         });
+
 TEST_F(PlayPages, RefusedEditsSayWhyAndLeaveTheFieldAsItWas) {
   Lines out = playLines({"--design"},
                         {"page:WizardPane2", "field:chkIsFinishPane=2", "field:optStyle[0]=False",

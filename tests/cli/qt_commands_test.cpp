@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "cli/run_tramvel.h"
 
 #include <fcntl.h>
@@ -223,6 +225,22 @@ TEST_F(QtCommands, RenderDrawsTheFormAtItsSizeAt96Dpi) {
   EXPECT_EQ(render(frameOnly, {}, "frame.png").size(), QSize(436, 299));
 }
 
+TEST_F(QtCommands, RenderWritesThroughALinkAndRefusesAFifo) {
+  fs::create_directory(dir / "shots");
+  fs::create_symlink("shots/form.png", dir / "latest.png");
+  EXPECT_EQ(render(sample, {}, "latest.png").size(), QSize(452, 327));
+  EXPECT_TRUE(fs::is_symlink(dir / "latest.png"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "shots" / "form.png"));
+
+  ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0644), 0);
+  Result r = tramvel({"render", sample.string(), "-o", "pipe.png"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("pipe.png: cannot write: it is a FIFO, not a regular file"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(fs::status(dir / "pipe.png").type(), fs::file_type::fifo);
+}
+
 // At every scale the groove shows its dark line above its light one and the image box its
 // border on all four sides: lines of one logical pixel once fell between device pixels.
 TEST_F(QtCommands, LinesStayVisibleAtEveryScale) {
@@ -330,6 +348,19 @@ TEST_F(QtCommands, DesignSavesBackToTheFormOrLeavesItAsItWas) {
   Json doc = Json::parse(slurp(sample));
   EXPECT_EQ(doc["controls"].size(), 5u);
   EXPECT_EQ(doc["controls"][2]["properties"]["Style"], 1);
+}
+
+TEST_F(QtCommands, DesignWarnsOfPictureFilesThatAreNotThereAndKeepsThemWhenSaving) {
+  fs::remove_all(dir / "images");
+  Result saved = tramvel({"design", sample.string()}, {{"TRAMVEL_TEST_USER", "save"}});
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_NE(
+      saved.err.find("warning: WizardPane1.Image: picture file not found: images/welcome.png\n"),
+      std::string::npos)
+      << saved.err;
+  Json doc = Json::parse(slurp(sample));
+  EXPECT_EQ(doc["controls"][1]["properties"]["Image"],
+            Json::parse(R"({"picture": {"file": "images/welcome.png"}})"));
 }
 
 }  // namespace

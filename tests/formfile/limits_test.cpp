@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 #include <fstream>
 #include <functional>
 
@@ -206,6 +207,129 @@ TEST_P(PictureLimit, OnePixelMoreOnEitherSideSkipsTheEntryAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, PictureLimit, ::testing::ValuesIn(kPictureCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Controls ---------------------------------------------------------------------------------
+
+TEST(ControlLimit, TwoHundredThousandControlsLoadAndOneMoreIsRefusedWhereItStarts) {
+  auto form = [](size_t panes) {
+    std::string text = R"({"format": "tramvel-form", "version": 1, "form": {"name": "F"},
+"controls": [)";
+    text.reserve(panes * 48 + 128);
+    for (size_t i = 1; i <= panes; ++i) {
+      if (i > 1) text += ",\n";
+      text += R"({"class": "Tramvel.WizardPane", "name": "P)" + std::to_string(i) + "\"}";
+    }
+    return text + "]}";
+  };
+  FormDocument doc = parseForm(form(kMaxControls), "big.form.json", kClasses);
+  EXPECT_EQ(doc.controls.size(), kMaxControls);
+  try {
+    parseForm(form(kMaxControls + 1), "big.form.json", kClasses);
+    FAIL() << "read";
+  } catch (const FormError& e) {
+    ASSERT_TRUE(e.at());
+    EXPECT_EQ(e.at()->line, 2 + static_cast<uint32_t>(kMaxControls));
+    EXPECT_EQ(e.at()->column, 1);
+    EXPECT_EQ(e.message(), "a form holds at most 200000 controls; this is control 200001");
+  }
+}
+
+// ---- What the writer refuses ------------------------------------------------------------------
+
+// A save never writes what the reader refuses: it fails and the old file stays.
+class WriterLimit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "tramvel-writer-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+    target = dir / "w.form.json";
+    std::ofstream(target) << "old content";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // A form whose one control holds the pictures.
+  static FormDocument withPictures(const std::vector<std::shared_ptr<host::Picture>>& pictures) {
+    FormDocument d;
+    d.name = "frmWriter";
+    auto& bag =
+        d.controls.emplace_back(ControlEntry{WizardPane::controlClass(), "P", 0, 0, 100, 100, {}})
+            .properties.emplace();
+    for (size_t i = 0; i < pictures.size(); ++i)
+      bag.WriteProperty("Picture" + std::to_string(i + 1), host::Variant::ofObject(pictures[i]));
+    return d;
+  }
+  void expectRefused(const FormDocument& d, const std::string& why) {
+    try {
+      writeForm(target, d);
+      ADD_FAILURE() << "saved";
+    } catch (const SaveError& e) {
+      EXPECT_EQ(std::string(e.what()), target.string() + ": " + why);
+    }
+    std::ifstream in(target);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "old content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  }
+
+  fs::path dir, target;
+};
+
+TEST_F(WriterLimit, PicturesWithinTheirLimitThatMakeTheFormTooLargeFailTheSave) {
+  // Each within the picture file limit; their text together past the form's.
+  std::vector<uint8_t> bytes = testing::png(1, 1);
+  bytes.resize(size_t{25} << 20);
+  auto big = host::Picture::make(host::PictureFormat::Png, bytes, 1, 1);
+  expectRefused(withPictures({big, big}),
+                "the form would take more than 64 MiB, the most a form file may hold");
+  // One of them fits.
+  writeForm(target, withPictures({big}));
+  EXPECT_EQ(readForm(target, kClasses).controls.size(), 1u);
+}
+
+TEST_F(WriterLimit, APictureTheReaderWouldSkipFailsTheSave) {
+  auto wide = host::Picture::make(host::PictureFormat::Png, testing::png(16385, 1), 16385, 1);
+  expectRefused(withPictures({wide}),
+                "P.Picture1 cannot be saved: Invalid picture: 16385 x 1 pixels is larger than "
+                "16384 a side");
+  auto wrong = host::Picture::make(host::PictureFormat::Gif, testing::png(1, 1), 1, 1);
+  expectRefused(withPictures({wrong}),
+                "P.Picture1 cannot be saved: Invalid picture: the data is a png image, not gif");
+}
+
+TEST_F(WriterLimit, NamesPlacesAndCountsTheReaderRefusesFailTheSave) {
+  auto pane = [](std::string name) {
+    return ControlEntry{WizardPane::controlClass(), std::move(name), 0, 0, 100, 100, {}};
+  };
+  struct Case {
+    const char* name;
+    std::function<void(FormDocument&)> spoil;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"FormName", [](FormDocument& d) { d.name = "frm 1"; },
+       "the form's name \"frm 1\" is not a name"},
+      {"ControlName", [&](FormDocument& d) { d.controls.push_back(pane("1st")); },
+       "the control name \"1st\" is not a name"},
+      {"SameName", [&](FormDocument& d) { d.controls.push_back(pane("P")); },
+       "a second control named P"},
+      {"Place", [](FormDocument& d) { d.controls[0].left = NAN; },
+       "control P: \"left\" is not a finite number"},
+      {"Size", [](FormDocument& d) { d.width = INFINITY; },
+       "the form: \"width\" is not a finite number"},
+      {"Controls",
+       [&](FormDocument& d) {
+         for (size_t i = 1; i <= kMaxControls; ++i)
+           d.controls.push_back(pane("Q" + std::to_string(i)));
+       },
+       "the form has 200001 controls; a form file holds at most 200000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormDocument d = withPictures({});
+    c.spoil(d);
+    expectRefused(d, c.why);
+  }
+}
 
 }  // namespace
 }  // namespace tramvel::formfile

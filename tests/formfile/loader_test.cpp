@@ -228,5 +228,100 @@ TEST(Loader, LeavesTheCallersGuardObserverInPlace) {
   host::setGuardObserver(std::move(previous));
 }
 
+// ---- New panes of a load ----------------------------------------------------------------------
+
+// Panes without settings number themselves one above the highest PaneIndex loaded before them,
+// and each walks the controls before it once in all, not once for every later pane: the failing
+// TypeName of the first pane is met by the first new pane's walk only.
+TEST(Loader, NewPanesNumberThemselvesAndTheirWalksGoOnWhereTheLastEnded) {
+  std::string text = R"({"format": "tramvel-form", "version": 1, "form": {"name": "F"},
+    "controls": [
+      {"class": "Tramvel.WizardPane", "name": "First", "properties": {"PaneIndex": 1}},
+      {"class": "Tramvel.WizardPane", "name": "N1"},
+      {"class": "Tramvel.WizardPane", "name": "N2"},
+      {"class": "Tramvel.WizardPane", "name": "Ten", "properties": {"PaneIndex": 10}},
+      {"class": "Tramvel.WizardPane", "name": "N3"},
+      {"class": "Tramvel.WizardPane", "name": "Five", "properties": {"PaneIndex": 5}})";
+  for (int i = 4; i <= 40; ++i)
+    text += R"(, {"class": "Tramvel.WizardPane", "name": "N)" + std::to_string(i) + R"("})";
+  text += "]}";
+  FormDocument doc = parseForm(text, "n.form.json", kClasses);
+  auto host = headless::Host::create();
+  auto form = host->createForm("F", true);
+  // A type name that cannot be read counts as a pane's.
+  host->faults.arm("First.TypeName");
+  int walksMeetingFirst = 0;
+  auto previous =
+      host::setGuardObserver([&](std::string_view procedure, std::string_view, const host::Error&) {
+        if (procedure == "NextFreePaneIndex") ++walksMeetingFirst;
+      });
+  loadForm(doc, *form);
+  host::setGuardObserver(std::move(previous));
+  host->faults.clear();
+
+  auto index = [&](const std::string& name) {
+    return static_cast<WizardPane&>(*form->control(name)).PaneIndex();
+  };
+  EXPECT_EQ(index("N1"), 2);
+  EXPECT_EQ(index("N2"), 3);
+  EXPECT_EQ(index("N3"), 11);
+  EXPECT_EQ(index("N4"), 12);
+  EXPECT_EQ(index("N40"), 48);
+  EXPECT_EQ(walksMeetingFirst, 1);
+
+  // After the load a new pane walks the whole form again.
+  auto late = form->AddControl(WizardPane::controlClass(), "Late");
+  late->InitProperties();
+  EXPECT_EQ(index("Late"), 49);
+}
+
+// ---- Picture files that are not there ---------------------------------------------------------
+
+// A copy of a form without its pictures loads without them, and saving it writes each
+// reference back as it was read while the control still goes without; a picture assigned
+// since is saved instead.
+TEST(Loader, PictureReferencesThatCannotBeResolvedAreKeptForTheSave) {
+  std::string text = R"({"format": "tramvel-form", "version": 1, "form": {"name": "F"},
+    "controls": [
+      {"class": "Tramvel.WizardPane", "name": "A", "properties": {"PaneIndex": 1,
+         "Image": {"picture": {"file": "images/missing.png", "format": "png"}}}},
+      {"class": "Tramvel.WizardPane", "name": "B", "properties": {"PaneIndex": 2,
+         "Image": {"picture": {"file": "../outside.png"}}}},
+      {"class": "Tramvel.WizardPane", "name": "C", "properties": {"PaneIndex": 3,
+         "Image": {"picture": {"file": "images/missing.png"}}}}]})";
+  FormDocument doc = parseForm(text, "/nowhere/k.form.json", kClasses);
+  auto host = headless::Host::create();
+  auto form = host->createForm("F", false);
+  auto skipped = loadForm(doc, *form);
+  ASSERT_EQ(skipped.size(), 3u);
+  ASSERT_EQ(form->keptSettings.size(), 3u);
+  const host::KeptSetting& a = form->keptSettings[0];
+  EXPECT_EQ(a.control, "A");
+  EXPECT_EQ(a.entry, "Image");
+  EXPECT_EQ(a.file, "images/missing.png");
+  ASSERT_TRUE(a.error);
+  EXPECT_EQ(a.error->number(), errc::FileNotFound);
+  EXPECT_EQ(form->keptSettings[1].error->number(), errc::PathFileAccess);
+
+  auto png = makePicture(testing::wholePng(2, 2), host::PictureFormat::Png);
+  static_cast<WizardPane&>(*form->control("C")).SetImage(png);
+  auto copy = Json::parse(formatForm(captureForm(*form)));
+  // Cleared on purpose: the empty picture is saved.
+  static_cast<WizardPane&>(*form->control("B")).SetImage(host::Picture::empty());
+  EXPECT_EQ(Json::parse(formatForm(captureForm(*form)))["controls"][1]["properties"]["Image"],
+            Json::parse(R"({"picture": null})"));
+  auto saved = copy;
+  EXPECT_EQ(saved["controls"][0]["properties"]["Image"],
+            Json::parse(R"({"picture": {"file": "images/missing.png", "format": "png"}})"));
+  EXPECT_EQ(saved["controls"][1]["properties"]["Image"],
+            Json::parse(R"({"picture": {"file": "../outside.png"}})"));
+  EXPECT_EQ(saved["controls"][2]["properties"]["Image"]["picture"]["format"], "png");
+  EXPECT_TRUE(saved["controls"][2]["properties"]["Image"]["picture"].contains("data"));
+
+  // Written back straight from the file too.
+  EXPECT_EQ(Json::parse(formatForm(doc))["controls"][1]["properties"]["Image"],
+            Json::parse(R"({"picture": {"file": "../outside.png"}})"));
+}
+
 }  // namespace
 }  // namespace tramvel::formfile

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -195,6 +200,147 @@ TEST_F(AtomicSave, TextThatIsNotUtf8FailsTheSaveNamingTheControlAndProperty) {
               std::string::npos)
         << e.what();
   }
+}
+
+// ---- What the path is -------------------------------------------------------------------------
+
+TEST_F(AtomicSave, WritesThroughSymbolicLinksAndReplacesTheFileBesideItself) {
+  fs::create_directory(dir / "real");
+  const fs::path real = dir / "real" / "a.form.json";
+  std::ofstream(real) << "old content";
+  fs::create_symlink("real/a.form.json", dir / "relative.form.json");
+  fs::create_symlink(dir / "relative.form.json", dir / "chain.form.json");
+  for (const char* link : {"relative.form.json", "chain.form.json"}) {
+    SCOPED_TRACE(link);
+    FaultyFiles files(Step::None);
+    FormDocument d = doc();
+    d.name = std::string("frm") + (link[0] == 'r' ? "Relative" : "Chain");
+    writeForm(dir / link, d, files);
+    EXPECT_TRUE(fs::is_symlink(dir / link));
+    EXPECT_EQ(files.temp.parent_path(), dir / "real");
+    std::ifstream in(real);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\"" + d.name + "\""), std::string::npos);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
+  EXPECT_EQ(content(), "old content");
+
+  // A link to a file not yet there makes the file.
+  fs::create_symlink("real/new.form.json", dir / "dangling.form.json");
+  writeForm(dir / "dangling.form.json", doc());
+  EXPECT_TRUE(fs::is_regular_file(dir / "real" / "new.form.json"));
+  EXPECT_TRUE(fs::is_symlink(dir / "dangling.form.json"));
+}
+
+TEST_F(AtomicSave, RefusesWhatIsNotAFileAndLeavesItAsItWas) {
+  const fs::path fifo = dir / "fifo.form.json", folder = dir / "folder.form.json",
+                 device = dir / "device.form.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directory(folder);
+  fs::create_symlink("/dev/null", device);
+  const std::pair<fs::path, std::string> cases[] = {
+      {fifo, "it is a FIFO, not a regular file"},
+      {folder, "it is a directory, not a regular file"},
+      {device, "it is a device, not a regular file"},
+  };
+  for (const auto& [path, why] : cases) {
+    SCOPED_TRACE(path.filename().string());
+    try {
+      writeForm(path, doc());
+      ADD_FAILURE() << "saved";
+    } catch (const SaveError& e) {
+      EXPECT_EQ(std::string(e.what()), path.string() + ": " + why);
+    }
+  }
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
+  EXPECT_EQ(filesInDir(), 4u);
+}
+
+// ---- Limits and what dies ---------------------------------------------------------------------
+
+// Lowers the process's file-size limit for one test; SIGXFSZ is ignored meanwhile, so that a
+// write the save did not check first fails the test instead of ending it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    struct rlimit rl = old_;
+    rl.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  struct rlimit old_ {};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(AtomicSave, ASavePastTheFileSizeLimitFailsAndSaysSo) {
+  FormDocument big = doc();
+  auto& bag = big.controls[0].properties.emplace();
+  bag.WriteProperty("Caption", host::Variant::ofString(std::string(8192, 'x')));
+  try {
+    FileSizeLimit limit(4096);
+    writeForm(target, big);
+    ADD_FAILURE() << "saved";
+  } catch (const SaveError& e) {
+    EXPECT_EQ(std::string(e.what()), target.string() +
+                                         ": write failed: the file would pass the file-size "
+                                         "limit of 4096 bytes (File too large)");
+  }
+  EXPECT_EQ(content(), "old content");
+  EXPECT_EQ(filesInDir(), 1u);
+  writeForm(target, big);
+  EXPECT_GT(fs::file_size(target), 8192u);
+}
+
+TEST_F(AtomicSave, TheNextSaveRemovesTemporaryFilesThatNoSaveHolds) {
+  auto make = [&](const std::string& name) {
+    std::ofstream(dir / name) << "left by a save that was killed";
+    return dir / name;
+  };
+  const fs::path stale = make(".setup.form.json.0badf00d.tmp");
+  const fs::path live = make(".setup.form.json.12345678.tmp");
+  const fs::path others[] = {make(".other.form.json.0badf00d.tmp"),
+                             make(".setup.form.json.notours.tmp"), make("setup.form.json.tmp")};
+  // A save in progress holds its file locked.
+  int fd = ::open(live.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  writeForm(target, doc());
+  ::close(fd);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));
+  for (const fs::path& p : others) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_NE(content().find("\"frmSaved\""), std::string::npos);
+}
+
+TEST_F(AtomicSave, AFileBeingWrittenHasNoNameWhereTheFileSystemAllows) {
+  int probe = ::open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0) GTEST_SKIP() << "no unnamed files here";
+  ::close(probe);
+  fs::path created;
+  auto out = systemFiles().createBeside(target, created);
+  out->write("new content");
+  out->flush();
+  // A save killed here leaves only the old file.
+  EXPECT_EQ(filesInDir(), 1u);
+  out->close();
+  EXPECT_TRUE(fs::exists(created));
+  // Named now, and still held until the save has renamed it: another save leaves it alone.
+  systemFiles().removeStale(target);
+  EXPECT_TRUE(fs::exists(created));
+  systemFiles().rename(created, target);
+  out.reset();
+  EXPECT_EQ(content(), "new content");
+  EXPECT_EQ(filesInDir(), 1u);
 }
 
 }  // namespace

@@ -248,5 +248,60 @@ TEST_F(FramePage, AFailingWriteIsSkippedAndTheRestApplied) {
   EXPECT_FALSE(page->changed());
 }
 
+// ---- A page closed by what its apply raises ---------------------------------------------------
+
+// The designer closes the page from a handler of the move that its apply makes: the page lives
+// until its apply has returned, and the rest of the apply goes on.
+enum class MoveEvent { BeforePaneChange, AfterPaneChange, Reposition };
+
+class PageClosedDuringApply : public ::testing::TestWithParam<MoveEvent> {};
+
+TEST_P(PageClosedDuringApply, LivesUntilItsApplyReturns) {
+  auto host = headless::Host::create();
+  auto form = host->createForm("Form1", /*userMode=*/true);
+  auto frame = std::static_pointer_cast<WizardControl>(
+      form->AddControl(WizardControl::controlClass(), "WizardControl1"));
+  frame->InitProperties();
+  auto pane = std::static_pointer_cast<WizardPane>(
+      form->AddControl(WizardPane::controlClass(), "WizardPane1"));
+  pane->InitProperties();
+  form->Open();
+
+  const std::string names[] = {"WizardControl1"};
+  auto page = std::make_unique<headless::PageSession>(*form, names, ppWizardControl::pageClass());
+  auto close = [&] { page.reset(); };
+  switch (GetParam()) {
+    case MoveEvent::BeforePaneChange:
+      frame->OnBeforePaneChange([&](int32_t, int32_t&, host::Boolean&) { close(); });
+      break;
+    case MoveEvent::AfterPaneChange:
+      frame->OnAfterPaneChange([&](int32_t) { close(); });
+      break;
+    case MoveEvent::Reposition:
+      pane->OnReposition(close);
+      break;
+  }
+  page->setField("txtCancelCaption", "Stop");
+  headless::PageSession* applying = page.get();
+  EXPECT_FALSE(applying->apply());
+  EXPECT_EQ(page, nullptr);
+  EXPECT_EQ(frame->CancelCaption(), "Stop");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEventOfTheMove, PageClosedDuringApply,
+                         ::testing::Values(MoveEvent::BeforePaneChange, MoveEvent::AfterPaneChange,
+                                           MoveEvent::Reposition),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case MoveEvent::BeforePaneChange:
+                               return "BeforePaneChange";
+                             case MoveEvent::AfterPaneChange:
+                               return "AfterPaneChange";
+                             case MoveEvent::Reposition:
+                               break;
+                           }
+                           return "Reposition";
+                         });
+
 }  // namespace
 }  // namespace tramvel::testing
