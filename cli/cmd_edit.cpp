@@ -24,11 +24,13 @@ namespace tramvel::cli {
 namespace {
 
 constexpr std::string_view kHelp =
-    "usage: tramvel edit FORM [--new] OP...\n"
+    "usage: tramvel edit FORM [--new] [--embed-pictures] OP...\n"
     "\n"
     "Opens FORM at design time on the headless host, runs the operations in order as the form\n"
     "designer does them, prints one line for each change and each refusal, and saves the form\n"
     "back to FORM (not when a save: ran). --new starts from an empty form; FORM must not exist.\n"
+    "A picture still as it was loaded from a file named in the form is saved as the same file\n"
+    "reference; --embed-pictures writes every picture's data into the form instead.\n"
     "Places and sizes are twips.\n"
     "\n"
     "operations:\n"
@@ -268,7 +270,7 @@ Op parseOp(std::string_view text) {
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   std::string path;
-  bool fresh = false;
+  bool fresh = false, embed = false;
   std::vector<Op> ops;
   for (std::string_view a : args) {
     if (a == "--help" || a == "-h") {
@@ -277,6 +279,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     }
     if (a == "--new") {
       fresh = true;
+    } else if (a == "--embed-pictures") {
+      embed = true;
     } else if (a.size() > 1 && a.substr(0, 2) == "--") {
       err << "tramvel edit: unknown option '" << a << "'\n" << kHelp;
       return kUsage;
@@ -324,6 +328,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   bool refused = false, saved = false;
   {
     play::Runner runner(*stage, out, /*notices=*/false);
+    runner.embedPictures = embed;
     // The designer's operations print what they change, not the controls' events.
     stage->onEvent = nullptr;
     stage->onDialog = nullptr;
@@ -347,7 +352,9 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   }
   if (!saved) {
     try {
-      formfile::writeForm(path, formfile::captureForm(*loaded.form));
+      formfile::writeForm(
+          path, formfile::captureForm(*loaded.form,
+                                      {embed, std::filesystem::absolute(path).parent_path()}));
     } catch (const formfile::SaveError& e) {
       err << "tramvel edit: cannot save " << e.what() << "\n";
       return kRefused;

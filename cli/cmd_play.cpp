@@ -24,7 +24,7 @@ using play::escape;
 
 constexpr std::string_view kHelp =
     "usage: tramvel play FORM [--design] [--notices] [--strict] [--script FLOW]\n"
-    "                         [--golden FILE [--update-golden]] ACTION...\n"
+    "                         [--golden FILE [--update-golden]] [--embed-pictures] ACTION...\n"
     "\n"
     "Opens FORM on the headless host as a running form opens (--design: as the designer opens\n"
     "it), runs the actions in order and prints one line for each event, change notice (with\n"
@@ -102,6 +102,9 @@ constexpr std::string_view kHelp =
     "DESCRIPTION\"). The control goes without it, and save: writes the reference back as read.\n"
     "\n"
     "options:\n"
+    "  --embed-pictures               save: writes every picture's data into the form; without\n"
+    "                                 it a picture still as it was loaded from a file named in\n"
+    "                                 the form is saved as the same file reference\n"
     "  --strict                       a failed action (an error line or a skipped step) fails\n"
     "                                 the run: the failures are listed at the end, exit 4\n"
     "  --script FLOW                  run the actions of the file FLOW after those given as\n"
@@ -147,7 +150,7 @@ std::optional<std::string> readText(const std::string& path, std::string_view wh
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   play::registerPageActionKinds();
   std::string path, scriptPath, goldenPath;
-  bool design = false, notices = false, strict = false, updateGolden = false;
+  bool design = false, notices = false, strict = false, updateGolden = false, embed = false;
   std::vector<play::ScriptStep> steps;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
@@ -161,6 +164,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       notices = true;
     } else if (a == "--strict") {
       strict = true;
+    } else if (a == "--embed-pictures") {
+      embed = true;
     } else if (a == "--update-golden") {
       updateGolden = true;
     } else if (a == "--script" || a == "--golden") {
@@ -213,6 +218,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       stage = std::make_unique<headless::PlayStage>(form.shared_from_this());
       runner = std::make_unique<play::Runner>(*stage, out, notices);
       runner->record = true;
+      runner->embedPictures = embed;
     });
   } catch (const formfile::FormError& e) {
     err << "tramvel play: " << escape(e.what()) << "\n";

@@ -100,6 +100,8 @@ class Runner {
   const std::vector<Failure>& failures() const noexcept { return failures_; }
   /// Whether a save: failed (the form was not written).
   bool saveFailed = false;
+  /// save: embeds every picture's data instead of writing back the file references it read.
+  bool embedPictures = false;
   /// Every line printed so far, when recording.
   bool record = false;
   std::vector<std::string> printed;

@@ -97,6 +97,7 @@ std::vector<std::string> keptWarnings(const std::string& form,
   }
   const flow::Positions positions(text);
   for (const host::KeptSetting& k : kept) {
+    if (!k.error) continue;  // a file that loaded
     formfile::Position at = positions.at(k.control, k.entry);
     std::string line = escape(form) + ":" + std::to_string(at.line) + ":" +
                        std::to_string(at.column) + ": warning: " + escape(k.control) + "." +

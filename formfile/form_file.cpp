@@ -327,6 +327,7 @@ FormDocument parseForm(std::string_view text, const fs::path& path,
   walk(walk, controls, std::string());
 
   PictureContext pictures{files, path.parent_path()};
+  out.folder = comparableFolder(path.parent_path());
   for (size_t i = 0; i < out.controls.size(); ++i) {
     if (!settings[i]) continue;
     PropertyBag& bag = out.controls[i].properties.emplace();
@@ -354,6 +355,13 @@ void checkSize(const std::string& text) {
 }
 
 }  // namespace
+
+fs::path comparableFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, ec);
+  fs::path resolved = fs::weakly_canonical(absolute, ec);
+  return ec ? absolute.lexically_normal() : resolved;
+}
 
 std::string formatForm(const FormDocument& form) {
   // Written as it is walked: building the whole document as a tree first costs more than

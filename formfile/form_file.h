@@ -64,7 +64,12 @@ struct FormDocument {
   std::string caption;
   float width = 0, height = 0;
   std::vector<ControlEntry> controls;
+  /// The folder the file was read from, absolute: where its picture references lead.
+  std::filesystem::path folder;
 };
+
+/// A folder as saves compare them: absolute, with links and ".." resolved where they exist.
+std::filesystem::path comparableFolder(const std::filesystem::path& folder);
 
 /// Reads a form file; classes are the control classes it may use, by ProgID. Picture files
 /// are found relative to the form file's folder. Throws FormError.

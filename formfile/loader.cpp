@@ -53,7 +53,7 @@ void readSettings(host::UserControl& control, const std::string& name, PropertyB
 // The bag's picture references that could not be resolved, kept with what the control holds
 // for each after its load.
 void keepReferences(host::UserControl& control, const std::string& name, const PropertyBag& bag,
-                    std::vector<host::KeptSetting>& kept) {
+                    const std::string& folder, std::vector<host::KeptSetting>& kept) {
   std::optional<PropertyBag> written;
   for (const auto& e : bag.entries) {
     if (!e.value.kept) continue;
@@ -69,7 +69,8 @@ void keepReferences(host::UserControl& control, const std::string& name, const P
     const Json& file = (*e.value.kept)["picture"]["file"];
     kept.push_back(host::KeptSetting{name, e.name, e.value.kept->dump(),
                                      file.is_string() ? file.get<std::string>() : std::string(),
-                                     e.value.unusable, now ? now->value.value : host::Variant()});
+                                     e.value.unusable, now ? now->value.value : host::Variant(),
+                                     folder});
   }
 }
 
@@ -91,6 +92,7 @@ std::vector<SkippedEntry> loadForm(FormDocument& doc, host::FormHost& form) {
   std::vector<SkippedEntry> skipped;
   host::LoadScope loading(form);
   float perUnit = form.TwipsPerUnit();
+  const std::string folder = doc.folder.string();
   form.SetCaption(doc.caption);
   form.SetFormSize(doc.width / perUnit, doc.height / perUnit);
   for (ControlEntry& c : doc.controls) {
@@ -99,7 +101,7 @@ std::vector<SkippedEntry> loadForm(FormDocument& doc, host::FormHost& form) {
     if (!c.container.empty()) form.SetContainer(c.name, c.container);
     if (c.properties) {
       readSettings(*control, c.name, *c.properties, skipped);
-      keepReferences(*control, c.name, *c.properties, form.keptSettings);
+      keepReferences(*control, c.name, *c.properties, folder, form.keptSettings);
     } else
       control->InitProperties();
     form.PlaceControl(c.name, c.left / perUnit, c.top / perUnit, c.width / perUnit,
@@ -108,7 +110,7 @@ std::vector<SkippedEntry> loadForm(FormDocument& doc, host::FormHost& form) {
   return skipped;
 }
 
-FormDocument captureForm(host::FormHost& form) {
+FormDocument captureForm(host::FormHost& form, const CaptureOptions& options) {
   FormDocument doc;
   float perUnit = form.TwipsPerUnit();
   doc.name = std::string(form.Name());
@@ -119,7 +121,13 @@ FormDocument captureForm(host::FormHost& form) {
   std::vector<std::shared_ptr<host::Extender>> controls(form.Controls().begin(),
                                                         form.Controls().end());
   std::unordered_multimap<std::string_view, const host::KeptSetting*> kept;
-  for (const host::KeptSetting& k : form.keptSettings) kept.emplace(k.control, &k);
+  const std::string target =
+      options.folder.empty() ? std::string() : comparableFolder(options.folder).string();
+  for (const host::KeptSetting& k : form.keptSettings) {
+    // A reference that could not be used has no data to embed: it is kept whatever is asked.
+    bool elsewhere = !target.empty() && target != k.folder;
+    if (k.error || (!options.embedPictures && !elsewhere)) kept.emplace(k.control, &k);
+  }
   for (const auto& ext : controls) {
     auto control = ext->Object();
     if (!control) continue;

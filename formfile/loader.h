@@ -2,6 +2,7 @@
 /// Form files and a host's forms: loading a document into a FormHost, and capturing a
 /// FormHost's controls for saving.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,14 @@ std::vector<SkippedEntry> loadForm(FormDocument& doc, host::FormHost& form);
 
 /// The form's controls in order, each with what its WriteProperties wrote into a fresh bag.
 /// Controls that are not of a control class (known to the form only by name) are left out.
-FormDocument captureForm(host::FormHost& form);
+/// How a save treats pictures that the form file named by file: by default a picture still as
+/// it was loaded is written back as the same file reference; embedPictures writes its data.
+struct CaptureOptions {
+  bool embedPictures = false;
+  /// The folder of the file being written, when known: a reference read from another folder is
+  /// embedded (when its picture loaded) rather than written where it would lead nowhere.
+  std::filesystem::path folder;
+};
+FormDocument captureForm(host::FormHost& form, const CaptureOptions& options = {});
 
 }  // namespace tramvel::formfile

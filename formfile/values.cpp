@@ -78,7 +78,9 @@ SavedValue picture(const Json& p, const PictureContext& ctx) {
     if (!f.is_string()) return mismatch("a picture file is a relative path");
     try {
       auto path = containedPath(ctx.folder, f.get_ref<const std::string&>());
-      return SavedValue{Variant::ofObject(loadPictureFile(ctx.files, path, format)), std::nullopt};
+      // Kept as read, so that a save names the same file while the picture is unchanged.
+      return SavedValue{Variant::ofObject(loadPictureFile(ctx.files, path, format)), std::nullopt,
+                        Json{{"picture", p}}};
     } catch (const host::Error& e) {
       // The file may be elsewhere only for now (a copy without its pictures): nothing is lost.
       return SavedValue{{}, e, Json{{"picture", p}}};

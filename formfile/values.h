@@ -17,8 +17,8 @@ namespace tramvel::formfile {
 struct SavedValue {
   host::Variant value;
   std::optional<host::Error> unusable;
-  /// A picture file reference that could not be resolved, as read ({"picture": {"file": ...}}):
-  /// saved back in place of the value.
+  /// A picture file reference as read ({"picture": {"file": ...}}): saved back in place of the
+  /// value while the control holds what it loaded (always, when the file could not be used).
   std::optional<Json> kept = std::nullopt;
 };
 

@@ -30,6 +30,9 @@ struct KeptSetting {
   std::optional<Error> error;
   /// What the control held after its load: while it still holds that, a save writes text.
   Variant loaded;
+  /// The folder of the file it was read from, absolute: a save elsewhere embeds a picture that
+  /// loaded, since the reference would lead nowhere there.
+  std::string folder;
 };
 
 class FormHost : public Form {

@@ -8,9 +8,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -395,6 +398,19 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   QMenu* fileMenu = d.window->menuBar()->addMenu("&File");
   QAction* saveAction = fileMenu->addAction("&Save", [this] { save(); });
   saveAction->setShortcut(QKeySequence::Save);
+  QAction* saveAsAction = fileMenu->addAction("Save &As...", [this] {
+    QFileDialog dialog(impl_->window, "Save the form as", QString::fromStdString(file_.string()),
+                       "Form files (*.form.json)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The option of the dialog: pictures as data in the file, not as references beside it.
+    auto* embed = new QCheckBox("&Embed the pictures in the form file", &dialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+      grid->addWidget(embed, grid->rowCount(), 0, 1, -1);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      saveAs(dialog.selectedFiles().front().toStdString(), embed->isChecked());
+  });
+  saveAsAction->setShortcut(QKeySequence::SaveAs);
   fileMenu->addAction("&Close", d.window, &QWidget::close);
   QMenu* editMenu = d.window->menuBar()->addMenu("&Edit");
   auto act = [&](const char* text, QKeySequence key, std::function<void()> f) {
@@ -815,6 +831,19 @@ void DesignView::report(const std::string& message) {
   else
     QMessageBox::warning(impl_->window, impl_->window->windowTitle(),
                          QString::fromStdString(message));
+}
+
+bool DesignView::saveAs(const std::filesystem::path& file, bool embedPictures) {
+  try {
+    saveForm(*form_, file, formfile::systemFiles(),
+             {embedPictures, std::filesystem::absolute(file).parent_path()});
+    file_ = file;
+    form_->dirty = false;
+    return true;
+  } catch (const host::Error& e) {
+    report(e.description());
+    return false;
+  }
 }
 
 bool DesignView::save() {

@@ -113,6 +113,9 @@ class DesignView {
   void editProperties();
   /// Writes the form back to its file; false (with the reason shown) when that failed.
   bool save();
+  /// Writes the form to another file, which becomes the form's file; embedPictures writes every
+  /// picture's data into it instead of the file references it was loaded with.
+  bool saveAs(const std::filesystem::path& file, bool embedPictures);
   /// The status line: the selection's name, place and size in twips.
   QString status() const;
   /// The Tab key on the form: the next (previous) control in the form's order is selected.

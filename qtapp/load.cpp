@@ -45,9 +45,12 @@ std::shared_ptr<Form> loadForm(Host& host, const std::filesystem::path& file, bo
   return form;
 }
 
-void saveForm(Form& form, const std::filesystem::path& file, formfile::FileLayer& files) {
+void saveForm(Form& form, const std::filesystem::path& file, formfile::FileLayer& files,
+              const formfile::CaptureOptions& options) {
   try {
-    formfile::writeForm(file, formfile::captureForm(form), files);
+    formfile::CaptureOptions where = options;
+    if (where.folder.empty()) where.folder = std::filesystem::absolute(file).parent_path();
+    formfile::writeForm(file, formfile::captureForm(form, where), files);
   } catch (const formfile::SaveError& e) {
     host::raise(errc::PathFileAccess, host::kRuntimeSource, e.what());
   }

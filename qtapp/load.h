@@ -8,6 +8,7 @@
 #include <span>
 
 #include "tramvel/formfile/file_layer.h"
+#include "tramvel/formfile/loader.h"
 #include "tramvel/host/control.h"
 #include "tramvel/qt/qt_host.h"
 
@@ -36,6 +37,7 @@ std::shared_ptr<Form> loadForm(Host& host, const std::filesystem::path& file, bo
 /// Writes the form back to the file, atomically: on failure the old file stays as it was and
 /// the host::Error (PathFileAccess) says why.
 void saveForm(Form& form, const std::filesystem::path& file,
-              formfile::FileLayer& files = formfile::systemFiles());
+              formfile::FileLayer& files = formfile::systemFiles(),
+              const formfile::CaptureOptions& options = {});
 
 }  // namespace tramvel::qt

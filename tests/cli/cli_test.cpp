@@ -389,6 +389,39 @@ TEST_F(Cli, PlayWarnsOfPictureFilesThatAreNotThereAndSavesTheirReferencesBack) {
   EXPECT_EQ(tramvel({"check", "setup.form.json"}).out, "");
 }
 
+// A picture that loaded from its file is saved as the same reference beside the form, embedded
+// into a form saved elsewhere (where the reference would lead nowhere) or when asked.
+TEST_F(Cli, SavesKeepPictureFilesBesideTheFormAndEmbedThemElsewhere) {
+  fs::copy_file(fs::path(TRAMVEL_EXAMPLES) / "setup.form.json", dir / "setup.form.json");
+  fs::copy(fs::path(TRAMVEL_EXAMPLES) / "images", dir / "images", fs::copy_options::recursive);
+  fs::create_directories(dir / "elsewhere");
+  struct Case {
+    std::vector<std::string> args;
+    std::string saved;
+    bool reference;
+  } cases[] = {
+      {{"play", "setup.form.json", "--design", "save:same.form.json"}, "same.form.json", true},
+      {{"play", "setup.form.json", "--design", "--embed-pictures", "save:embedded.form.json"},
+       "embedded.form.json",
+       false},
+      {{"play", "setup.form.json", "--design", "save:elsewhere/moved.form.json"},
+       "elsewhere/moved.form.json",
+       false},
+      {{"edit", "setup.form.json", "--embed-pictures", "move:WizardPane1=2355,300"},
+       "setup.form.json",
+       false},
+  };
+  for (const Case& c : cases) {
+    Result r = tramvel(c.args);
+    ASSERT_EQ(r.status, 0) << c.saved << ": " << r.err;
+    EXPECT_EQ(r.err, "") << c.saved;
+    auto image = nlohmann::ordered_json::parse(
+        slurp(dir / c.saved))["controls"][1]["properties"]["Image"]["picture"];
+    EXPECT_EQ(image.contains("file"), c.reference) << c.saved << ": " << image.dump().substr(0, 80);
+    EXPECT_EQ(tramvel({"check", c.saved}).out, "") << c.saved;
+  }
+}
+
 TEST_F(Cli, CheckListsWhatLoadingSkipped) {
   newForm();
   auto doc = nlohmann::ordered_json::parse(slurp(dir / "w.form.json"));

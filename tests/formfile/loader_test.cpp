@@ -2,6 +2,10 @@
 // round trips entry by entry, and the entries that loading skipped.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "support/test_images.h"
 #include "tramvel/formfile/loader.h"
@@ -321,6 +325,52 @@ TEST(Loader, PictureReferencesThatCannotBeResolvedAreKeptForTheSave) {
   // Written back straight from the file too.
   EXPECT_EQ(Json::parse(formatForm(doc))["controls"][1]["properties"]["Image"],
             Json::parse(R"({"picture": {"file": "../outside.png"}})"));
+}
+
+// A picture loaded from a file named in the form is saved as the same reference while the
+// control holds it unchanged; a picture assigned since is embedded, and embedPictures embeds all.
+TEST(Loader, PictureFilesThatLoadedAreSavedAsTheirReferencesUntilChanged) {
+  auto folder =
+      std::filesystem::temp_directory_path() /
+      ("tramvel-refs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+       std::to_string(getpid()));
+  std::filesystem::create_directories(folder / "images");
+  {
+    auto bytes = testing::wholePng(2, 2);
+    std::ofstream(folder / "images" / "side.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string text = R"({"format": "tramvel-form", "version": 1, "form": {"name": "F"},
+    "controls": [
+      {"class": "Tramvel.WizardPane", "name": "A", "properties": {"PaneIndex": 1,
+         "Image": {"picture": {"file": "images/side.png"}}}},
+      {"class": "Tramvel.WizardPane", "name": "B", "properties": {"PaneIndex": 2,
+         "Image": {"picture": {"file": "images/side.png", "format": "png"}}}}]})";
+  FormDocument doc = parseForm(text, folder / "k.form.json", kClasses);
+  auto host = headless::Host::create();
+  auto form = host->createForm("F", false);
+  EXPECT_TRUE(loadForm(doc, *form).empty());
+  auto image = [&](const CaptureOptions& o, int i) {
+    return Json::parse(formatForm(captureForm(*form, o)))["controls"][i]["properties"]["Image"];
+  };
+  EXPECT_EQ(image({}, 0), Json::parse(R"({"picture": {"file": "images/side.png"}})"));
+  EXPECT_EQ(image({}, 1),
+            Json::parse(R"({"picture": {"file": "images/side.png", "format": "png"}})"));
+  EXPECT_TRUE(image({.embedPictures = true, .folder = {}}, 0)["picture"].contains("data"));
+  // Saved beside the file it came from, through another spelling of the folder, the
+  // reference stays; saved elsewhere, the reference would lead nowhere and the picture goes in.
+  EXPECT_EQ(
+      image({.embedPictures = false, .folder = folder / "images" / ".."}, 1)["picture"]["file"],
+      "images/side.png");
+  EXPECT_TRUE(
+      image({.embedPictures = false, .folder = folder / "images"}, 1)["picture"].contains("data"));
+
+  static_cast<WizardPane&>(*form->control("A"))
+      .SetImage(makePicture(testing::wholePng(3, 3), host::PictureFormat::Png));
+  EXPECT_TRUE(image({}, 0)["picture"].contains("data"));
+  EXPECT_EQ(image({}, 1)["picture"]["file"], "images/side.png");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
