@@ -4,20 +4,11 @@
 
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/pane/wizard_pane.h"
-#include "tramvel/standard/standard.h"
+#include "tramvel/standard/form_classes.h"
 
 namespace tramvel::play {
 
-std::span<const host::ControlClass> libraryClasses() {
-  // The library's two classes, then the host's standard controls.
-  static const std::vector<host::ControlClass> classes = [] {
-    std::vector<host::ControlClass> all{WizardControl::controlClass(), WizardPane::controlClass()};
-    auto more = standard::classes();
-    all.insert(all.end(), more.begin(), more.end());
-    return all;
-  }();
-  return classes;
-}
+std::span<const host::ControlClass> libraryClasses() { return tramvel::formClasses(); }
 
 LoadedForm loadHeadless(const std::filesystem::path& path, bool userMode,
                         const std::function<void(headless::Form&)>& beforeLoad) {

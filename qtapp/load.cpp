@@ -9,20 +9,11 @@
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
 #include "tramvel/pane/wizard_pane.h"
-#include "tramvel/standard/standard.h"
+#include "tramvel/standard/form_classes.h"
 
 namespace tramvel::qt {
 
-std::span<const host::ControlClass> formClasses() {
-  // The library's two classes, then the host's standard controls.
-  static const std::vector<host::ControlClass> classes = [] {
-    std::vector<host::ControlClass> all{WizardControl::controlClass(), WizardPane::controlClass()};
-    auto more = standard::classes();
-    all.insert(all.end(), more.begin(), more.end());
-    return all;
-  }();
-  return classes;
-}
+std::span<const host::ControlClass> formClasses() { return tramvel::formClasses(); }
 
 std::shared_ptr<Form> loadForm(Host& host, const std::filesystem::path& file, bool userMode,
                                QWidget* parent, const std::function<void(Form&)>& beforeLoad) {
