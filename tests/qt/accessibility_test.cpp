@@ -6,13 +6,13 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "qt_fixture.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/qt_host.h"
@@ -25,23 +25,11 @@ namespace {
 std::shared_ptr<host::Picture> solidPicture() {
   QImage img(10, 10, QImage::Format_RGB32);
   img.fill(Qt::darkCyan);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  img.save(&buffer, "PNG");
-  return host::Picture::make(host::PictureFormat::Png, {bytes.begin(), bytes.end()}, 10, 10);
+  return test::pngPicture(img);
 }
 
-class Accessible : public ::testing::Test {
+class Accessible : public test::QtForm {
  protected:
-  void SetUp() override {
-    host = qt::Host::create();
-    host->setTwipsPerPixel(15);
-  }
-  void TearDown() override {
-    form.reset();
-    qt::flushDeletes();
-  }
   // Three panes, the middle one with a caption of two lines and a picture of its own.
   WizardControl& open() {
     form = host->createForm("frmSetup", true);
@@ -70,8 +58,6 @@ class Accessible : public ::testing::Test {
     return focus ? of(focus)->text(QAccessible::Description) : QString("(no focus)");
   }
   static void click(host::Widget& w) { qt::click(w); }
-  std::shared_ptr<qt::Host> host;
-  std::shared_ptr<qt::Form> form;
 };
 
 TEST_F(Accessible, EveryPartHasItsNameAndRole) {

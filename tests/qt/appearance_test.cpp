@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -11,6 +10,7 @@
 #include <QWidget>
 #include <fstream>
 
+#include "qt_fixture.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qt/appearance.h"
@@ -114,13 +114,7 @@ TEST(Fonts, AttributesCarryOver) {
   EXPECT_TRUE(f.strikeOut());
 }
 
-std::vector<uint8_t> pngBytes(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return {bytes.begin(), bytes.end()};
-}
+using test::pngBytes;
 
 TEST(Pictures, DecodeWithinTheLimits) {
   QImage red(3, 2, QImage::Format_RGB32);

@@ -3,27 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include "qt_fixture.h"
 #include "tramvel/qt/qt_host.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {
 namespace {
 
-class FrameView : public ::testing::Test {
+class FrameView : public test::QtForm {
  protected:
-  void SetUp() override {
-    host = qt::Host::create();
-    host->setTwipsPerPixel(15);
-  }
-  void TearDown() override {
-    form.reset();
-    qt::flushDeletes();
-  }
   WizardControl& open(bool userMode, int panes = 3) {
     form = host->createForm("frmSetup", userMode);
     test::fillWizard(*form, panes);
@@ -35,8 +27,6 @@ class FrameView : public ::testing::Test {
   QWidget* paneWidget(int i) {
     return form->site("WizardPane" + std::to_string(i))->surface().widget();
   }
-  std::shared_ptr<qt::Host> host;
-  std::shared_ptr<qt::Form> form;
 };
 
 TEST_F(FrameView, GeometryInPixelsAtNinetySixDpi) {
@@ -140,11 +130,7 @@ QImage grab(QWidget* w) { return w->grab().toImage(); }
 std::shared_ptr<host::Picture> solid(QColor c, int wpx, int hpx) {
   QImage img(wpx, hpx, QImage::Format_RGB32);
   img.fill(c);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  img.save(&buffer, "PNG");
-  return host::Picture::make(host::PictureFormat::Png, {bytes.begin(), bytes.end()}, wpx, hpx);
+  return test::pngPicture(img);
 }
 
 TEST_F(FrameView, TheImageBoxStretchesOrShowsThePictureAsItIs) {

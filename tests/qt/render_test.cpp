@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 
+#include "qt_fixture.h"
 #include "tramvel/qtapp/render.h"
 #include "wizard_fixture.h"
 
@@ -26,30 +26,16 @@ std::shared_ptr<host::Picture> sidePicture() {
   g.setColorAt(1, QColor(120, 200, 255));
   p.fillRect(img.rect(), g);
   p.end();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  img.save(&buffer, "PNG");
-  return host::Picture::make(host::PictureFormat::Png, {bytes.begin(), bytes.end()}, 120, 228);
+  return test::pngPicture(img);
 }
 
-class Render : public ::testing::Test {
+class Render : public test::QtForm {
  protected:
-  void SetUp() override {
-    host = qt::Host::create();
-    host->setTwipsPerPixel(15);
-  }
-  void TearDown() override {
-    form.reset();
-    qt::flushDeletes();
-  }
   QImage shot(const char* name) {
     QImage img = qt::renderForm(*form);
     qt::savePng(img, std::filesystem::path(TRAMVEL_SCREENSHOT_DIR) / name);
     return img.convertToFormat(QImage::Format_RGB32);
   }
-  std::shared_ptr<qt::Host> host;
-  std::shared_ptr<qt::Form> form;
 };
 
 TEST_F(Render, RunTimeShowsOnePaneTheGrooveAndTheButtons) {
