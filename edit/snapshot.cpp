@@ -12,6 +12,11 @@ namespace tramvel::edit {
 
 using host::Variant;
 
+std::optional<Variant> Bag::ReadSaved(std::string_view name) {
+  if (const Variant* v = find(name)) return *v;
+  return std::nullopt;
+}
+
 Variant Bag::ReadProperty(std::string_view name, const std::optional<Variant>& defaultValue) {
   if (const Variant* v = find(name)) return *v;
   if (defaultValue) return *defaultValue;

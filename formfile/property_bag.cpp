@@ -17,14 +17,19 @@ void PropertyBag::add(std::string name, SavedValue value) {
   entries.push_back(Entry{std::move(name), std::move(value), false});
 }
 
-host::Variant PropertyBag::ReadProperty(std::string_view name,
-                                        const std::optional<host::Variant>& defaultValue) {
+std::optional<host::Variant> PropertyBag::ReadSaved(std::string_view name) {
   for (Entry& e : entries) {
     if (e.name != name) continue;
     e.read = true;
     if (e.value.unusable) throw *e.value.unusable;
     return e.value.value;
   }
+  return std::nullopt;
+}
+
+host::Variant PropertyBag::ReadProperty(std::string_view name,
+                                        const std::optional<host::Variant>& defaultValue) {
+  if (auto saved = ReadSaved(name)) return std::move(*saved);
   if (defaultValue) return *defaultValue;
   host::raise(host::errc::InvalidPropertyValue, "PropertyBag",
               "No saved value for " + std::string(name));

@@ -25,6 +25,7 @@ class PropertyBag final : public host::PropertyBag {
   host::Variant ReadProperty(
       std::string_view name,
       const std::optional<host::Variant>& defaultValue = std::nullopt) override;
+  std::optional<host::Variant> ReadSaved(std::string_view name) override;
   /// Keeps every entry, also one equal to its default; writing a name again replaces it.
   void WriteProperty(std::string_view name, const host::Variant& value,
                      const std::optional<host::Variant>& defaultValue = std::nullopt) override;

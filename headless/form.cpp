@@ -181,11 +181,16 @@ void PropertyBag::set(std::string name, Variant value) {
   entries.emplace_back(std::move(name), std::move(value));
 }
 
-Variant PropertyBag::ReadProperty(std::string_view name, const std::optional<Variant>& def) {
+std::optional<Variant> PropertyBag::ReadSaved(std::string_view name) {
   if (failRead.count(name))
     host::raise(host::errc::InvalidPropertyValue, "headless",
                 "Injected fault: read " + std::string(name));
   if (const Variant* v = find(name)) return *v;
+  return std::nullopt;
+}
+
+Variant PropertyBag::ReadProperty(std::string_view name, const std::optional<Variant>& def) {
+  if (auto saved = ReadSaved(name)) return std::move(*saved);
   if (def) return *def;
   host::raise(host::errc::InvalidPropertyValue, "PropertyBag",
               "No saved value for " + std::string(name));

@@ -237,6 +237,7 @@ class PropertyBag final : public host::PropertyBag {
  public:
   host::Variant ReadProperty(std::string_view name,
                              const std::optional<host::Variant>& defaultValue) override;
+  std::optional<host::Variant> ReadSaved(std::string_view name) override;
   void WriteProperty(std::string_view name, const host::Variant& value,
                      const std::optional<host::Variant>& defaultValue) override;
 

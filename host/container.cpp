@@ -4,6 +4,8 @@
 
 namespace tramvel::host {
 
+std::optional<Variant> PropertyBag::ReadSaved(std::string_view name) { return ReadProperty(name); }
+
 float convertScale(float v, ScaleMode from, ScaleMode to, float twipsPerUnit) {
   float twips = 0;
   switch (from) {

@@ -35,6 +35,10 @@ class PropertyBag {
   /// fails, so that the target keeps what it holds.
   virtual Variant ReadProperty(std::string_view name,
                                const std::optional<Variant>& defaultValue = std::nullopt) = 0;
+  /// The saved value, or nullopt when the bag holds none, for a reader that keeps its own
+  /// value for a missing entry without a failure to catch; an entry that is there but unusable
+  /// fails as in ReadProperty. A bag that cannot tell the two apart fails for both.
+  virtual std::optional<Variant> ReadSaved(std::string_view name);
   /// Stores the value. This host keeps every entry, also one equal to its default.
   virtual void WriteProperty(std::string_view name, const Variant& value,
                              const std::optional<Variant>& defaultValue = std::nullopt) = 0;

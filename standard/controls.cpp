@@ -197,10 +197,10 @@ void Control::ReadProperties(host::PropertyBag& bag) {
   loading_ = true;
   host::Guard g("ReadProperties");
   for (const host::ParamInfo& s : Class().settings) {
-    // An entry the file does not hold fails to read: the new control's setting stays.
-    Variant v;
-    if (!g.step([&] { v = bag.ReadProperty(s.name); })) continue;
-    g.step(s.name, [&] { host::putProperty(*this, s.name, v); });
+    // An entry the file does not hold leaves the new control's setting as it is.
+    std::optional<Variant> v;
+    if (!g.step([&] { v = bag.ReadSaved(s.name); }) || !v) continue;
+    g.step(s.name, [&] { host::putProperty(*this, s.name, *v); });
   }
   loading_ = false;
   applyEnabled();

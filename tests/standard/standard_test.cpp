@@ -10,6 +10,7 @@
 #include "support/host_error.h"
 #include "support/wizard_fixture.h"
 #include "tramvel/host/dispatch.h"
+#include "tramvel/host/guard.h"
 #include "tramvel/standard/standard.h"
 
 namespace tramvel {
@@ -219,6 +220,26 @@ TEST_F(Standard, SettingsRoundTripWithoutEventsOrNotices) {
   headless::PropertyBag again;
   copy->WriteProperties(again);
   EXPECT_EQ(again.entries.size(), bag.entries.size());
+}
+
+// An entry the bag does not hold is no failure: the guard sees only the entry that fails, and
+// the rest loads.
+TEST_F(Standard, ReadingSkipsOnlyTheEntriesThatFail) {
+  headless::PropertyBag bag;
+  bag.entries = {{"Caption", Variant::ofString("&Docs")}, {"Value", Variant::ofLong(1)}};
+  bag.failRead.insert("Value");
+  auto copy = w.form->AddControl(standard::CheckBox::controlClass(), "chk");
+  std::vector<std::string> skipped;
+  auto previous =
+      host::setGuardObserver([&](std::string_view, std::string_view, const host::Error& e) {
+        skipped.push_back(e.description());
+      });
+  copy->ReadProperties(bag);
+  host::setGuardObserver(std::move(previous));
+  auto& c = static_cast<standard::CheckBox&>(*copy);
+  EXPECT_EQ(c.Caption(), "&Docs");
+  EXPECT_EQ(c.Value(), 0);
+  EXPECT_EQ(skipped, std::vector<std::string>{"Injected fault: read Value"});
 }
 
 // ---- Containment ----------------------------------------------------------------------------
