@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "qt_fixture.h"
+#include "support/host_error.h"
 #include "tramvel/qtapp/render.h"
 #include "wizard_fixture.h"
 
@@ -37,6 +38,39 @@ class Render : public test::QtForm {
     return img.convertToFormat(QImage::Format_RGB32);
   }
 };
+
+// The written file reads back as the same pixels, whatever the picture's format, with its
+// resolution; a translucent picture keeps its alpha.
+TEST(SavePng, WritesThePixelsAsTheyAre) {
+  QImage opaque(61, 40, QImage::Format_RGB32);
+  QImage translucent(33, 20, QImage::Format_ARGB32_Premultiplied);
+  QImage indexed(17, 9, QImage::Format_Grayscale8);
+  for (QImage* img : {&opaque, &translucent, &indexed}) {
+    QPainter p(img);
+    QLinearGradient g(0, 0, img->width(), img->height());
+    g.setColorAt(0, QColor(200, 30, 90, 255));
+    g.setColorAt(1, QColor(10, 220, 140, img == &translucent ? 40 : 255));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(img->rect(), g);
+  }
+  opaque.setDotsPerMeterX(5669);
+  opaque.setDotsPerMeterY(5669);
+  auto file = std::filesystem::path(TRAMVEL_SCREENSHOT_DIR) / "save_png.png";
+  for (const QImage* img : {&opaque, &translucent, &indexed}) {
+    SCOPED_TRACE(img->format());
+    qt::savePng(*img, file);
+    QImage back(QString::fromStdString(file.string()));
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.hasAlphaChannel(), img->hasAlphaChannel());
+    // Premultiplied pixels come back as they were; Qt's own unpremultiplying rounds otherwise.
+    QImage::Format compared = img->format() == QImage::Format_ARGB32_Premultiplied
+                                  ? QImage::Format_ARGB32_Premultiplied
+                                  : QImage::Format_ARGB32;
+    EXPECT_EQ(back.convertToFormat(compared), img->convertToFormat(compared));
+    EXPECT_EQ(back.dotsPerMeterX(), img->dotsPerMeterX());
+  }
+  EXPECT_HOST_ERROR(qt::savePng(QImage(), file), 75, "Tramvel");
+}
 
 TEST_F(Render, RunTimeShowsOnePaneTheGrooveAndTheButtons) {
   form = host->createForm("frmSetup", true);

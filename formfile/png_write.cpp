@@ -1,0 +1,107 @@
+#include "tramvel/formfile/png_write.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <stdexcept>
+#include <string_view>
+
+namespace tramvel::formfile {
+
+namespace {
+
+void put32(std::string& out, uint32_t v) {
+  out.push_back(static_cast<char>(v >> 24));
+  out.push_back(static_cast<char>(v >> 16));
+  out.push_back(static_cast<char>(v >> 8));
+  out.push_back(static_cast<char>(v));
+}
+
+void chunk(std::string& out, std::string_view type, std::span<const uint8_t> data) {
+  put32(out, static_cast<uint32_t>(data.size()));
+  size_t start = out.size();
+  out.append(type);
+  out.append(reinterpret_cast<const char*>(data.data()), data.size());
+  auto crc = crc32(0, reinterpret_cast<const Bytef*>(out.data() + start),
+                   static_cast<uInt>(data.size() + type.size()));
+  put32(out, static_cast<uint32_t>(crc));
+}
+
+std::array<uint8_t, 4> be32(uint32_t v) {
+  return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+          static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+}
+
+class Deflater {
+ public:
+  Deflater() {
+    if (deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
+  }
+  ~Deflater() { deflateEnd(&z_); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  // Deflates the input, writing an IDAT chunk each time the buffer fills.
+  void feed(std::string& out, std::span<const uint8_t> in, int flush) {
+    z_.next_in = const_cast<Bytef*>(in.data());
+    z_.avail_in = static_cast<uInt>(in.size());
+    int rc;
+    do {
+      z_.next_out = buffer_.data() + used_;
+      z_.avail_out = static_cast<uInt>(buffer_.size() - used_);
+      rc = deflate(&z_, flush);
+      if (rc == Z_STREAM_ERROR) throw std::runtime_error("deflate failed");
+      used_ = buffer_.size() - z_.avail_out;
+      if (used_ == buffer_.size() || (flush == Z_FINISH && rc == Z_STREAM_END && used_ > 0)) {
+        chunk(out, "IDAT", std::span(buffer_.data(), used_));
+        used_ = 0;
+      }
+    } while (z_.avail_in > 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+  }
+
+ private:
+  z_stream z_{};
+  std::array<uint8_t, 1 << 16> buffer_{};
+  size_t used_ = 0;
+};
+
+}  // namespace
+
+std::string encodePng(const PngPixels& p) {
+  constexpr uint32_t kMaxSide = 0x7fffffff;
+  if (p.width == 0 || p.height == 0 || p.width > kMaxSide || p.height > kMaxSide)
+    throw std::invalid_argument("a PNG picture has 1 to 2^31-1 pixels a side");
+  if (p.channels != 3 && p.channels != 4)
+    throw std::invalid_argument("a PNG picture is written as RGB or RGBA");
+  const size_t rowBytes = size_t{p.width} * p.channels;
+
+  std::string out("\x89PNG\r\n\x1a\n", 8);
+  std::array<uint8_t, 13> header{};
+  auto w = be32(p.width), h = be32(p.height);
+  std::copy(w.begin(), w.end(), header.begin());
+  std::copy(h.begin(), h.end(), header.begin() + 4);
+  header[8] = 8;                        // bits a channel
+  header[9] = p.channels == 4 ? 6 : 2;  // RGBA or RGB
+  chunk(out, "IHDR", header);
+  if (p.dotsPerMeterX > 0 && p.dotsPerMeterY > 0) {
+    std::array<uint8_t, 9> phys{};
+    auto x = be32(p.dotsPerMeterX), y = be32(p.dotsPerMeterY);
+    std::copy(x.begin(), x.end(), phys.begin());
+    std::copy(y.begin(), y.end(), phys.begin() + 4);
+    phys[8] = 1;  // the unit is the metre
+    chunk(out, "pHYs", phys);
+  }
+  Deflater deflater;
+  static constexpr uint8_t kNoFilter = 0;
+  for (uint32_t y = 0; y < p.height; ++y) {
+    deflater.feed(out, std::span(&kNoFilter, 1), Z_NO_FLUSH);
+    std::span<const uint8_t> row = p.row(y);
+    if (row.size() != rowBytes) throw std::invalid_argument("a row of the wrong length");
+    deflater.feed(out, row, Z_NO_FLUSH);
+  }
+  deflater.feed(out, {}, Z_FINISH);
+  chunk(out, "IEND", {});
+  return out;
+}
+
+}  // namespace tramvel::formfile
