@@ -1,5 +1,6 @@
 // tramvel graph FORM [-o FILE.svg|FILE.png]: the wizard's flow as a picture.
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -12,6 +13,8 @@
 #ifdef TRAMVEL_HAVE_GRAPHVIZ
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
+
+#include "tramvel/host/shared_library.h"
 #endif
 
 namespace tramvel::cli {
@@ -42,32 +45,74 @@ int usage(std::ostream& err, const std::string& why) {
 }
 
 #ifdef TRAMVEL_HAVE_GRAPHVIZ
+// Graphviz's libraries are opened when a graph is first drawn: every other command starts
+// without them and what they link.
+struct Graphviz {
+  decltype(&gvContext) context;
+  decltype(&gvFreeContext) freeContext;
+  decltype(&gvLayout) layout;
+  decltype(&gvFreeLayout) freeLayout;
+  decltype(&gvRenderData) renderData;
+  decltype(&gvFreeRenderData) freeRenderData;
+  decltype(&agmemread) memread;
+  decltype(&agclose) close;
+};
+
+const Graphviz* graphviz(std::string& why) {
+  static host::SharedLibrary gvc({TRAMVEL_GVC_LIBRARY, TRAMVEL_GVC_LINK_LIBRARY});
+  static host::SharedLibrary cgraph({TRAMVEL_CGRAPH_LIBRARY, TRAMVEL_CGRAPH_LINK_LIBRARY});
+  static std::string missing;
+  static const std::optional<Graphviz> api = []() -> std::optional<Graphviz> {
+    Graphviz g{};
+    bool all = (g.context = gvc.function<decltype(gvContext)>("gvContext")) &&
+               (g.freeContext = gvc.function<decltype(gvFreeContext)>("gvFreeContext")) &&
+               (g.layout = gvc.function<decltype(gvLayout)>("gvLayout")) &&
+               (g.freeLayout = gvc.function<decltype(gvFreeLayout)>("gvFreeLayout")) &&
+               (g.renderData = gvc.function<decltype(gvRenderData)>("gvRenderData")) &&
+               (g.freeRenderData = gvc.function<decltype(gvFreeRenderData)>("gvFreeRenderData"));
+    if (!all) {
+      missing = gvc.error();
+      return std::nullopt;
+    }
+    if (!(g.memread = cgraph.function<decltype(agmemread)>("agmemread")) ||
+        !(g.close = cgraph.function<decltype(agclose)>("agclose"))) {
+      missing = cgraph.error();
+      return std::nullopt;
+    }
+    return g;
+  }();
+  if (!api) why = "Graphviz cannot start: " + missing;
+  return api ? &*api : nullptr;
+}
+
 // Graphviz's own messages go to stderr as it writes them; this says what failed.
 std::optional<std::string> draw(const std::string& dot, const char* format, std::string& why) {
-  GVC_t* gvc = gvContext();
+  const Graphviz* gv = graphviz(why);
+  if (!gv) return std::nullopt;
+  GVC_t* gvc = gv->context();
   if (!gvc) {
     why = "Graphviz cannot start";
     return std::nullopt;
   }
   std::optional<std::string> out;
-  if (Agraph_t* g = agmemread(dot.c_str())) {
-    if (gvLayout(gvc, g, "dot") != 0) {
+  if (Agraph_t* g = gv->memread(dot.c_str())) {
+    if (gv->layout(gvc, g, "dot") != 0) {
       why = "Graphviz cannot lay the graph out";
     } else {
       char* data = nullptr;
       unsigned int length = 0;
-      if (gvRenderData(gvc, g, format, &data, &length) == 0 && data)
+      if (gv->renderData(gvc, g, format, &data, &length) == 0 && data)
         out = std::string(data, length);
       else
         why = std::string("Graphviz cannot draw ") + format;
-      if (data) gvFreeRenderData(data);
-      gvFreeLayout(gvc, g);
+      if (data) gv->freeRenderData(data);
+      gv->freeLayout(gvc, g);
     }
-    agclose(g);
+    gv->close(g);
   } else {
     why = "Graphviz cannot read the graph";
   }
-  gvFreeContext(gvc);
+  gv->freeContext(gvc);
   return out;
 }
 #endif

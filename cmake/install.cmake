@@ -9,7 +9,7 @@ set(TRAMVEL_PACKAGE_LIBRARIES qtapp qt component formfile controls edit headless
 # The pkg-config files: the libraries of each (in the order above) and the packages it needs.
 set(TRAMVEL_PC_FILES tramvel tramvel-qt)
 set(TRAMVEL_PC_tramvel_LIBRARIES formfile controls headless model host)
-set(TRAMVEL_PC_tramvel_REQUIRES nlohmann_json zlib libjpeg)
+set(TRAMVEL_PC_tramvel_REQUIRES nlohmann_json zlib)
 set(TRAMVEL_PC_tramvel_DESCRIPTION "Tramvel wizard controls on the headless host, with form files")
 set(TRAMVEL_PC_tramvel-qt_LIBRARIES qtapp qt component edit)
 set(TRAMVEL_PC_tramvel-qt_REQUIRES tramvel Qt6Widgets)

@@ -5,7 +5,8 @@
 # installed binaries link. What a consumer needs to build against the headers is declared
 # here; a part that adds such a need appends the Debian package to the global property:
 #   set_property(GLOBAL APPEND PROPERTY TRAMVEL_DEB_DEPENDS libfoo-dev)
-set_property(GLOBAL APPEND PROPERTY TRAMVEL_DEB_DEPENDS nlohmann-json3-dev zlib1g-dev libjpeg-dev)
+# and the libraries that the code opens at run time add theirs (cmake/opened_library.cmake).
+set_property(GLOBAL APPEND PROPERTY TRAMVEL_DEB_DEPENDS nlohmann-json3-dev zlib1g-dev)
 if(TARGET tramvel_qt)
   set_property(GLOBAL APPEND PROPERTY TRAMVEL_DEB_DEPENDS qt6-base-dev)
 endif()

@@ -15,6 +15,7 @@
 #include <jpeglib.h>
 
 #include "tramvel/host/picture_header.h"
+#include "tramvel/host/shared_library.h"
 
 namespace tramvel::formfile {
 
@@ -410,41 +411,81 @@ void jpegMessage(j_common_ptr cinfo, int level) {
   if (level < 0) jpegFail(cinfo);
 }
 
+// libjpeg is opened when a form first holds a JPEG picture.
+struct JpegApi {
+  decltype(&jpeg_std_error) stdError;
+  decltype(&jpeg_CreateDecompress) createDecompress;
+  decltype(&jpeg_destroy_decompress) destroyDecompress;
+  decltype(&jpeg_mem_src) memSrc;
+  decltype(&jpeg_read_header) readHeader;
+  decltype(&jpeg_start_decompress) startDecompress;
+  decltype(&jpeg_read_scanlines) readScanlines;
+  decltype(&jpeg_finish_decompress) finishDecompress;
+};
+
+const JpegApi* jpegApi(std::string& why) {
+  static host::SharedLibrary library({TRAMVEL_JPEG_LIBRARY, TRAMVEL_JPEG_LINK_LIBRARY});
+  static const std::optional<JpegApi> api = []() -> std::optional<JpegApi> {
+    JpegApi a{};
+    bool all = (a.stdError = library.function<decltype(jpeg_std_error)>("jpeg_std_error")) &&
+               (a.createDecompress =
+                    library.function<decltype(jpeg_CreateDecompress)>("jpeg_CreateDecompress")) &&
+               (a.destroyDecompress = library.function<decltype(jpeg_destroy_decompress)>(
+                    "jpeg_destroy_decompress")) &&
+               (a.memSrc = library.function<decltype(jpeg_mem_src)>("jpeg_mem_src")) &&
+               (a.readHeader = library.function<decltype(jpeg_read_header)>("jpeg_read_header")) &&
+               (a.startDecompress =
+                    library.function<decltype(jpeg_start_decompress)>("jpeg_start_decompress")) &&
+               (a.readScanlines =
+                    library.function<decltype(jpeg_read_scanlines)>("jpeg_read_scanlines")) &&
+               (a.finishDecompress =
+                    library.function<decltype(jpeg_finish_decompress)>("jpeg_finish_decompress"));
+    if (!all) return std::nullopt;
+    return a;
+  }();
+  if (!api) why = "JPEG pictures need libjpeg: " + library.error();
+  return api ? &*api : nullptr;
+}
+
 // Only plain data lives here: longjmp skips destructors.
-bool jpegDecodes(Bytes d, char* why) {
+bool jpegDecodes(const JpegApi& api, Bytes d, char* why) {
   jpeg_decompress_struct cinfo;
   JpegErrors errors;
-  cinfo.err = jpeg_std_error(&errors.mgr);
+  cinfo.err = api.stdError(&errors.mgr);
   errors.mgr.error_exit = jpegFail;
   errors.mgr.emit_message = jpegMessage;
   errors.message[0] = 0;
   if (setjmp(errors.jump)) {
     std::snprintf(why, JMSG_LENGTH_MAX, "%s", errors.message);
-    jpeg_destroy_decompress(&cinfo);
+    api.destroyDecompress(&cinfo);
     return false;
   }
-  jpeg_create_decompress(&cinfo);
+  // The library checks that it was built for this layout of the structure.
+  api.createDecompress(&cinfo, JPEG_LIB_VERSION, sizeof(cinfo));
   // Within the picture limit, also for a progressive picture that holds every coefficient.
   cinfo.mem->max_memory_to_use = static_cast<long>(2 * host::kMaxPictureBytes);
-  jpeg_mem_src(&cinfo, d.data(), static_cast<unsigned long>(d.size()));
-  jpeg_read_header(&cinfo, TRUE);
+  api.memSrc(&cinfo, d.data(), static_cast<unsigned long>(d.size()));
+  api.readHeader(&cinfo, TRUE);
   // Every coefficient is still decoded; the smallest scale only spares the drawing.
   cinfo.scale_num = 1;
   cinfo.scale_denom = 8;
   cinfo.dct_method = JDCT_IFAST;
   cinfo.do_fancy_upsampling = FALSE;
-  jpeg_start_decompress(&cinfo);
+  api.startDecompress(&cinfo);
   JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                               cinfo.output_width * cinfo.output_components, 1);
-  while (cinfo.output_scanline < cinfo.output_height) jpeg_read_scanlines(&cinfo, row, 1);
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
+  while (cinfo.output_scanline < cinfo.output_height) api.readScanlines(&cinfo, row, 1);
+  api.finishDecompress(&cinfo);
+  api.destroyDecompress(&cinfo);
   return true;
 }
 
 Why jpeg(Bytes d) {
+  std::string missing;
+  const JpegApi* api = jpegApi(missing);
+  if (!api) return missing;
   char why[JMSG_LENGTH_MAX];
-  if (jpegDecodes(d, why)) return std::nullopt;
+  if (jpegDecodes(*api, d, why)) return std::nullopt;
   return std::string(why);
 }
 

@@ -21,7 +21,8 @@ endif()
 # What the package declares.
 run("dpkg-deb -f" dpkg-deb -f ${debs} Package Depends)
 message(STATUS "${output}")
-set(needs nlohmann-json3-dev libstdc)
+# libjpeg is opened at run time, so no linked library tells dpkg-shlibdeps of it.
+set(needs nlohmann-json3-dev libstdc libjpeg)
 if(WITH_QT)
   list(APPEND needs qt6-base-dev libqt6widgets6)
 endif()

@@ -1,0 +1,26 @@
+# tramvel_opened_library(<prefix> <library file>): for a system library that the code opens at
+# run time (host/shared_library.h) instead of linking, sets <prefix>_SONAME, the versioned name
+# to open (libjpeg.so.62 for .../libjpeg.so), and <prefix>_LINK_NAME, the development name to
+# fall back on; and, where dpkg knows the file, adds the Debian package that holds it to the
+# package's dependencies, which dpkg-shlibdeps no longer finds.
+function(tramvel_opened_library prefix library)
+  file(REAL_PATH "${library}" real)
+  get_filename_component(link "${library}" NAME)
+  get_filename_component(file "${real}" NAME)
+  string(REGEX MATCH "^.*\\.so\\.[0-9]+" soname "${file}")
+  if(NOT soname)
+    set(soname "${link}")
+  endif()
+  set(${prefix}_SONAME "${soname}" PARENT_SCOPE)
+  set(${prefix}_LINK_NAME "${link}" PARENT_SCOPE)
+  find_program(TRAMVEL_DPKG_QUERY dpkg-query)
+  if(TRAMVEL_DPKG_QUERY)
+    execute_process(COMMAND ${TRAMVEL_DPKG_QUERY} -S "${real}" RESULT_VARIABLE rc
+                    OUTPUT_VARIABLE owner ERROR_QUIET)
+    if(rc EQUAL 0)
+      # "libjpeg62-turbo:amd64: /usr/lib/..." or "libgvc6: /usr/lib/..."
+      string(REGEX REPLACE ":.*" "" owner "${owner}")
+      set_property(GLOBAL APPEND PROPERTY TRAMVEL_DEB_DEPENDS ${owner})
+    endif()
+  endif()
+endfunction()
