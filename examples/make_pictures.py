@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the sample's pictures into images/: simple drawings made here, from code alone.
 
-  welcome.png  the welcome step's picture (120 x 228 pixels: the image area at 15 twips a pixel)
+  welcome.png  the welcome step's picture (118 x 226 pixels: the image area at 15 twips a pixel,
+               120 x 228, inside its one-pixel border, so that it shows unscaled at 1x)
   done.png     the last step's picture
   side.bmp     the frame's own picture, shown on steps without one
 
@@ -12,12 +13,14 @@ import os
 import struct
 import zlib
 
-W, H = 120, 228
+# The drawings are in the image area's pixels; the pictures leave out its border ring.
+BOX_W, BOX_H = 120, 228
+W, H = BOX_W - 2, BOX_H - 2
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "images")
 
 
 def gradient(x, y, top, bottom):
-    t = y / (H - 1)
+    t = y / (BOX_H - 1)
     return tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
 
 
@@ -50,7 +53,7 @@ def side(x, y):
 
 
 def png(path, pixel):
-    rows = b"".join(b"\0" + bytes(c for x in range(W) for c in pixel(x, y)) for y in range(H))
+    rows = b"".join(b"\0" + bytes(c for x in range(W) for c in pixel(x + 1, y + 1)) for y in range(H))
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
@@ -65,7 +68,7 @@ def bmp(path, pixel):
     stride = (W * 3 + 3) & ~3
     rows = b""
     for y in range(H - 1, -1, -1):  # bottom-up
-        row = b"".join(bytes(reversed(pixel(x, y))) for x in range(W))
+        row = b"".join(bytes(reversed(pixel(x + 1, y + 1))) for x in range(W))
         rows += row + b"\0" * (stride - W * 3)
     header = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
     data = b"BM" + struct.pack("<IHHI", 14 + len(header) + len(rows), 0, 0, 14 + len(header)) + header + rows
