@@ -88,6 +88,9 @@ class Base : public Interface, public Backed {
   Base(WidgetSet* owner, std::string name, host::WidgetKind kind, View* view)
       : owner_(owner), name_(std::move(name)), kind_(kind), view_(view) {
     view_->setObjectName(QString::fromStdString(name_));
+    // The control places its widget; without this, showing it would first size it to its
+    // hint, laying out its text for a size that the control replaces at once.
+    view_->setAttribute(Qt::WA_Resized);
     // A child made after its window is shown stays hidden unless told.
     view_->setVisible(true);
   }
