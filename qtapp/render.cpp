@@ -30,21 +30,30 @@ void savePng(const QImage& image, const std::filesystem::path& file) {
     pixels = image.convertToFormat(native);
   const bool premultiplied = pixels.format() == QImage::Format_ARGB32_Premultiplied;
   const uint32_t channels = alpha ? 4 : 3;
-  std::vector<uint8_t> row(static_cast<size_t>(std::max(0, pixels.width())) * channels);
+  const int width = pixels.width();
+  std::vector<uint8_t> row(static_cast<size_t>(std::max(0, width)) * channels);
   std::string bytes;
   try {
     if (pixels.isNull()) throw std::invalid_argument("no pixels");
     bytes = formfile::encodePng(formfile::PngPixels{
-        static_cast<uint32_t>(pixels.width()), static_cast<uint32_t>(pixels.height()), channels,
+        static_cast<uint32_t>(width), static_cast<uint32_t>(pixels.height()), channels,
         [&](uint32_t y) {
           auto* in = reinterpret_cast<const QRgb*>(pixels.constScanLine(static_cast<int>(y)));
           uint8_t* out = row.data();
-          for (int x = 0; x < pixels.width(); ++x) {
-            QRgb c = premultiplied ? qUnpremultiply(in[x]) : in[x];
-            *out++ = static_cast<uint8_t>(qRed(c));
-            *out++ = static_cast<uint8_t>(qGreen(c));
-            *out++ = static_cast<uint8_t>(qBlue(c));
-            if (alpha) *out++ = static_cast<uint8_t>(qAlpha(c));
+          if (!alpha) {
+            for (int x = 0; x < width; ++x, out += 3) {
+              out[0] = static_cast<uint8_t>(in[x] >> 16);
+              out[1] = static_cast<uint8_t>(in[x] >> 8);
+              out[2] = static_cast<uint8_t>(in[x]);
+            }
+          } else {
+            for (int x = 0; x < width; ++x, out += 4) {
+              QRgb c = premultiplied ? qUnpremultiply(in[x]) : in[x];
+              out[0] = static_cast<uint8_t>(qRed(c));
+              out[1] = static_cast<uint8_t>(qGreen(c));
+              out[2] = static_cast<uint8_t>(qBlue(c));
+              out[3] = static_cast<uint8_t>(qAlpha(c));
+            }
           }
           return std::span<const uint8_t>(row);
         },
