@@ -10,6 +10,7 @@
 
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
+#include <QWidget>
 
 #include "tramvel/cli/play_actions.h"
 #include "tramvel/cli/play_format.h"
@@ -112,6 +113,10 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
           });
       // The window a running form shows in: the dialog that tramvel run opens.
       if (!design) qt::shapeRunTimeWindow(*form);
+      // The picture is drawn once, by the grab below: the window goes through its showing but
+      // is put on no screen, and its backing store is never painted.
+      QWidget* window = form->window();
+      if (window) window->setAttribute(Qt::WA_DontShowOnScreen);
       runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
       runner->runAll(actions);
       bool failed = runner->saveFailed || (strict && !runner->failures().empty());
@@ -119,7 +124,9 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       out.flush();
       runner.reset();
       stage.reset();
-      // What the actions posted (layouts, repaints) lands before the picture is taken.
+      // What the actions posted (layouts, polish) lands before the picture is taken; a repaint
+      // would draw into the backing store what the grab draws again.
+      if (window) QCoreApplication::removePostedEvents(window, QEvent::UpdateRequest);
       QApplication::processEvents();
       qt::savePng(qt::renderForm(*form), std::filesystem::path(outFile));
       if (failed) status = kFailedActions;
