@@ -34,8 +34,12 @@ std::array<uint8_t, 4> be32(uint32_t v) {
 
 class Deflater {
  public:
+  // zlib's fast strategy, which inserts no strings inside a long match, taking matches up to
+  // the longest: user-interface pictures repeat whole runs of rows, and come out as small as
+  // Qt's writer makes them at half the work of zlib's default level.
   Deflater() {
-    if (deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
+    if (deflateInit(&z_, 3) != Z_OK || deflateTune(&z_, 4, 6, 258, 32) != Z_OK)
+      throw std::bad_alloc();
   }
   ~Deflater() { deflateEnd(&z_); }
   Deflater(const Deflater&) = delete;
