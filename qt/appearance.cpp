@@ -106,7 +106,11 @@ uint32_t fromQColor(const QColor& c) {
 QFont toQFont(const host::Font& font) {
   QFont f = QGuiApplication::font();
   double size = font.size > 0 ? font.size : 8.25;
-  if (installed(font.name)) f.setFamilies({QString::fromStdString(font.name)});
+  // The application's own family needs no asking: the font database resolves a name as an
+  // alias through the whole desktop configuration.
+  const QString family = QString::fromStdString(font.name);
+  if (family.compare(f.family(), Qt::CaseInsensitive) != 0 && installed(font.name))
+    f.setFamilies({family});
   f.setPointSizeF(size);
   int weight = font.bold ? std::max<int>(font.weight, 700) : font.weight;
   f.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
