@@ -129,6 +129,25 @@ class Base : public Interface, public Backed {
   Boolean visible_ = host::True;
 };
 
+// Runs a step once, when its widget first shows on the screen, before it is first drawn.
+class OnFirstShow final : public QObject {
+ public:
+  OnFirstShow(QWidget* widget, std::function<void()> step)
+      : QObject(widget), step_(std::move(step)) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Show && step_) {
+      watched->removeEventFilter(this);
+      std::exchange(step_, nullptr)();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> step_;
+};
+
 // Watches a view's focus and typed keys for its host widget.
 class Watch final : public QObject {
  public:
@@ -1129,21 +1148,30 @@ class Combo final : public ListBase<host::ComboBox, QComboBox> {
   Combo(WidgetSet* owner, std::string name)
       : ListBase(owner, std::move(name), host::WidgetKind::ComboBox,
                  new QComboBox(owner->parent())) {
-    view_->setEditable(true);
     view_->setInsertPolicy(QComboBox::NoInsert);
-    wireEdit();
+    // The view takes the editable state when it first shows: a form read from a file sets
+    // its combos' style straight after making them, and the line edit and drop-down of an
+    // editable view are dear to make and to throw away again.
+    shown_ = new OnFirstShow(view_, [this] {
+      realised_ = true;
+      SetEditable(editable_);
+    });
     QObject::connect(view_, qOverload<int>(&QComboBox::activated), view_,
                      [this](int i) { chosen(i); });
   }
-  ~Combo() override { detach(); }
+  ~Combo() override {
+    delete shown_;
+    detach();
+  }
   Boolean Editable() const override { return editable_; }
   void SetEditable(Boolean v) override {
     editable_ = host::toBool16(v != 0);
-    if (!view_) return;
+    if (!view_ || !realised_) return;
     setting_ = true;
     view_->setEditable(host::isTrue(editable_));
-    if (host::isTrue(editable_)) view_->setEditText(QString::fromStdString(text_));
+    // The index first: choosing an item writes its text into the line edit.
     view_->setCurrentIndex(index_);
+    if (host::isTrue(editable_)) view_->setEditText(QString::fromStdString(text_));
     setting_ = false;
     wireEdit();
   }
@@ -1235,6 +1263,8 @@ class Combo final : public ListBase<host::ComboBox, QComboBox> {
   host::KeyPressHandler onKey_;
   QPointer<QLineEdit> wired_;
   QPointer<Watch> keys_;
+  QPointer<OnFirstShow> shown_;
+  bool realised_ = false;
 };
 
 // ---- Progress bar -------------------------------------------------------------------------

@@ -62,6 +62,28 @@ TEST_F(Content, ControlsAreTypedQtWidgetsInTheirContainers) {
   EXPECT_EQ(form->content("Nowhere"), nullptr);
 }
 
+// A combo's view takes its style when it first shows, with its pane: a drop-down list never
+// makes the line edit of an editable view, and a combo made editable while hidden shows its
+// text in one, which takes typing; from then on a change of style is taken at once.
+TEST_F(Content, AComboTakesItsStyleWhenItsViewFirstShows) {
+  auto* list = qobject_cast<QComboBox*>(view("cboSetupType"));
+  ASSERT_NE(list, nullptr);
+  auto cbo = form->find<standard::ComboBox>("cboSetupType");
+  form->show();
+  cbo->SetStyle(0);
+  cbo->SetText("Everything");
+  EXPECT_EQ(list->lineEdit(), nullptr);  // its pane has not shown yet
+  form->wizard()->SetCurrentPaneIndex(2);
+  ASSERT_TRUE(list->isVisible());
+  ASSERT_NE(list->lineEdit(), nullptr);
+  EXPECT_EQ(list->currentText(), "Everything");
+  QTest::keyClicks(list->lineEdit(), "!");  // typing reaches the control
+  EXPECT_EQ(cbo->Text(), "Everything!");
+  cbo->SetStyle(2);
+  EXPECT_EQ(list->lineEdit(), nullptr);
+  EXPECT_EQ(list->currentText(), "Typical");
+}
+
 TEST_F(Content, AQtWidgetAddedToAPaneShowsWithThePane) {
   auto* extra = new QLabel("Added from Qt", form->content("WizardPane3"));
   form->show();
