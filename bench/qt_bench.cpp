@@ -1,6 +1,6 @@
 // The frame on the Qt host beside Qt's own QWizard, in the same run: one step between two
-// panes (pages), and the time from process start to a rendered picture. "ratio" is ours over
-// QWizard's; the goal is below 1.
+// panes (pages), the time from process start to a rendered picture, and writing that picture
+// as PNG beside Qt's writer. "ratio" is ours over Qt's; the goal is below 1.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,7 @@
 #include "tramvel/pane/wizard_pane.h"
 #include "tramvel/qt/qt_host.h"
 #include "tramvel/qtapp/app.h"
+#include "tramvel/qtapp/render.h"
 
 extern char** environ;
 
@@ -145,6 +146,45 @@ void BM_StartUp(benchmark::State& state) {
   state.counters["qwizard_ms"] = peerTime * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StartUp)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The PNG files of rendered wizards (a bare frame with four panes, and the sample's four
+// steps), by our writer and by QImage::save, in turn; the sizes of both sets of files are
+// printed beside the ratio of the times.
+void BM_SavePng(benchmark::State& state) {
+  QtWizardForm bare(4);
+  std::vector<QImage> pictures{qt::renderForm(*bare.form)};
+  for (int step = 1; step <= 4; ++step)
+    pictures.emplace_back(QString(TRAMVEL_SCREENSHOTS "/step%1.png").arg(step));
+  auto dir = std::filesystem::temp_directory_path() / ("tramvel-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  double oursTime = 0, peerTime = 0, oursBytes = 0, peerBytes = 0;
+  for (auto _ : state) {
+    oursBytes = peerBytes = 0;
+    double ours = 0;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      auto oursFile = dir / ("ours" + std::to_string(i) + ".png");
+      auto peerFile = dir / ("qt" + std::to_string(i) + ".png");
+      auto t0 = Clock::now();
+      qt::savePng(pictures[i], oursFile);
+      auto t1 = Clock::now();
+      if (!pictures[i].save(QString::fromStdString(peerFile.string()), "PNG"))
+        state.SkipWithError("QImage::save failed");
+      auto t2 = Clock::now();
+      ours += seconds(t1 - t0);
+      peerTime += seconds(t2 - t1);
+      oursBytes += static_cast<double>(std::filesystem::file_size(oursFile));
+      peerBytes += static_cast<double>(std::filesystem::file_size(peerFile));
+    }
+    oursTime += ours;
+    state.SetIterationTime(ours);
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["ratio"] = oursTime / peerTime;
+  state.counters["qt_us"] = peerTime * 1e6 / static_cast<double>(state.iterations());
+  state.counters["bytes"] = oursBytes;
+  state.counters["qt_bytes"] = peerBytes;
+}
+BENCHMARK(BM_SavePng)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tramvel
