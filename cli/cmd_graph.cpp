@@ -64,18 +64,18 @@ const Graphviz* graphviz(std::string& why) {
   static std::string missing;
   static const std::optional<Graphviz> api = []() -> std::optional<Graphviz> {
     Graphviz g{};
-    bool all = (g.context = gvc.function<decltype(gvContext)>("gvContext")) &&
-               (g.freeContext = gvc.function<decltype(gvFreeContext)>("gvFreeContext")) &&
-               (g.layout = gvc.function<decltype(gvLayout)>("gvLayout")) &&
-               (g.freeLayout = gvc.function<decltype(gvFreeLayout)>("gvFreeLayout")) &&
-               (g.renderData = gvc.function<decltype(gvRenderData)>("gvRenderData")) &&
-               (g.freeRenderData = gvc.function<decltype(gvFreeRenderData)>("gvFreeRenderData"));
+    bool all = (g.context = TRAMVEL_LIBRARY_FUNCTION(gvc, gvContext)) &&
+               (g.freeContext = TRAMVEL_LIBRARY_FUNCTION(gvc, gvFreeContext)) &&
+               (g.layout = TRAMVEL_LIBRARY_FUNCTION(gvc, gvLayout)) &&
+               (g.freeLayout = TRAMVEL_LIBRARY_FUNCTION(gvc, gvFreeLayout)) &&
+               (g.renderData = TRAMVEL_LIBRARY_FUNCTION(gvc, gvRenderData)) &&
+               (g.freeRenderData = TRAMVEL_LIBRARY_FUNCTION(gvc, gvFreeRenderData));
     if (!all) {
       missing = gvc.error();
       return std::nullopt;
     }
-    if (!(g.memread = cgraph.function<decltype(agmemread)>("agmemread")) ||
-        !(g.close = cgraph.function<decltype(agclose)>("agclose"))) {
+    if (!(g.memread = TRAMVEL_LIBRARY_FUNCTION(cgraph, agmemread)) ||
+        !(g.close = TRAMVEL_LIBRARY_FUNCTION(cgraph, agclose))) {
       missing = cgraph.error();
       return std::nullopt;
     }

@@ -1,9 +1,9 @@
-# tramvel_opened_library(<prefix> <library file>): for a system library that the code opens at
-# run time (host/shared_library.h) instead of linking, sets <prefix>_SONAME, the versioned name
-# to open (libjpeg.so.62 for .../libjpeg.so), and <prefix>_LINK_NAME, the development name to
-# fall back on; and, where dpkg knows the file, adds the Debian package that holds it to the
-# package's dependencies, which dpkg-shlibdeps no longer finds.
-function(tramvel_opened_library prefix library)
+# tramvel_opened_library(<prefix> <library file> <source>): for a system library that <source>
+# opens at run time (host/shared_library.h) instead of linking, defines <prefix>_LIBRARY there,
+# the versioned name to open (libjpeg.so.62 for .../libjpeg.so), and <prefix>_LINK_LIBRARY, the
+# development name to fall back on; and, where dpkg knows the file, adds the Debian package
+# that holds it to the package's dependencies, which dpkg-shlibdeps no longer finds.
+function(tramvel_opened_library prefix library source)
   file(REAL_PATH "${library}" real)
   get_filename_component(link "${library}" NAME)
   get_filename_component(file "${real}" NAME)
@@ -11,8 +11,8 @@ function(tramvel_opened_library prefix library)
   if(NOT soname)
     set(soname "${link}")
   endif()
-  set(${prefix}_SONAME "${soname}" PARENT_SCOPE)
-  set(${prefix}_LINK_NAME "${link}" PARENT_SCOPE)
+  set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS
+               ${prefix}_LIBRARY="${soname}" ${prefix}_LINK_LIBRARY="${link}")
   find_program(TRAMVEL_DPKG_QUERY dpkg-query)
   if(TRAMVEL_DPKG_QUERY)
     execute_process(COMMAND ${TRAMVEL_DPKG_QUERY} -S "${real}" RESULT_VARIABLE rc

@@ -18,9 +18,7 @@ std::optional<Variant> Bag::ReadSaved(std::string_view name) {
 }
 
 Variant Bag::ReadProperty(std::string_view name, const std::optional<Variant>& defaultValue) {
-  if (const Variant* v = find(name)) return *v;
-  if (defaultValue) return *defaultValue;
-  host::raise(host::errc::InvalidPropertyValue, "edit", "No saved value for " + std::string(name));
+  return savedOrDefault(ReadSaved(name), name, defaultValue, "edit");
 }
 
 void Bag::WriteProperty(std::string_view name, const Variant& value,

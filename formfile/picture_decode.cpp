@@ -427,19 +427,14 @@ const JpegApi* jpegApi(std::string& why) {
   static host::SharedLibrary library({TRAMVEL_JPEG_LIBRARY, TRAMVEL_JPEG_LINK_LIBRARY});
   static const std::optional<JpegApi> api = []() -> std::optional<JpegApi> {
     JpegApi a{};
-    bool all = (a.stdError = library.function<decltype(jpeg_std_error)>("jpeg_std_error")) &&
-               (a.createDecompress =
-                    library.function<decltype(jpeg_CreateDecompress)>("jpeg_CreateDecompress")) &&
-               (a.destroyDecompress = library.function<decltype(jpeg_destroy_decompress)>(
-                    "jpeg_destroy_decompress")) &&
-               (a.memSrc = library.function<decltype(jpeg_mem_src)>("jpeg_mem_src")) &&
-               (a.readHeader = library.function<decltype(jpeg_read_header)>("jpeg_read_header")) &&
-               (a.startDecompress =
-                    library.function<decltype(jpeg_start_decompress)>("jpeg_start_decompress")) &&
-               (a.readScanlines =
-                    library.function<decltype(jpeg_read_scanlines)>("jpeg_read_scanlines")) &&
-               (a.finishDecompress =
-                    library.function<decltype(jpeg_finish_decompress)>("jpeg_finish_decompress"));
+    bool all = (a.stdError = TRAMVEL_LIBRARY_FUNCTION(library, jpeg_std_error)) &&
+               (a.createDecompress = TRAMVEL_LIBRARY_FUNCTION(library, jpeg_CreateDecompress)) &&
+               (a.destroyDecompress = TRAMVEL_LIBRARY_FUNCTION(library, jpeg_destroy_decompress)) &&
+               (a.memSrc = TRAMVEL_LIBRARY_FUNCTION(library, jpeg_mem_src)) &&
+               (a.readHeader = TRAMVEL_LIBRARY_FUNCTION(library, jpeg_read_header)) &&
+               (a.startDecompress = TRAMVEL_LIBRARY_FUNCTION(library, jpeg_start_decompress)) &&
+               (a.readScanlines = TRAMVEL_LIBRARY_FUNCTION(library, jpeg_read_scanlines)) &&
+               (a.finishDecompress = TRAMVEL_LIBRARY_FUNCTION(library, jpeg_finish_decompress));
     if (!all) return std::nullopt;
     return a;
   }();

@@ -17,19 +17,14 @@ void put32(std::string& out, uint32_t v) {
   out.push_back(static_cast<char>(v));
 }
 
-void chunk(std::string& out, std::string_view type, std::span<const uint8_t> data) {
+void chunk(std::string& out, std::string_view type, std::string_view data) {
   put32(out, static_cast<uint32_t>(data.size()));
   size_t start = out.size();
   out.append(type);
-  out.append(reinterpret_cast<const char*>(data.data()), data.size());
+  out.append(data);
   auto crc = crc32(0, reinterpret_cast<const Bytef*>(out.data() + start),
                    static_cast<uInt>(data.size() + type.size()));
   put32(out, static_cast<uint32_t>(crc));
-}
-
-std::array<uint8_t, 4> be32(uint32_t v) {
-  return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
-          static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
 }
 
 class Deflater {
@@ -57,7 +52,7 @@ class Deflater {
       if (rc == Z_STREAM_ERROR) throw std::runtime_error("deflate failed");
       used_ = buffer_.size() - z_.avail_out;
       if (used_ == buffer_.size() || (flush == Z_FINISH && rc == Z_STREAM_END && used_ > 0)) {
-        chunk(out, "IDAT", std::span(buffer_.data(), used_));
+        chunk(out, "IDAT", std::string_view(reinterpret_cast<const char*>(buffer_.data()), used_));
         used_ = 0;
       }
     } while (z_.avail_in > 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
@@ -80,19 +75,17 @@ std::string encodePng(const PngPixels& p) {
   const size_t rowBytes = size_t{p.width} * p.channels;
 
   std::string out("\x89PNG\r\n\x1a\n", 8);
-  std::array<uint8_t, 13> header{};
-  auto w = be32(p.width), h = be32(p.height);
-  std::copy(w.begin(), w.end(), header.begin());
-  std::copy(h.begin(), h.end(), header.begin() + 4);
-  header[8] = 8;                        // bits a channel
-  header[9] = p.channels == 4 ? 6 : 2;  // RGBA or RGB
+  std::string header;
+  put32(header, p.width);
+  put32(header, p.height);
+  // 8 bits a channel, RGBA or RGB, deflate, per-row filters, no interlace.
+  header += {8, static_cast<char>(p.channels == 4 ? 6 : 2), 0, 0, 0};
   chunk(out, "IHDR", header);
   if (p.dotsPerMeterX > 0 && p.dotsPerMeterY > 0) {
-    std::array<uint8_t, 9> phys{};
-    auto x = be32(p.dotsPerMeterX), y = be32(p.dotsPerMeterY);
-    std::copy(x.begin(), x.end(), phys.begin());
-    std::copy(y.begin(), y.end(), phys.begin() + 4);
-    phys[8] = 1;  // the unit is the metre
+    std::string phys;
+    put32(phys, p.dotsPerMeterX);
+    put32(phys, p.dotsPerMeterY);
+    phys += '\1';  // the unit is the metre
     chunk(out, "pHYs", phys);
   }
   Deflater deflater;

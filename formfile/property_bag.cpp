@@ -29,10 +29,7 @@ std::optional<host::Variant> PropertyBag::ReadSaved(std::string_view name) {
 
 host::Variant PropertyBag::ReadProperty(std::string_view name,
                                         const std::optional<host::Variant>& defaultValue) {
-  if (auto saved = ReadSaved(name)) return std::move(*saved);
-  if (defaultValue) return *defaultValue;
-  host::raise(host::errc::InvalidPropertyValue, "PropertyBag",
-              "No saved value for " + std::string(name));
+  return savedOrDefault(ReadSaved(name), name, defaultValue, "PropertyBag");
 }
 
 void PropertyBag::WriteProperty(std::string_view name, const host::Variant& value,

@@ -190,10 +190,7 @@ std::optional<Variant> PropertyBag::ReadSaved(std::string_view name) {
 }
 
 Variant PropertyBag::ReadProperty(std::string_view name, const std::optional<Variant>& def) {
-  if (auto saved = ReadSaved(name)) return std::move(*saved);
-  if (def) return *def;
-  host::raise(host::errc::InvalidPropertyValue, "PropertyBag",
-              "No saved value for " + std::string(name));
+  return savedOrDefault(ReadSaved(name), name, def, "PropertyBag");
 }
 
 void PropertyBag::WriteProperty(std::string_view name, const Variant& value,

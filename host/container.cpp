@@ -6,6 +6,14 @@ namespace tramvel::host {
 
 std::optional<Variant> PropertyBag::ReadSaved(std::string_view name) { return ReadProperty(name); }
 
+Variant PropertyBag::savedOrDefault(std::optional<Variant> saved, std::string_view name,
+                                    const std::optional<Variant>& defaultValue,
+                                    std::string_view source) {
+  if (saved) return std::move(*saved);
+  if (defaultValue) return *defaultValue;
+  raise(errc::InvalidPropertyValue, source, "No saved value for " + std::string(name));
+}
+
 float convertScale(float v, ScaleMode from, ScaleMode to, float twipsPerUnit) {
   float twips = 0;
   switch (from) {

@@ -42,6 +42,13 @@ class PropertyBag {
   /// Stores the value. This host keeps every entry, also one equal to its default.
   virtual void WriteProperty(std::string_view name, const Variant& value,
                              const std::optional<Variant>& defaultValue = std::nullopt) = 0;
+
+ protected:
+  /// ReadProperty of a bag that answers ReadSaved: the saved value, else the default, else
+  /// error 380 from source.
+  static Variant savedOrDefault(std::optional<Variant> saved, std::string_view name,
+                                const std::optional<Variant>& defaultValue,
+                                std::string_view source);
 };
 
 /// The container-side object of a control on a form: its place in container units, its

@@ -4,13 +4,17 @@
 /// JPEG nor lays out a graph, and start-up is most of what it costs.
 ///
 ///   static SharedLibrary jpeg({"libjpeg.so.62", "libjpeg.so"});
-///   auto* create = jpeg.function<decltype(jpeg_CreateDecompress)>("jpeg_CreateDecompress");
+///   auto* create = TRAMVEL_LIBRARY_FUNCTION(jpeg, jpeg_CreateDecompress);
 ///   if (!create) ... jpeg.error() says why ...
 
 #include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
+
+/// The function of the library that the declaration f names, with f's type, or nullptr: the
+/// name and the type come from the one declaration, so that they cannot disagree.
+#define TRAMVEL_LIBRARY_FUNCTION(library, f) (library).function<decltype(f)>(#f)
 
 namespace tramvel::host {
 

@@ -1153,7 +1153,7 @@ class Combo final : public ListBase<host::ComboBox, QComboBox> {
     // its combos' style straight after making them, and the line edit and drop-down of an
     // editable view are dear to make and to throw away again.
     shown_ = new OnFirstShow(view_, [this] {
-      realised_ = true;
+      shown_ = nullptr;
       SetEditable(editable_);
     });
     QObject::connect(view_, qOverload<int>(&QComboBox::activated), view_,
@@ -1166,7 +1166,7 @@ class Combo final : public ListBase<host::ComboBox, QComboBox> {
   Boolean Editable() const override { return editable_; }
   void SetEditable(Boolean v) override {
     editable_ = host::toBool16(v != 0);
-    if (!view_ || !realised_) return;
+    if (!view_ || shown_) return;  // not shown yet
     setting_ = true;
     view_->setEditable(host::isTrue(editable_));
     // The index first: choosing an item writes its text into the line edit.
@@ -1263,8 +1263,8 @@ class Combo final : public ListBase<host::ComboBox, QComboBox> {
   host::KeyPressHandler onKey_;
   QPointer<QLineEdit> wired_;
   QPointer<Watch> keys_;
+  // Until the view first shows; then null.
   QPointer<OnFirstShow> shown_;
-  bool realised_ = false;
 };
 
 // ---- Progress bar -------------------------------------------------------------------------

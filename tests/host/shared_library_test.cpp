@@ -13,7 +13,7 @@ namespace {
 TEST(SharedLibrary, OpensTheFirstNameThatLoadsAndGivesItsFunctions) {
   SharedLibrary zlib({"libtramvel-none.so.0", "libz.so.1"});
   ASSERT_TRUE(zlib.available()) << zlib.error();
-  auto* version = zlib.function<decltype(zlibVersion)>("zlibVersion");
+  auto* version = TRAMVEL_LIBRARY_FUNCTION(zlib, zlibVersion);
   ASSERT_NE(version, nullptr);
   // The same library the program links: the first digit of the version agrees.
   EXPECT_EQ(version()[0], ZLIB_VERSION[0]);
