@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "support/test_images.h"
+#include "tests/support/test_images.h"
 #include "tramvel/formfile/pictures.h"
 
 namespace tramvel {

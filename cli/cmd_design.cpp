@@ -2,14 +2,14 @@
 
 #include <ostream>
 
-#include "tramvel/cli/command.h"
+#include "cli/command.h"
 
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
 
-#include "tramvel/cli/play_format.h"
+#include "cli/play_format.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qtapp/app.h"
 #include "tramvel/qtapp/design.h"

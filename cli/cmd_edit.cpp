@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "tramvel/cli/command.h"
-#include "tramvel/cli/play_actions.h"
-#include "tramvel/cli/play_format.h"
-#include "tramvel/cli/play_headless.h"
+#include "cli/command.h"
+#include "cli/play_actions.h"
+#include "cli/play_format.h"
+#include "cli/play_headless.h"
 #include "tramvel/edit/form_editor.h"
 #include "tramvel/headless/play_stage.h"
 #include "tramvel/pane/wizard_pane.h"

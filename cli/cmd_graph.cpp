@@ -4,10 +4,10 @@
 #include <ostream>
 #include <string>
 
-#include "tramvel/cli/command.h"
-#include "tramvel/cli/flow.h"
-#include "tramvel/cli/play_format.h"
-#include "tramvel/cli/play_headless.h"
+#include "cli/command.h"
+#include "cli/flow.h"
+#include "cli/play_format.h"
+#include "cli/play_headless.h"
 #include "tramvel/formfile/file_layer.h"
 
 #ifdef TRAMVEL_HAVE_GRAPHVIZ

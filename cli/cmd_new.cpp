@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "tramvel/cli/command.h"
-#include "tramvel/cli/play_headless.h"
+#include "cli/command.h"
+#include "cli/play_headless.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/headless/headless.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "tramvel/cli/command.h"
-#include "tramvel/cli/play_actions.h"
-#include "tramvel/cli/play_format.h"
-#include "tramvel/cli/play_headless.h"
-#include "tramvel/cli/play_pages.h"
-#include "tramvel/cli/play_script.h"
+#include "cli/command.h"
+#include "cli/play_actions.h"
+#include "cli/play_format.h"
+#include "cli/play_headless.h"
+#include "cli/play_pages.h"
+#include "cli/play_script.h"
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/headless/play_stage.h"

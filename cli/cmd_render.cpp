@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "tramvel/cli/command.h"
+#include "cli/command.h"
 #include "tramvel/host/escape.h"
 
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
 #include <QWidget>
 
-#include "tramvel/cli/play_actions.h"
-#include "tramvel/cli/play_format.h"
-#include "tramvel/cli/play_pages.h"
+#include "cli/play_actions.h"
+#include "cli/play_format.h"
+#include "cli/play_pages.h"
 #include "tramvel/headless/page.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qtapp/app.h"

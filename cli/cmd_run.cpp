@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "tramvel/cli/command.h"
+#include "cli/command.h"
 
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "tramvel/cli/command.h"
+#include "cli/command.h"
 #include "tramvel/component/library.h"
 #include "tramvel/host/typelib.h"
 

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
+#include "cli/command.h"
 #include "tramvel/about/about_box.h"
-#include "tramvel/cli/command.h"
 #include "tramvel/version.h"
 
 namespace tramvel::cli {

@@ -1,6 +1,6 @@
 // The wizard's flow, read from a loaded form through the controls' properties by name.
 
-#include "tramvel/cli/flow.h"
+#include "cli/flow.h"
 
 #include <deque>
 #include <set>

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <vector>
 
-#include "tramvel/cli/command.h"
+#include "cli/command.h"
 #include "tramvel/host/escape.h"
 
 int main(int argc, char** argv) {

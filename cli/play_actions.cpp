@@ -1,12 +1,12 @@
 // The core play actions, their parser and the runner.
 
-#include "tramvel/cli/play_actions.h"
-#include "tramvel/cli/play_pages.h"
+#include "cli/play_actions.h"
+#include "cli/play_pages.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "tramvel/cli/play_format.h"
+#include "cli/play_format.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/host/control.h"

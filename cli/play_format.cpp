@@ -1,8 +1,8 @@
-#include "tramvel/cli/play_format.h"
+#include "cli/play_format.h"
 
 #include <cstdio>
 
-#include "tramvel/cli/flow.h"
+#include "cli/flow.h"
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/host/escape.h"

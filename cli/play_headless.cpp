@@ -1,4 +1,4 @@
-#include "tramvel/cli/play_headless.h"
+#include "cli/play_headless.h"
 
 #include <vector>
 

@@ -1,13 +1,13 @@
 // The page actions: the designer opens a control's "General" page, the developer edits and
 // applies it.
 
-#include "tramvel/cli/play_pages.h"
+#include "cli/play_pages.h"
 
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "tramvel/cli/play_format.h"
+#include "cli/play_format.h"
 #include "tramvel/pages/property_pages.h"
 
 namespace tramvel::play {

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "tramvel/cli/play_actions.h"
+#include "cli/play_actions.h"
 
 namespace tramvel::play {
 

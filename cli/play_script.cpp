@@ -1,10 +1,10 @@
 // Flow files, expectations and golden files.
 
-#include "tramvel/cli/play_script.h"
+#include "cli/play_script.h"
 
 #include <algorithm>
 
-#include "tramvel/cli/play_format.h"
+#include "cli/play_format.h"
 
 namespace tramvel::play {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tramvel/cli/play_actions.h"
+#include "cli/play_actions.h"
 
 namespace tramvel::play {
 

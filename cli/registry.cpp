@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tramvel/cli/command.h"
+#include "cli/command.h"
 
 namespace tramvel::cli {
 

@@ -31,13 +31,13 @@ install(TARGETS ${tramvel_installed} EXPORT TramvelTargets
 # libraries that are installed go; the Qt host's internal views stay behind.
 foreach(dir host model edit headless frame pane pages about standard formfile component qt qtapp)
   if(TARGET tramvel_${dir} OR dir MATCHES "^(frame|pane|pages|about|standard)$")
-    install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/${dir}
+    install(DIRECTORY tramvel/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/${dir}
             FILES_MATCHING PATTERN "*.h" PATTERN "views.h" EXCLUDE)
   endif()
 endforeach()
 # The component library file's four entry points.
-install(FILES component/tramvel_module.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/component)
-install(FILES ${TRAMVEL_INCLUDE_DIR}/tramvel/version.h
+install(FILES tramvel/component/tramvel_module.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/component)
+install(FILES tramvel/version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel)
 install(EXPORT TramvelTargets NAMESPACE tramvel:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tramvel)
 

@@ -25,9 +25,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tramvel/cli/play_actions.h"
-#include "tramvel/cli/play_headless.h"
-#include "tramvel/cli/play_pages.h"
+#include "cli/play_actions.h"
+#include "cli/play_headless.h"
+#include "cli/play_pages.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/frame/wizard_control.h"

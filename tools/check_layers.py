@@ -59,7 +59,8 @@ def main():
     crossings = 0
     for path in sources(root):
         rel = path.relative_to(root)
-        folder = rel.parts[0] if len(rel.parts) > 1 else ""
+        parts = rel.parts[1:] if rel.parts[0] == "tramvel" else rel.parts
+        folder = parts[0] if len(parts) > 1 else ""
         allowed = table.get(folder, set())
         if "*" in allowed:
             continue

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "cli/command.h"
 #include "docgen.h"
-#include "tramvel/cli/command.h"
 #include "tramvel/version.h"
 
 namespace tramvel::docgen {

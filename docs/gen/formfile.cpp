@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "cli/play_format.h"
+#include "cli/play_headless.h"
 #include "docgen.h"
-#include "tramvel/cli/play_format.h"
-#include "tramvel/cli/play_headless.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/formfile/values.h"

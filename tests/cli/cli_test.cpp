@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/run_tramvel.h"
-#include "support/test_images.h"
+#include "tests/cli/run_tramvel.h"
+#include "tests/support/test_images.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_tramvel.h"
+#include "tests/cli/run_tramvel.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_tramvel.h"
+#include "tests/cli/run_tramvel.h"
 
 namespace {
 

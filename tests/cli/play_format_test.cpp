@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tramvel/cli/play_actions.h"
-#include "tramvel/cli/play_format.h"
-#include "tramvel/cli/play_script.h"
+#include "cli/play_actions.h"
+#include "cli/play_format.h"
+#include "cli/play_script.h"
 
 namespace tramvel::play {
 namespace {

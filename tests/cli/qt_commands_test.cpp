@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "cli/run_tramvel.h"
+#include "tests/cli/run_tramvel.h"
 
 #include <fcntl.h>
 #include <spawn.h>

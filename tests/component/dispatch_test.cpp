@@ -2,13 +2,13 @@
 // refusals of the dispatch layer, which change nothing.
 
 #include "tramvel/host/dispatch.h"
-#include "support/host_error.h"
+#include "tests/support/host_error.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "support/wizard_fixture.h"
+#include "tests/support/wizard_fixture.h"
 #include "tramvel/component/library.h"
 #include "tramvel/host/automation.h"
 

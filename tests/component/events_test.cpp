@@ -1,7 +1,7 @@
 // Events through connection points: dispatch sinks beside typed C++ handlers, in connection
 // order, with by-reference arguments handed on, and connections that change mid-delivery.
 
-#include "support/host_error.h"
+#include "tests/support/host_error.h"
 #include "tramvel/host/connection_point.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/wizard_fixture.h"
+#include "tests/support/wizard_fixture.h"
 
 namespace tramvel {
 namespace {

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "support/host_error.h"
+#include "tests/support/host_error.h"
 #include "tramvel/component/tramvel_module.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/registry.h"

@@ -2,11 +2,11 @@
 // instances on a form or on their own, page factories, and unload reporting.
 
 #include "tramvel/host/registry.h"
-#include "support/host_error.h"
+#include "tests/support/host_error.h"
 
 #include <gtest/gtest.h>
 
-#include "support/wizard_fixture.h"
+#include "tests/support/wizard_fixture.h"
 #include "tramvel/component/library.h"
 #include "tramvel/component/toolbox.h"
 #include "tramvel/headless/page.h"

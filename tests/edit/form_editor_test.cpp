@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "support/host_error.h"
-#include "support/wizard_fixture.h"
+#include "tests/support/host_error.h"
+#include "tests/support/wizard_fixture.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/standard/standard.h"
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <fstream>
 
-#include "support/test_images.h"
+#include "tests/support/test_images.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/frame/wizard_control.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 
-#include "support/test_images.h"
+#include "tests/support/test_images.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/formfile/pictures.h"

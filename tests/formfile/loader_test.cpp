@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/test_images.h"
+#include "tests/support/test_images.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/frame/wizard_control.h"

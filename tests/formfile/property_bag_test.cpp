@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/host_error.h"
+#include "tests/support/host_error.h"
 #include "tramvel/host/error.h"
 
 namespace tramvel::formfile {

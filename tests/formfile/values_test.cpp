@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "support/test_images.h"
+#include "tests/support/test_images.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/formfile/values.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/wizard_fixture.h"
+#include "tests/support/wizard_fixture.h"
 
 namespace tramvel {
 namespace {

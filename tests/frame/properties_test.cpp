@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/host_error.h"
-#include "support/wizard_fixture.h"
+#include "tests/support/host_error.h"
+#include "tests/support/wizard_fixture.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "support/wizard_fixture.h"
+#include "tests/support/wizard_fixture.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/guard.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/host_error.h"
+#include "tests/support/host_error.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/error.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_images.h"
+#include "tests/support/test_images.h"
 #include "tramvel/host/picture_header.h"
 
 namespace tramvel::host {

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "support/host_error.h"
-#include "support/wizard_fixture.h"
+#include "tests/support/host_error.h"
+#include "tests/support/wizard_fixture.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
 

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "support/host_error.h"
+#include "tests/support/host_error.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qt/qt_host.h"

@@ -12,7 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "support/host_error.h"
+#include "tests/support/host_error.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qtapp/design.h"

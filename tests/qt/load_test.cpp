@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "tramvel/cli/play_actions.h"
+#include "cli/play_actions.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"

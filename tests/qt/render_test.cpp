@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "qt_fixture.h"
-#include "support/host_error.h"
+#include "tests/support/host_error.h"
 #include "tramvel/qtapp/render.h"
 #include "wizard_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/host_error.h"
-#include "support/wizard_fixture.h"
+#include "tests/support/host_error.h"
+#include "tests/support/wizard_fixture.h"
 #include "tramvel/host/dispatch.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/standard/standard.h"

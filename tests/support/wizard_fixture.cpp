@@ -1,4 +1,4 @@
-#include "support/wizard_fixture.h"
+#include "tests/support/wizard_fixture.h"
 
 #include <cstdio>
 
