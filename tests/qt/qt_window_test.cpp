@@ -4,11 +4,18 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QProcess>
+#include <QPromise>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <set>
 
 #include "tramvel/qt/qt_host.h"
+#include "tramvel/qtapp/wizard.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {
@@ -97,6 +104,65 @@ TEST(RealWindow, EveryButtonIsReachedByTabAndShowsItsFocus) {
     EXPECT_EQ(w.CurrentPaneIndex(), 3);
   }
   qt::flushDeletes();
+}
+
+// Enter pressed twice, for real, while a slow check runs: a Validate that holds the thread up,
+// and an asynchronous check that is pending. Neither press is delivered afterwards, so the
+// wizard stays on the step after the checked one and never reaches the last.
+TEST(RealWindow, EnterPressedTwiceDuringASlowCheckNeverSkipsAStep) {
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "needs xdotool";
+  auto pressEnterTwice = [] {
+    QProcess::startDetached("xdotool",
+                            {"sleep", "0.2", "key", "--delay", "150", "Return", "Return"});
+  };
+  for (bool async : {false, true}) {
+    SCOPED_TRACE(async ? "asynchronous check" : "Validate that holds the thread");
+    auto host = qt::Host::create();
+    {
+      auto f = host->createForm("frmSetup", true);
+      test::fillWizard(*f, 4);
+      qt::Wizard wizard{qt::WizardForm(f)};
+      int checks = 0;
+      if (async)
+        wizard.setAsyncValidator(2, [&] {
+          ++checks;
+          auto promise = std::make_shared<QPromise<bool>>();
+          promise->start();
+          pressEnterTwice();
+          QTimer::singleShot(1500, [promise] {
+            promise->addResult(true);
+            promise->finish();
+          });
+          return promise->future();
+        });
+      else
+        wizard.setValidator(2, [&] {
+          ++checks;
+          pressEnterTwice();
+          QThread::msleep(1500);
+          return true;
+        });
+      wizard.show();
+      QWidget* window = wizard.widget();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+      window->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+      wizard.setCurrentPane(2);
+      QWidget* next = qt::qtWidget(wizard.frame()->cmdNext());
+      next->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return next->hasFocus(); }, 2000));
+      // The user's own Enter starts the check.
+      QProcess::execute("xdotool", {"key", "Return"});
+      EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.currentPane() == 3; }, 8000));
+      // Long enough for anything held back to have been delivered.
+      QTest::qWait(1500);
+      EXPECT_EQ(wizard.currentPane(), 3);
+      EXPECT_EQ(checks, 1);
+      EXPECT_TRUE(next->isEnabled());
+      wizard.close();
+    }
+    qt::flushDeletes();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPromise>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -124,6 +125,75 @@ TEST_F(QtWizard, AValidatorThatSaysFalseKeepsTheUserOnItsPane) {
   wizard->next();
   EXPECT_EQ(wizard->currentPane(), 3);
   EXPECT_EQ(asked, 2);
+}
+
+// A check that takes time: the user waits on the step, taking no input but Cancel, until the
+// future says; each way it can end.
+TEST_F(QtWizard, AnAsynchronousValidatorKeepsTheUserWaitingUntilItsFutureEnds) {
+  enum class End { Pass, Fail, Throw, Cancel };
+  for (End end : {End::Pass, End::Fail, End::Throw, End::Cancel}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    std::unique_ptr<QPromise<bool>> promise;
+    int asked = 0;
+    wizard->setAsyncValidator(2, [&] {
+      ++asked;
+      promise = std::make_unique<QPromise<bool>>();
+      promise->start();
+      return promise->future();
+    });
+    QSignalSpy started(wizard.get(), &qt::Wizard::checkStarted);
+    QSignalSpy finished(wizard.get(), &qt::Wizard::checkFinished);
+    QSignalSpy cancelledCheck(wizard.get(), &qt::Wizard::checkCancelled);
+    QSignalSpy cancelled(wizard.get(), &qt::Wizard::cancelled);
+    wizard->show();
+    wizard->next();
+    wizard->next();
+    ASSERT_TRUE(wizard->isChecking());
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(wizard->currentPane(), 2);
+    auto* next = qt::qtWidget(frame().cmdNext());
+    auto* back = qt::qtWidget(frame().cmdBack());
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_FALSE(back->isEnabled());
+    // The frame's own state is untouched, and clicks meanwhile do nothing.
+    EXPECT_TRUE(host::isTrue(frame().NextButtonEnabled()));
+    wizard->next();
+    wizard->back();
+    EXPECT_EQ(asked, 1);
+    switch (end) {
+      case End::Pass:
+        promise->addResult(true);
+        promise->finish();
+        break;
+      case End::Fail:
+        promise->addResult(false);
+        promise->finish();
+        break;
+      case End::Throw:
+        promise->setException(std::make_exception_ptr(QUnhandledException()));
+        promise->finish();
+        break;
+      case End::Cancel:
+        qt::click(frame().cmdCancel());
+        break;
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard->isChecking(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wizard->currentPane(), end == End::Pass ? 3 : 2);
+    EXPECT_EQ(finished.size(), end == End::Cancel ? 0 : 1);
+    EXPECT_EQ(cancelledCheck.size(), end == End::Cancel ? 1 : 0);
+    // Cancel cancelled the check, not the wizard; the future learnt it.
+    EXPECT_EQ(cancelled.size(), 0);
+    EXPECT_TRUE(form->isOpen());
+    if (end == End::Cancel) {
+      EXPECT_TRUE(promise->isCanceled());
+    }
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_EQ(asked, 1);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(QtWizard, AMandatoryTextBoxKeepsNextDisabledWhileEmpty) {

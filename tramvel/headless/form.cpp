@@ -90,6 +90,10 @@ Site::Site(const std::shared_ptr<Form>& form, std::string name, const host::Clas
     auto f = weak.lock();
     return f && f->visible;
   };
+  widgets_.inputFilter = [weak, control = this->name()](host::Widget& w) {
+    auto f = weak.lock();
+    return !f || f->takesInput(control, w);
+  };
   widgets_.shareFocus(form->focusScope());
 }
 

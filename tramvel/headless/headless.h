@@ -90,10 +90,13 @@ class Host : public std::enable_shared_from_this<Host> {
 };
 
 /// A widget that outlives its set forgets it.
+class WidgetSet;
 class Detachable {
  public:
   virtual ~Detachable() = default;
   virtual void detach() = 0;
+  /// The set the widget belongs to, or null once detached.
+  virtual const WidgetSet* set() const = 0;
 };
 
 /// Widgets of one owner (a control's surface, a page or a modal form), in creation order, with

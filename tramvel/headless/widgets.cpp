@@ -28,6 +28,7 @@ class Base : public Interface, public Detachable {
     visible_ = host::toBool16(v != 0);
   }
   void detach() override { owner_ = nullptr; }
+  const WidgetSet* set() const override { return owner_; }
 
  protected:
   void check(std::string_view prop, std::string_view op = {}) const {
@@ -603,8 +604,17 @@ WidgetSet::~WidgetSet() {
     if (auto* d = dynamic_cast<Detachable*>(w.get())) d->detach();
 }
 
+namespace {
+// A user's input reaches the widget unless its form waits for a check.
+bool reaches(host::Widget& w) {
+  auto* d = dynamic_cast<Detachable*>(&w);
+  const WidgetSet* set = d ? d->set() : nullptr;
+  return !set || set->takesInput(w);
+}
+}  // namespace
+
 void click(host::Widget& w) {
-  if (!host::isTrue(w.Visible())) return;
+  if (!host::isTrue(w.Visible()) || !reaches(w)) return;
   if (auto* b = dynamic_cast<Button*>(&w)) {
     if (host::isTrue(b->Enabled()) && b->onClick) b->onClick();
   } else if (auto* l = dynamic_cast<TextLabel*>(&w)) {
@@ -625,7 +635,7 @@ void click(host::Widget& w) {
 }
 
 void type(host::Widget& w, std::string_view text) {
-  if (!host::isTrue(w.Visible())) return;
+  if (!host::isTrue(w.Visible()) || !reaches(w)) return;
   if (auto* t = dynamic_cast<TextField*>(&w)) {
     t->SetSelStart(static_cast<int32_t>(t->Text().size()));
     for (char c : text) t->typeChar(c);
@@ -635,7 +645,7 @@ void type(host::Widget& w, std::string_view text) {
 }
 
 void dblClick(host::Widget& w) {
-  if (!host::isTrue(w.Visible())) return;
+  if (!host::isTrue(w.Visible()) || !reaches(w)) return;
   if (auto* l = dynamic_cast<TextLabel*>(&w)) {
     if (l->onDblClick) l->onDblClick();
   } else if (auto* li = dynamic_cast<ListField*>(&w)) {

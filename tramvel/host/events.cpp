@@ -29,6 +29,18 @@ bool EventSource::connected(Connection c) const noexcept {
 
 void EventSource::raise(int32_t dispid, std::span<Variant> args) {
   NestingGuard nesting;
+  // The end is reported however the delivery ends.
+  struct Running {
+    const std::function<void(int32_t, bool)>* f;
+    int32_t dispid;
+    ~Running() {
+      if (f && *f) (*f)(dispid, false);
+    }
+  } run{nullptr, dispid};
+  if (running && !slots_.empty()) {
+    running(dispid, true);
+    run.f = &running;
+  }
   if (!slots_.empty()) {
     // A snapshot, so that sinks may connect or disconnect while they are called.
     std::vector<std::shared_ptr<Slot>> snapshot = slots_;

@@ -37,6 +37,9 @@ class EventSource {
 
   /// The host's view of completed deliveries (what `tramvel play` prints).
   std::function<void(int32_t dispid, std::span<const Variant> args)> delivered;
+  /// Called before the first sink (true) and after the last (false), also when a sink failed:
+  /// the host's view of a delivery that runs (a busy window while a handler takes time).
+  std::function<void(int32_t dispid, bool starting)> running;
 
  private:
   struct Slot {

@@ -133,6 +133,9 @@ Site::Site(const std::shared_ptr<Form>& form, std::string name, const host::Clas
   events_.delivered = [this](int32_t dispid, std::span<const Variant> args) {
     if (auto f = form_.lock()) f->delivered(name_, *class_, dispid, args);
   };
+  events_.running = [this](int32_t dispid, bool starting) {
+    if (auto f = form_.lock()) f->running(name_, *class_, dispid, starting);
+  };
 }
 
 Boolean Site::AmbientUserMode() {
@@ -540,6 +543,44 @@ void Form::delivered(std::string_view control, const host::ClassInfo& cls, int32
                      std::span<const host::Variant> args) {
   if (onEvent) onEvent(control, cls, dispid, args);
   eventDelivered(control, cls, dispid, args);
+}
+
+void Form::beginPending(std::function<void()> cancel) {
+  cancelPending_ = std::move(cancel);
+  if (pending_) return;
+  pending_ = true;
+  pendingBegan();
+}
+
+void Form::endPending(CheckOutcome outcome) {
+  if (!pending_) return;
+  pending_ = false;
+  cancelPending_ = nullptr;
+  pendingEnded(outcome);
+}
+
+void Form::cancelPendingCheck() {
+  if (!pending_) return;
+  // The check is what Cancel cancels now; the wizard stays open on its step.
+  auto f = std::move(cancelPending_);
+  if (f) f();
+  endPending(CheckOutcome::Cancelled);
+}
+
+bool Form::takesInput(std::string_view control, host::Widget& w) {
+  if (!pending_) return true;
+  auto* button = dynamic_cast<host::CommandButton*>(&w);
+  bool cancel = false;
+  try {
+    cancel = button && host::isTrue(button->Cancel());
+  } catch (const host::Error&) {
+  }
+  if (cancel)
+    cancelPendingCheck();
+  else if (onIgnoredInput) {
+    onIgnoredInput(control, w.Name());
+  }
+  return false;
 }
 
 void Form::restack(model::Extender& e, bool front) {

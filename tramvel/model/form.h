@@ -257,10 +257,31 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   void notice(std::string_view control, std::string_view property);
   void delivered(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
                  std::span<const host::Variant> args);
+  /// Where a site's deliveries report that they start and end.
+  void running(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
+               bool starting) {
+    eventRunning(control, cls, dispid, starting);
+  }
   /// Brings the control to the front (or sends it to the back) of the stacking order.
   void restack(model::Extender& e, bool front);
   /// A TabIndex or TabStop changed.
   virtual void tabOrderChanged() {}
+
+  /// How a check of a step ended.
+  enum class CheckOutcome { Passed, Failed, Cancelled };
+  /// A check of the current step is pending: until endPending, the form takes no input but
+  /// Cancel, whose click calls cancel instead of reaching the frame.
+  void beginPending(std::function<void()> cancel);
+  void endPending(CheckOutcome outcome);
+  bool pending() const noexcept { return pending_; }
+  /// What Cancel does while a check is pending: cancels the check (the user stays on the
+  /// step). Nothing when none is pending.
+  void cancelPendingCheck();
+  /// Whether a user's input to the control's widget is delivered now. While a check is
+  /// pending it is not; a Cancel button's click cancels the check instead.
+  bool takesInput(std::string_view control, host::Widget& w);
+  /// Told of each input that a pending check kept from its widget.
+  std::function<void(std::string_view control, std::string_view widget)> onIgnoredInput;
 
  protected:
   /// source: the error source of the form's own refusals ("headless", "Tramvel").
@@ -285,8 +306,16 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
                               int32_t /*dispid*/, std::span<const host::Variant> /*args*/) {}
   /// The control now stands on the container (null: on the form).
   virtual void contained(model::Extender& /*e*/, model::Extender* /*container*/) {}
+  /// Before a delivery's first handler (starting) and after its last.
+  virtual void eventRunning(std::string_view /*control*/, const host::ClassInfo& /*cls*/,
+                            int32_t /*dispid*/, bool /*starting*/) {}
+  /// A check began or ended: the host shows that the form waits.
+  virtual void pendingBegan() {}
+  virtual void pendingEnded(CheckOutcome /*outcome*/) {}
 
  private:
+  bool pending_ = false;
+  std::function<void()> cancelPending_;
   void index(const std::shared_ptr<model::Extender>& e);
   void unindex(std::string_view name);
   /// A new control's TabIndex: after those placed in the same container before it.

@@ -34,6 +34,10 @@ class WidgetSet : public host::WidgetFactory {
   /// Whether the owner can take the focus now (a form that is not shown cannot).
   std::function<bool()> canFocus;
   bool focusable() const { return canFocus ? canFocus() : true; }
+  /// Whether a user's click or keys reach the widget now (false while its form waits for a
+  /// check, for all but Cancel).
+  std::function<bool(host::Widget&)> inputFilter;
+  bool takesInput(host::Widget& w) const { return !inputFilter || inputFilter(w); }
 
  protected:
   /// Takes a new widget into the set; a second widget of one name is refused (error 5).

@@ -367,6 +367,16 @@ class Announcer final : public QObject {
 
 void describeForm(Form& form) { describe(form, {}, 0); }
 
+void announce(Form& form, const std::string& text) {
+  QWidget* window = form.window();
+  if (!window) return;
+  QWidget* target = window->focusWidget();
+  if (!target || !window->isAncestorOf(target)) target = window;
+  auto* announcer = window->findChild<Announcer*>(kAnnouncer, Qt::FindDirectChildrenOnly);
+  if (!announcer) announcer = new Announcer(window);
+  announcer->announce(target, qs(text));
+}
+
 std::string stepAnnouncement(const std::string& paneName, int step, int steps) {
   std::string text = paneName;
   if (!text.empty())

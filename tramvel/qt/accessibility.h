@@ -29,6 +29,9 @@ void describeForm(Form& form);
 /// announced when no pane has the index.
 void announceStep(Form& form, std::string_view frame, int32_t paneIndex);
 
+/// Says the text to assistive technology at once, as a step is announced (a check's outcome).
+void announce(Form& form, const std::string& text);
+
 /// "Choose components. Step 2 of 4": the text announceStep gives for a pane's name.
 std::string stepAnnouncement(const std::string& paneName, int step, int steps);
 

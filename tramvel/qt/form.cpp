@@ -20,6 +20,7 @@
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/qt_host.h"
 #include "tramvel/qt/views_p.h"
+#include "tramvel/qt/waiting_p.h"
 
 namespace tramvel::qt {
 
@@ -131,11 +132,13 @@ Form::Form(std::shared_ptr<Host> host, std::string name, bool userMode, float tw
       host_(std::move(host)),
       impl_(std::make_unique<Impl>()) {
   impl_->window = new FormWindow(this, parent);
+  waiting_ = std::make_unique<Waiting>(*this);
   impl_->window->setObjectName(QString::fromStdString(std::string(Name())));
   if (host_->ambientFont) impl_->window->setFont(toQFont(*host_->ambientFont));
 }
 
 Form::~Form() {
+  waiting_.reset();
   // Controls go first: their widgets leave the window before the window goes.
   clear();
   if (impl_->window) {
@@ -218,6 +221,21 @@ void Form::eventDelivered(std::string_view control, const host::ClassInfo& cls, 
   } catch (const host::Error&) {
   }
 }
+
+void Form::eventRunning(std::string_view, const host::ClassInfo& cls, int32_t dispid,
+                        bool starting) {
+  if (!UserMode() || cls.name != "WizardPane") return;
+  const host::EventInfo* e = cls.events ? host::findEvent(*cls.events, dispid) : nullptr;
+  if (!e || e->name != "Validate") return;
+  if (starting)
+    waiting_->validateStarting();
+  else
+    waiting_->validateEnded();
+}
+
+void Form::pendingBegan() { waiting_->pendingBegan(); }
+
+void Form::pendingEnded(CheckOutcome outcome) { waiting_->pendingEnded(static_cast<int>(outcome)); }
 
 void Form::removed(model::Extender& e) {
   if (e.site())
@@ -361,6 +379,11 @@ Site::Site(const std::shared_ptr<Form>& form, std::string name, const host::Clas
     : model::Site(form, std::move(name), cls), host_(form->host().weak_from_this()) {
   surface_ = std::make_unique<qt::Surface>(*this, cls->designWidth, cls->designHeight);
   widgets_ = std::make_unique<WidgetSet>(host_, surface_->client());
+  std::weak_ptr<Form> weak = form;
+  widgets_->inputFilter = [weak, control = this->name()](host::Widget& w) {
+    auto f = weak.lock();
+    return !f || f->takesInput(control, w);
+  };
 }
 
 Site::~Site() {

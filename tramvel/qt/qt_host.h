@@ -164,10 +164,15 @@ class Form final : public model::Form {
                       std::span<const host::Variant> args) override;
   void contained(model::Extender& e, model::Extender* container) override;
   void tabOrderChanged() override;
+  void eventRunning(std::string_view control, const host::ClassInfo& cls, int32_t dispid,
+                    bool starting) override;
+  void pendingBegan() override;
+  void pendingEnded(CheckOutcome outcome) override;
   void applyLabelKeys(const std::vector<std::string>& order, const std::vector<QWidget*>& first);
   void nameContent();
   std::shared_ptr<Host> host_;
   bool open_ = false;
+  std::unique_ptr<class Waiting> waiting_;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

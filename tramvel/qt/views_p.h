@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "tramvel/model/widget_set.h"
+
 class QKeyEvent;
 
 namespace tramvel::qt {
@@ -54,6 +56,8 @@ class Backed {
  public:
   virtual ~Backed() = default;
   virtual QWidget* view() const = 0;
+  /// The set it belongs to.
+  virtual const model::WidgetSet* set() const = 0;
 };
 
 /// Deletes a widget once the event loop is back, so that its own signal may lead here.

@@ -108,6 +108,7 @@ class Base : public Interface, public Backed {
     if (view_) view_->setVisible(host::isTrue(visible_));
   }
   QWidget* view() const override { return view_; }
+  const model::WidgetSet* set() const override { return owner_; }
   View* qview() const { return view_; }
 
  protected:
@@ -1440,8 +1441,16 @@ namespace tramvel::qt {
 
 // Buttons go through Qt's own click, which a disabled view ignores; labels raise their handler
 // directly, without the mouse's press and release, as the headless host does.
+namespace {
+// A user's input reaches the widget unless its form waits for a check.
+bool reaches(host::Widget& w) {
+  auto* b = dynamic_cast<Backed*>(&w);
+  return !b || !b->set() || b->set()->takesInput(w);
+}
+}  // namespace
+
 void click(host::Widget& w) {
-  if (!host::isTrue(w.Visible())) return;
+  if (!host::isTrue(w.Visible()) || !reaches(w)) return;
   if (auto* l = dynamic_cast<TextLabel*>(&w)) {
     if (LabelView* v = l->qview(); v && v->onClick) v->onClick();
   } else if (auto* g = dynamic_cast<Group*>(&w)) {
@@ -1456,7 +1465,7 @@ void click(host::Widget& w) {
 // Each character goes to the widget as the keyboard sends it.
 void type(host::Widget& w, std::string_view text) {
   QWidget* v = qtWidget(w);
-  if (!v || !host::isTrue(w.Visible())) return;
+  if (!v || !host::isTrue(w.Visible()) || !reaches(w)) return;
   if (auto* combo = qobject_cast<QComboBox*>(v); combo && combo->lineEdit()) v = combo->lineEdit();
   // The user types at the end of what the box holds.
   if (auto* line = qobject_cast<QLineEdit*>(v)) line->end(false);
@@ -1472,7 +1481,7 @@ void type(host::Widget& w, std::string_view text) {
 }
 
 void dblClick(host::Widget& w) {
-  if (!host::isTrue(w.Visible())) return;
+  if (!host::isTrue(w.Visible()) || !reaches(w)) return;
   if (auto* l = dynamic_cast<TextLabel*>(&w)) {
     if (LabelView* v = l->qview(); v && v->onDblClick) v->onDblClick();
   } else if (auto* li = dynamic_cast<ListField*>(&w)) {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QEventLoop>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -12,6 +13,7 @@
 
 #include "tramvel/host/error.h"
 #include "tramvel/host/widgets.h"
+#include "tramvel/model/slow_check.h"
 #include "tramvel/standard/standard.h"
 
 namespace tramvel::qt {
@@ -38,6 +40,9 @@ Wizard::Wizard(WizardForm form, QObject* parent) : QObject(parent), form_(std::m
 }
 
 Wizard::~Wizard() {
+  if (isChecking()) future_.cancel();
+  delete watcher_.data();
+  check_.reset();
   // The form may outlive this object through a copy of its WizardForm: nothing of it may
   // call back here.
   form_.form().onClosed = nullptr;
@@ -64,8 +69,7 @@ void Wizard::connectFrame() {
     auto* pane = dynamic_cast<WizardPane*>(e->Object().get());
     if (!pane) continue;
     paneConnections_.push_back({e->Object(), pane->OnValidate([this, pane](host::Boolean& cancel) {
-                                  auto it = validators_.find(pane->PaneIndex());
-                                  if (it != validators_.end() && !it->second()) cancel = host::True;
+                                  validate(*pane, cancel);
                                 })});
   }
   form_.form().onClosed = [this] {
@@ -77,6 +81,57 @@ void Wizard::connectFrame() {
     if (quit_) quit_();
   };
 }
+
+void Wizard::validate(WizardPane& pane, host::Boolean& cancel) {
+  int index = pane.PaneIndex();
+  auto it = validators_.find(index);
+  if (it != validators_.end() && !it->second()) cancel = host::True;
+  auto slow = asyncValidators_.find(index);
+  if (slow == asyncValidators_.end() || host::isTrue(cancel)) return;
+  if (!check_)
+    check_ = std::make_unique<model::SlowCheck>(
+        std::weak_ptr<model::Form>(form_.form().shared_from_this()), [this] { next(); });
+  QPointer<Wizard> self(this);
+  bool started = check_->start(index, cancel, [self, index] {
+    if (!self) return;
+    self->future_.cancel();
+    delete self->watcher_.data();
+    emit self->checkCancelled(index);
+  });
+  if (!started) return;
+  future_ = slow->second();
+  auto* watcher = new QFutureWatcher<bool>(this);
+  watcher_ = watcher;
+  connect(watcher, &QFutureWatcherBase::finished, this, &Wizard::checkEnded);
+  watcher->setFuture(future_);
+  emit checkStarted(index);
+}
+
+void Wizard::checkEnded() {
+  if (!check_ || !check_->pending()) return;
+  delete watcher_.data();
+  bool passed = false;
+  if (!future_.isCanceled()) {
+    try {
+      passed = future_.resultCount() > 0 && future_.result();
+    } catch (...) {
+      // A check that failed to run did not pass.
+      passed = false;
+    }
+  }
+  int index = check_->paneIndex();
+  emit checkFinished(index, passed);
+  check_->finish(passed);
+}
+
+void Wizard::setAsyncValidator(int paneIndex, std::function<QFuture<bool>()> validator) {
+  if (validator)
+    asyncValidators_[paneIndex] = std::move(validator);
+  else
+    asyncValidators_.erase(paneIndex);
+}
+
+bool Wizard::isChecking() const { return check_ && check_->pending(); }
 
 QWidget* Wizard::widget() const { return form_.widget(); }
 

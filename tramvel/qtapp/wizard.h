@@ -25,7 +25,9 @@
 #include <vector>
 
 #include <QDialog>  // exec() answers QDialog::Accepted or QDialog::Rejected
+#include <QFuture>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -34,8 +36,14 @@
 class QLineEdit;
 class QWidget;
 
+template <class T>
+class QFutureWatcher;
+
 namespace tramvel::host {
 class TextBox;
+}
+namespace tramvel::model {
+class SlowCheck;
 }
 
 namespace tramvel::qt {
@@ -73,6 +81,18 @@ class Wizard : public QObject {
   /// Runs in the Validate event of the pane with that index, whenever the user clicks Next
   /// (or Finish) there: false keeps the user on the pane. An empty function removes it.
   void setValidator(int paneIndex, std::function<bool()> validator);
+
+  /// A check that takes time (a login tried, a server asked), started when the user clicks
+  /// Next (or Finish) on the pane, after its other Validate handlers let the move go. Until
+  /// the future ends the user stays on the step and the wizard takes no input but Cancel:
+  /// Back and Next are off, the cursor is busy, a busy indicator shows on the pane after a
+  /// short delay, and nothing pressed meanwhile is delivered afterwards. A true result makes
+  /// the move (Next's Validate runs again, this check passing it); false, or a future that
+  /// fails, keeps the user on the step; Cancel cancels the future and keeps the user on the
+  /// step. Each outcome is announced to assistive technology. An empty function removes it.
+  void setAsyncValidator(int paneIndex, std::function<QFuture<bool>()> validator);
+  /// Whether a check started by an asynchronous validator is pending.
+  bool isChecking() const;
 
   /// Mandatory fields. While any mandatory field of the current pane is empty, Next (Finish)
   /// is disabled; each change of a field re-evaluates it. The rule is built on the frame's
@@ -124,6 +144,13 @@ class Wizard : public QObject {
   void cancelled();
   /// A move found no pane with that index; the user stays where they were.
   void paneError(int paneIndex);
+  /// The asynchronous validator of the pane started a check; the user waits on the step.
+  void checkStarted(int paneIndex);
+  /// The check ended: passed (the move follows) or not (the user stays). Not emitted for a
+  /// check that the user cancelled.
+  void checkFinished(int paneIndex, bool passed);
+  /// The user cancelled the check with Cancel; the future was cancelled.
+  void checkCancelled(int paneIndex);
 
  private:
   struct Field {
@@ -132,6 +159,8 @@ class Wizard : public QObject {
     std::function<bool()> isEmpty;
   };
   void connectFrame();
+  void validate(WizardPane& pane, host::Boolean& cancel);
+  void checkEnded();
   void moved(int paneIndex);
   void ended(int result);
   void applyFields();
@@ -143,6 +172,10 @@ class Wizard : public QObject {
   std::vector<std::pair<std::weak_ptr<host::UserControl>, host::Connection>> paneConnections_;
   std::vector<host::Connection> frameConnections_;
   std::map<int, std::function<bool()>> validators_;
+  std::map<int, std::function<QFuture<bool>()>> asyncValidators_;
+  std::unique_ptr<model::SlowCheck> check_;
+  QFuture<bool> future_;
+  QPointer<QFutureWatcher<bool>> watcher_;
   std::vector<Field> fields_;
   int current_ = 0;
   int moves_ = 0;
