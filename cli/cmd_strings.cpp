@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cli/command.h"
-#include "cli/play_format.h"
 #include "cli/translations.h"
+#include "play/format.h"
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/i18n/library.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "cli/play_format.h"
+#include "play/format.h"
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/json_reader.h"
