@@ -25,6 +25,7 @@
 #include <QScrollBar>
 
 #include "tramvel/host/error.h"
+#include "tramvel/model/labels.h"
 #include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/placement.h"
@@ -298,7 +299,12 @@ class Button final : public BoxBase<host::CommandButton, QPushButton> {
   std::string Caption() const override { return caption_; }
   void SetCaption(const std::string& v) override {
     caption_ = v;
-    if (view_) view_->setText(shown(v));
+    if (!view_) return;
+    QString text = shown(v);
+    view_->setText(text);
+    // A reader says "Next", not "Next greater-than": the arrows are for the eye.
+    view_->setAccessibleName(
+        QString::fromStdString(model::spokenButtonCaption(text.toStdString())));
   }
   ~Button() override { detach(); }
   Boolean Enabled() const override { return enabled_; }
@@ -532,6 +538,7 @@ class TextLabel final : public BoxBase<host::Label, LabelView> {
       view_->setText(text);
     }
     fitText();
+    setSpokenCaption(view_, text.toStdString());
     labelWidgets(*owner_);
   }
   uint32_t BackColor() const override { return backColor_; }
