@@ -312,7 +312,8 @@ void writeFormFile(Files& out) {
     << "| Limit | Value |\n|---|---|\n"
     << "| Size of a form file | " << (formfile::kMaxFormBytes >> 20) << " MiB |\n"
     << "| Nesting depth of its JSON | " << formfile::kMaxDepth << " |\n"
-    << "| Controls of a form | " << formfile::kMaxControls << " |\n"
+    << "| Controls of a form, those inside containers included | " << formfile::kMaxControls
+    << " |\n"
     << "| Size of a picture file | " << (formfile::kMaxFileBytes >> 20) << " MiB |\n"
     << "| Width or height of a picture | " << host::kMaxPictureSide
     << " pixels (past it the entry is skipped) |\n";
