@@ -115,6 +115,35 @@ TEST_F(Flow, CheckWarnsAboutFlowFaultsWithTheirPlace) {
   }
 }
 
+// Panes inside a container are placed where they stand in the file, and their saved
+// PaneIndex counts as saved.
+TEST_F(Flow, WarningsOnPanesInsideAContainerPointAtTheirOwnEntries) {
+  std::ofstream(dir / "f.form.json")
+      << "{\"format\": \"tramvel-form\", \"version\": 1, \"form\": {\"name\": \"F\"},\n"
+         "\"controls\": [\n"
+         "{\"class\": \"Tramvel.WizardControl\", \"name\": \"W\", \"properties\": "
+         "{\"CurrentPaneIndex\": 1}},\n"
+         "{\"class\": \"Frame\", \"name\": \"fra\", \"controls\": [\n"
+         "{\"class\": \"Frame\", \"name\": \"inner\", \"controls\": [\n"
+         "{\"class\": \"Tramvel.WizardPane\", \"name\": \"P1\", \"properties\": {"
+      << pane(1, 0, 7, kFirst)
+      << "}},\n"
+         "{\"class\": \"Tramvel.WizardPane\", \"name\": \"P2\", \"properties\": {"
+      << pane(1, 0, 2)
+      << "}}]}]}\n"
+         "]}\n";
+  Result r = tramvel({"check", "f.form.json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines(),
+            (Lines{"f.form.json:7:75: warning: P2.PaneIndex: PaneIndex 1 is P1's too; the frame "
+                   "finds P1 and never shows P2",
+                   "f.form.json:6:127: warning: P1.NextButtonPaneIndex: Next leads to pane 7, "
+                   "which no pane has (the frame raises WizardPaneError)",
+                   "f.form.json:3:84: warning: W.CurrentPaneIndex: no finish step (IsFinishPane "
+                   "True) can be reached from P1, the first pane shown; the wizard can only be "
+                   "left with Cancel"}));
+}
+
 TEST_F(Flow, AFrameThatManagesNoPanesHasNoFlowToCheck) {
   form({{pane(1, 0, 9)}}, ", \"UseWizardPanes\": false");
   EXPECT_EQ(tramvel({"check", "--strict", "f.form.json"}).out, "");
