@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -236,6 +237,29 @@ TEST_F(PlayFlow, AGoldenFileIsWrittenThenComparedWithADiff) {
                 "+WizardControl1.AfterPaneChange(NewPane=1)",
             }));
   EXPECT_EQ(play({"--update-golden", "next"}).status, 2);
+}
+
+// What --golden cannot read is never written, and only a golden file that is not there is
+// one to write with --update-golden.
+TEST_F(PlayFlow, GoldenFilesKeepOneLimitBothWays) {
+  std::string flow = "set:WizardPane1.Caption=\"" + std::string(size_t{1} << 20, 'a') + "\"\n";
+  for (int i = 0; i < 65; ++i) flow += "get:WizardPane1.Caption\n";
+  write("big.flow", flow);
+  Result big = play({"--script", "big.flow", "--golden", "g.txt", "--update-golden"});
+  EXPECT_EQ(big.status, 1);
+  EXPECT_EQ(errLines(big), (Lines{"tramvel play: cannot write golden file g.txt: the output is 66 "
+                                  "MiB, more than a golden file holds (64 MiB)"}));
+  EXPECT_FALSE(fs::exists(dir / "g.txt"));
+
+  ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0644), 0);
+  fs::create_directory(dir / "folder.txt");
+  std::ofstream(dir / "large.txt").close();
+  fs::resize_file(dir / "large.txt", (size_t{64} << 20) + 1);
+  for (const char* file : {"fifo.txt", "folder.txt", "large.txt"}) {
+    Result r = play({"--golden", file, "next"});
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_EQ(r.err.find("--update-golden"), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace
