@@ -165,6 +165,16 @@ TEST_F(PlayFlow, ExpectationsReadTheOutputAsAStream) {
        5,
        {"tramvel play: f.flow:2: expected no line \"error 380 (WizardPane): PaneIndex must be "
         "unique\"",
+        "  printed: WizardControl1.BeforePaneChange(OldPane=1, NewPane=1, Cancel=False)",
+        "  printed: WizardPane1.Reposition()",
+        "  printed: WizardControl1.AfterPaneChange(NewPane=1)",
+        "  printed: error 380 (WizardPane): PaneIndex must be unique"}},
+      {"expect-not shows the lines since the previous match",
+       "set:WizardPane2.PaneIndex=1\nexpect:WizardPane1.Reposition()\n"
+       "expect-not:WizardControl1.AfterPaneChange(NewPane=1)\n",
+       5,
+       {"tramvel play: f.flow:3: expected no line \"WizardControl1.AfterPaneChange(NewPane=1)\"",
+        "  printed: WizardControl1.AfterPaneChange(NewPane=1)",
         "  printed: error 380 (WizardPane): PaneIndex must be unique"}},
       {"the run stops at the first failed expectation",
        "expect:nothing like this\nsave:never.form.json\n",
