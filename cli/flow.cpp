@@ -117,6 +117,12 @@ std::vector<Warning> checkFlow(const Flow& f,
                " and never shows " + p.name);
   }
   if (f.frame.empty()) return out;
+  if (!f.start) {
+    warn(f.frame, "CurrentPaneIndex",
+         "the frame manages no pane, so the wizard shows no step (its first Show raises "
+         "WizardPaneError)");
+    return out;
+  }
   std::vector<bool> reached = f.reachable();
   bool finishReached = false;
   for (size_t i = 0; i < f.panes.size(); ++i) {

@@ -144,6 +144,22 @@ TEST_F(Flow, WarningsOnPanesInsideAContainerPointAtTheirOwnEntries) {
                    "left with Cancel"}));
 }
 
+// A form from `new --panes 0` can never show a step: check --strict fails it until a pane is
+// drawn into it.
+TEST_F(Flow, AFrameWithoutPanesShowsNoStepAndStrictFailsIt) {
+  ASSERT_EQ(tramvel({"new", "f.form.json", "--panes", "0"}).status, 0);
+  Result r = tramvel({"check", "--strict", "f.form.json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.lines(), (Lines{"f.form.json:30:29: warning: WizardControl1.CurrentPaneIndex: the "
+                              "frame manages no pane, so the wizard shows no step (its first "
+                              "Show raises WizardPaneError)"}));
+  ASSERT_EQ(tramvel({"edit", "f.form.json", "add:WizardPane=2355,285",
+                     "set:WizardPane1.IsFinishPane=True"})
+                .status,
+            0);
+  EXPECT_EQ(tramvel({"check", "--strict", "f.form.json"}).status, 0);
+}
+
 TEST_F(Flow, AFrameThatManagesNoPanesHasNoFlowToCheck) {
   form({{pane(1, 0, 9)}}, ", \"UseWizardPanes\": false");
   EXPECT_EQ(tramvel({"check", "--strict", "f.form.json"}).out, "");
