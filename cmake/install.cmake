@@ -8,7 +8,8 @@ include(CMakePackageConfigHelpers)
 # Qt host (linking Qt, themselves or through another) go into the Qt parts: the component
 # "qtdev", the export set TramvelQtTargets (find_package(Tramvel COMPONENTS Qt)) and
 # tramvel-qt.pc; the others into "dev", TramvelTargets and tramvel.pc, which need no Qt.
-set(TRAMVEL_PACKAGE_LIBRARIES qtapp qt component formfile controls edit headless model host)
+set(TRAMVEL_PACKAGE_LIBRARIES designer qtapp qt component formfile controls edit headless model host
+    base)
 
 # Whether a target links Qt, directly or through the targets it links.
 function(tramvel_links_qt target out)
@@ -79,16 +80,18 @@ foreach(part dev qtdev)
 endforeach()
 
 # Consumers spell an include as #include <tramvel/frame/wizard_control.h>. The headers of the
-# libraries that are installed go, with their library's part; the Qt host's internal views
-# stay behind.
-foreach(dir host model edit headless frame pane pages about standard formfile component qt qtapp)
+# libraries that are installed go, with their library's part; a layer's private headers
+# (*_p.h, detail/) stay behind.
+foreach(dir base host model edit headless frame pane pages about standard formfile component qt
+            qtapp designer)
   set(part dev)
   if(TARGET tramvel_${dir} AND tramvel_${dir} IN_LIST tramvel_installed_qtdev)
     set(part qtdev)
   endif()
   if(TARGET tramvel_${dir} OR dir MATCHES "^(frame|pane|pages|about|standard)$")
     install(DIRECTORY tramvel/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/${dir}
-            COMPONENT ${part} FILES_MATCHING PATTERN "*.h" PATTERN "views.h" EXCLUDE)
+            COMPONENT ${part} FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE
+            PATTERN "detail" EXCLUDE)
   endif()
 endforeach()
 install(FILES tramvel/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel COMPONENT dev)
@@ -103,10 +106,12 @@ install(FILES ${PROJECT_BINARY_DIR}/TramvelConfig.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tramvel COMPONENT dev)
 
 # pkg-config files, relocatable: the prefix is found from the file's own place, so that the
-# package works wherever it is unpacked. tramvel: the libraries without Qt; tramvel-qt: the
-# Qt parts, on top of tramvel.
-string(REGEX REPLACE "(^|;)tramvel_" "\\1" TRAMVEL_PC_tramvel_LIBRARIES "${tramvel_installed_dev}")
-string(REGEX REPLACE "(^|;)tramvel_" "\\1" TRAMVEL_PC_tramvel-qt_LIBRARIES "${tramvel_installed_qtdev}")
+# package works wherever it is unpacked. Each lists its libraries, in the order above.
+set(TRAMVEL_PC_tramvel_LIBRARIES formfile controls headless model host base)
+set(TRAMVEL_PC_tramvel-qt_LIBRARIES qtapp qt)
+set(TRAMVEL_PC_tramvel-designer_LIBRARIES designer component edit)
+set(TRAMVEL_PC_tramvel-designer_REQUIRES tramvel-qt)
+set(TRAMVEL_PC_tramvel-designer_DESCRIPTION "The Tramvel form designer in Qt 6 Widgets")
 set(TRAMVEL_PC_tramvel_REQUIRES nlohmann_json zlib)
 set(TRAMVEL_PC_tramvel_DESCRIPTION "Tramvel wizard controls on the headless host, with form files")
 set(TRAMVEL_PC_tramvel-qt_REQUIRES tramvel Qt6Widgets)
@@ -114,7 +119,7 @@ set(TRAMVEL_PC_tramvel-qt_DESCRIPTION "Tramvel wizard controls on the Qt 6 Widge
 file(RELATIVE_PATH tramvel_pc_up ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig
      ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" tramvel_pc_up "${tramvel_pc_up}")
-foreach(pc tramvel tramvel-qt)
+foreach(pc tramvel tramvel-qt tramvel-designer)
   set(libs "")
   set(defines "")
   foreach(name ${TRAMVEL_PC_${pc}_LIBRARIES})
@@ -145,7 +150,7 @@ Cflags: -I\${includedir}${defines}
 Libs: -L\${libdir}${libs}
 ")
   set(part dev)
-  if(pc STREQUAL "tramvel-qt")
+  if(pc MATCHES "^tramvel-(qt|designer)$")
     set(part qtdev)
   endif()
   install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <vector>
 
-#include "cli/play_format.h"
-#include "cli/play_headless.h"
 #include "docgen.h"
+#include "play/format.h"
+#include "play/headless_form.h"
 #include "tramvel/component/library.h"
 #include "tramvel/edit/form_editor.h"
 #include "tramvel/headless/headless.h"
