@@ -28,8 +28,7 @@ int main(int argc, char** argv) try {
   wizard->OnAfterPaneChange([](int32_t pane) { std::printf("step %d\n", pane); });
   wizard->OnFinishClick([&] { finished = true; });
   form->Open();  // the first resize and showing: step 1
-  for (int click = 0; click < 16 && !finished; ++click)
-    tramvel::headless::click(wizard->cmdNext());
+  for (int click = 0; click < 16 && !finished; ++click) tramvel::headless::click(wizard->cmdNext());
   std::puts(finished ? "Finished" : "Finish was never reached");
   return finished ? 0 : 1;
 } catch (const tramvel::formfile::FormError& e) {  // not a form: path:line:column
