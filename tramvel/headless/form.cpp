@@ -57,6 +57,11 @@ std::span<const std::shared_ptr<host::Extender>> Form::Controls() {
   return model::Form::Controls();
 }
 
+std::span<const host::WalkSlot> Form::WalkSlots() {
+  if (host_->faults.any()) return {};
+  return model::Form::WalkSlots();
+}
+
 model::Form::Entry Form::createEntry(const host::ClassInfo& cls, const std::string& name) {
   auto ext =
       std::make_shared<Extender>(std::static_pointer_cast<Form>(model::Form::shared_from_this()),

@@ -154,6 +154,15 @@ std::shared_ptr<host::Extender> Site::Extender() {
   return e;
 }
 
+void Site::PublishWalkKey(int32_t key) noexcept {
+  auto e = extender_.lock();
+  auto f = form_.lock();
+  if (!e || !f || e->position_ >= f->slots_.size()) return;
+  host::WalkSlot& slot = f->slots_[e->position_];
+  slot.key = key;
+  slot.keyed = true;
+}
+
 void Site::PropertyChanged(std::string_view name) {
   check("PropertyChanged");
   if (auto f = form_.lock()) f->notice(name_, name);
@@ -321,8 +330,16 @@ void Form::SetFormSize(float w, float h) {
 void Form::index(const std::shared_ptr<model::Extender>& e) {
   e->zorder_ = ++front_;
   e->tabIndex_ = nextTabIndex(nullptr);
+  e->position_ = controls_.size();
   controls_.push_back(e);
+  // The class is vouched for once the control exists (AddControl); a foreign one never is.
+  slots_.emplace_back();
   byName_.emplace(e->name_, e);
+}
+
+void Form::renumber(size_t from) {
+  for (size_t i = from; i < controls_.size(); ++i)
+    static_cast<model::Extender&>(*controls_[i]).position_ = i;
 }
 
 void Form::unindex(std::string_view name) {
@@ -340,11 +357,15 @@ std::shared_ptr<host::UserControl> Form::AddControl(const host::ControlClass& cl
   try {
     entry.extender->object_ = cls.create(entry.site);
   } catch (...) {
+    entry.extender->position_ = model::Extender::kNotOnForm;
     controls_.pop_back();
+    slots_.pop_back();
     unindex(name);
     throw;
   }
   entry.site->control_ = entry.extender->object_;
+  if (entry.extender->position_ < slots_.size() && entry.extender->typeName_ == cls.info->name)
+    slots_[entry.extender->position_].cls = cls.info;
   return entry.extender->object_;
 }
 
@@ -484,7 +505,11 @@ bool Form::remove(std::string_view name) {
   if (it == controls_.end()) return false;
   // Keep the entry alive until neither the order nor the index refers to it.
   auto keep = std::static_pointer_cast<model::Extender>(*it);
+  size_t at = static_cast<size_t>(it - controls_.begin());
   controls_.erase(it);
+  slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(at));
+  keep->position_ = model::Extender::kNotOnForm;
+  renumber(at);
   unindex(keep->Name());
   removed(*keep);
   return true;
@@ -495,9 +520,14 @@ bool Form::moveInOrder(std::string_view name, size_t position) {
                          [&](const auto& e) { return e->Name() == name; });
   if (it == controls_.end()) return false;
   auto entry = *it;
+  size_t at = static_cast<size_t>(it - controls_.begin());
+  host::WalkSlot slot = slots_[at];
   controls_.erase(it);
+  slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(at));
   position = std::min(position, controls_.size());
   controls_.insert(controls_.begin() + static_cast<std::ptrdiff_t>(position), std::move(entry));
+  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(position), slot);
+  renumber(std::min(at, position));
   return true;
 }
 
@@ -505,7 +535,10 @@ void Form::clear() {
   auto keep = std::move(controls_);
   auto keepNames = std::move(byName_);
   controls_.clear();
+  slots_.clear();
   byName_.clear();
+  for (const auto& e : keep)
+    static_cast<model::Extender&>(*e).position_ = model::Extender::kNotOnForm;
 }
 
 std::shared_ptr<model::Extender> Form::find(std::string_view name) const {
