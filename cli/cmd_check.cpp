@@ -29,7 +29,9 @@ constexpr std::string_view kHelp =
     "for two panes of one PaneIndex (the frame never shows the second), a Back or Next target\n"
     "that names no pane on a step where that button is enabled and visible, a pane that no path\n"
     "of Next and Back from the first shown pane reaches, no finish step within reach, and a\n"
-    "finish step whose Next button is disabled or hidden. LINE:COLUMN is where the property's\n"
+    "finish step whose Next button is disabled or hidden. Every frame of a form shows the same\n"
+    "panes: each fault is warned about once, a pane when no frame reaches it, and a frame when\n"
+    "no finish step is within its reach. LINE:COLUMN is where the property's\n"
     "value stands in FORM, or the control when the file does not hold the property.\n"
     "Names and texts are printed escaped (\\\\, \\n, \\t, \\x1b, ...).\n"
     "\n"
@@ -89,16 +91,13 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
 
   flow::Positions positions(text);
   std::set<std::tuple<std::string, std::string, std::string>> said;
-  for (const flow::Flow& f : flow::readFlows(*loaded.form)) {
-    auto saved = [&](std::string_view pane) { return positions.has(pane, "PaneIndex"); };
-    for (const flow::Warning& w : flow::checkFlow(f, saved)) {
-      if (!said.insert({w.control, w.property, w.message}).second) continue;
-      formfile::Position at = positions.at(w.control, w.property);
-      out << escape(path) << ':' << at.line << ':' << at.column
-          << ": warning: " << escape(w.control) << '.' << escape(w.property) << ": "
-          << escape(w.message) << '\n';
-      ++reported;
-    }
+  auto saved = [&](std::string_view pane) { return positions.has(pane, "PaneIndex"); };
+  for (const flow::Warning& w : flow::checkFlow(flow::readFlow(*loaded.form), saved)) {
+    if (!said.insert({w.control, w.property, w.message}).second) continue;
+    formfile::Position at = positions.at(w.control, w.property);
+    out << escape(path) << ':' << at.line << ':' << at.column << ": warning: " << escape(w.control)
+        << '.' << escape(w.property) << ": " << escape(w.message) << '\n';
+    ++reported;
   }
   return strict && reported > 0 ? kRefused : kOk;
 }

@@ -157,9 +157,10 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     err << "tramvel graph: " << escape(path) << ": cannot load: " << play::formatError(e) << "\n";
     return kRefused;
   }
-  auto flows = flow::readFlows(*loaded.form);
-  std::string dot = flows.empty() ? "digraph " + play::quote(loaded.form->Name()) + " {\n}\n"
-                                  : flow::toDot(flows.front(), loaded.form->Name());
+  flow::Flow flow = flow::readFlow(*loaded.form);
+  std::string dot = flow.panes.empty() && flow.frames.empty()
+                        ? "digraph " + play::quote(loaded.form->Name()) + " {\n}\n"
+                        : flow::toDot(flow, loaded.form->Name());
   if (output.empty()) {
     out << dot;
     return kOk;
