@@ -539,6 +539,10 @@ void Form::clear() {
   byName_.clear();
   for (const auto& e : keep)
     static_cast<model::Extender&>(*e).position_ = model::Extender::kNotOnForm;
+  // From the last: a container's content comes after it in the order, so each control goes
+  // before the one it stands on (a host's widgets then go before the widgets they stand on).
+  keepNames.clear();
+  while (!keep.empty()) keep.pop_back();
 }
 
 std::shared_ptr<model::Extender> Form::find(std::string_view name) const {
