@@ -62,6 +62,11 @@ std::span<const host::WalkSlot> Form::WalkSlots() {
   return model::Form::WalkSlots();
 }
 
+std::vector<std::shared_ptr<host::Extender>> Form::Contents(const host::Extender* container) {
+  if (host_->faults.any()) return host::Form::Contents(container);
+  return model::Form::Contents(container);
+}
+
 model::Form::Entry Form::createEntry(const host::ClassInfo& cls, const std::string& name) {
   auto ext =
       std::make_shared<Extender>(std::static_pointer_cast<Form>(model::Form::shared_from_this()),

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tramvel/host/events.h"
 #include "tramvel/host/objects.h"
@@ -102,6 +103,9 @@ class Form {
   /// and key without a call through it; empty when the form cannot vouch for them, and then a
   /// walk asks each extender. Valid until the form's order changes.
   virtual std::span<const WalkSlot> WalkSlots() { return {}; }
+  /// The controls that stand directly on the container (null: on the form itself), in no set
+  /// order. This walks every control; a form that keeps them by container answers at once.
+  virtual std::vector<std::shared_ptr<Extender>> Contents(const Extender* container);
 };
 
 /// A control's own drawing surface. Setting Width or Height may send Resize at once.

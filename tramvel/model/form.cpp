@@ -334,7 +334,39 @@ void Form::index(const std::shared_ptr<model::Extender>& e) {
   controls_.push_back(e);
   // The class is vouched for once the control exists (AddControl); a foreign one never is.
   slots_.emplace_back();
+  stand(*e, nullptr);
   byName_.emplace(e->name_, e);
+}
+
+void Form::stand(model::Extender& e, const model::Extender* container) {
+  if (standingKept_) standing_[container].push_back(&e);
+}
+
+void Form::leave(model::Extender& e) {
+  if (!standingKept_) return;
+  auto it = standing_.find(e.container().get());
+  if (it == standing_.end()) return;
+  auto& list = it->second;
+  if (auto at = std::find(list.begin(), list.end(), &e); at != list.end()) list.erase(at);
+  if (list.empty()) standing_.erase(it);
+}
+
+std::vector<std::shared_ptr<host::Extender>> Form::Contents(const host::Extender* container) {
+  std::vector<std::shared_ptr<host::Extender>> out;
+  if (!standingKept_) {
+    standing_.clear();
+    for (const auto& h : controls_) {
+      auto& e = static_cast<model::Extender&>(*h);
+      standing_[e.container().get()].push_back(&e);
+    }
+    standingKept_ = true;
+  }
+  auto it = standing_.find(container);
+  if (it == standing_.end()) return out;
+  out.reserve(it->second.size());
+  for (model::Extender* e : it->second)
+    if (e->position_ < controls_.size()) out.push_back(controls_[e->position_]);
+  return out;
 }
 
 void Form::renumber(size_t from) {
@@ -357,6 +389,7 @@ std::shared_ptr<host::UserControl> Form::AddControl(const host::ControlClass& cl
   try {
     entry.extender->object_ = cls.create(entry.site);
   } catch (...) {
+    leave(*entry.extender);
     entry.extender->position_ = model::Extender::kNotOnForm;
     controls_.pop_back();
     slots_.pop_back();
@@ -420,7 +453,9 @@ void Form::SetContainer(std::string_view name, std::string_view container) {
                     std::string(name) + " cannot stand inside its own content");
   }
   if (e->container() == c) return;
+  leave(*e);
   e->container_ = c;
+  stand(*e, c.get());
   e->tabIndex_ = nextTabIndex(c.get());
   contained(*e, c.get());
 }
@@ -508,6 +543,9 @@ bool Form::remove(std::string_view name) {
   size_t at = static_cast<size_t>(it - controls_.begin());
   controls_.erase(it);
   slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(at));
+  // Its content stands on a control that is gone once no one holds it.
+  standing_.clear();
+  standingKept_ = false;
   keep->position_ = model::Extender::kNotOnForm;
   renumber(at);
   unindex(keep->Name());
@@ -536,6 +574,7 @@ void Form::clear() {
   auto keepNames = std::move(byName_);
   controls_.clear();
   slots_.clear();
+  standing_.clear();
   byName_.clear();
   for (const auto& e : keep)
     static_cast<model::Extender&>(*e).position_ = model::Extender::kNotOnForm;

@@ -211,6 +211,7 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   std::string_view Name() const override { return name_; }
   std::span<const std::shared_ptr<host::Extender>> Controls() override { return controls_; }
   std::span<const host::WalkSlot> WalkSlots() override { return slots_; }
+  std::vector<std::shared_ptr<host::Extender>> Contents(const host::Extender* container) override;
   bool UserMode() const override { return userMode_; }
   float TwipsPerUnit() const override { return twipsPerUnit_; }
   std::string Caption() const override { return caption_; }
@@ -318,6 +319,12 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   std::vector<std::shared_ptr<host::Extender>> controls_;
   /// Beside controls_, in its order: what the walks read without a call through a control.
   std::vector<host::WalkSlot> slots_;
+  /// The controls standing directly on each container (null: on the form), kept as controls
+  /// are added and placed; rebuilt from the order after a removal.
+  std::unordered_map<const host::Extender*, std::vector<model::Extender*>> standing_;
+  bool standingKept_ = true;
+  void stand(model::Extender& e, const model::Extender* container);
+  void leave(model::Extender& e);
   std::unordered_map<std::string, std::shared_ptr<model::Extender>, NameHash, std::equal_to<>>
       byName_;
   int64_t front_ = -1, back_ = 0;
