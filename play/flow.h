@@ -75,10 +75,11 @@ struct Warning {
   std::string message;
 };
 
-/// Duplicate PaneIndex, targets that name no pane on a usable button, panes that no frame
-/// reaches, frames that reach no finish step, finish steps whose Next cannot be clicked: each
-/// fault once, in time linear in the panes and frames. savedIndex tells whether a pane's
-/// PaneIndex came from the file (a pane without it numbered itself at load).
+/// Duplicate PaneIndex, a frame with no pane to show, targets that name no pane on a usable
+/// button, panes that no frame reaches, frames that reach no finish step, finish steps whose
+/// Next cannot be clicked: each fault once, in time linear in the panes and frames. savedIndex
+/// tells whether a pane's PaneIndex came from the file (a pane without it numbered itself at
+/// load).
 std::vector<Warning> checkFlow(const Flow& flow,
                                const std::function<bool(std::string_view pane)>& savedIndex);
 

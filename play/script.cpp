@@ -121,7 +121,8 @@ std::optional<std::vector<std::string>> ExpectationCursor::check(
     count(printed);
     // Passes over nothing: the next expectation reads the same lines.
     if (!since_.contains(e.text)) return std::nullopt;
-    why.push_back("printed: " + e.text);
+    // Failing stops the run: the lines since the previous match are listed once.
+    for (const std::string& l : since) why.push_back("printed: " + l);
     return why;
   }
   std::optional<re2::RE2> pattern;
