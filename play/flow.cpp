@@ -269,8 +269,18 @@ std::string label(const Pane& p) {
 
 }  // namespace
 
-std::string toDot(const Flow& f, std::string_view formName) {
+std::string toDot(const Flow& f, std::string_view formName, bool placed) {
   std::string out = "digraph " + dotString(formName) + " {\n";
+  // Placed: each node at a place of its own, in rows in the order written, for a drawing
+  // without a layout; Next and Back go without their words, told apart by their lines.
+  constexpr int kRow = 10;
+  int placedNodes = 0;
+  auto place = [&]() -> std::string {
+    if (!placed) return "";
+    int k = placedNodes++;
+    return ", pos=\"" + std::to_string(k % kRow * 200) + "," + std::to_string(-(k / kRow) * 100) +
+           "!\"";
+  };
   // The first frame's flow; without a frame, the panes alone.
   const Frame* frame = f.frames.empty() ? nullptr : &f.frames.front();
   constexpr size_t kNone = SIZE_MAX;
@@ -278,11 +288,11 @@ std::string toDot(const Flow& f, std::string_view formName) {
   std::vector<size_t> starts;
   if (start != kNone) starts.push_back(start);
   std::vector<bool> reached = f.reachable(starts);
-  out += "  rankdir=LR;\n";
+  out += placed ? "  splines=line;\n" : "  rankdir=LR;\n";
   out += "  node [shape=box, style=rounded, fontname=\"DejaVu Sans\", fontsize=10];\n";
   out += "  edge [fontname=\"DejaVu Sans\", fontsize=9];\n";
   if (start != kNone) {
-    out += "  start [shape=point, width=0.15, label=\"\"];\n";
+    out += "  start [shape=point, width=0.15, label=\"\"" + place() + "];\n";
     out += "  start -> " + dotString(f.panes[start].name) +
            " [label=" + dotString(frame ? frame->name : std::string("start")) + "];\n";
   }
@@ -298,18 +308,20 @@ std::string toDot(const Flow& f, std::string_view formName) {
       attrs += ", style=\"rounded,dashed\", color=gray50, fontcolor=gray50";
     if (p.finish) attrs += ", peripheries=2";
     if (start == i) attrs += ", penwidth=2";
+    attrs += place();
     out += "  " + dotString(p.name) + " [" + attrs + "];\n";
   }
   auto edge = [&](const Pane& p, const Button& b, const char* name, const char* style) {
     if (!b.usable()) return;
-    std::string attrs = std::string("label=") + name + style;
+    std::string attrs =
+        placed ? std::string(*style ? style + 2 : "") : "label=" + std::string(name) + style;
     if (auto to = f.find(b.target)) {
       out +=
           "  " + dotString(p.name) + " -> " + dotString(f.panes[*to].name) + " [" + attrs + "];\n";
     } else {
       missing.insert(b.target);
       out += "  " + dotString(p.name) + " -> " + dotString("missing " + std::to_string(b.target)) +
-             " [" + attrs + ", color=red, fontcolor=red];\n";
+             " [" + attrs + (attrs.empty() ? "" : ", ") + "color=red, fontcolor=red];\n";
     }
   };
   for (const Pane& p : f.panes) {
@@ -324,11 +336,12 @@ std::string toDot(const Flow& f, std::string_view formName) {
     }
     edge(p, p.back, "Back", ", style=dashed");
   }
-  if (finishNode) out += "  finish [shape=doublecircle, label=\"Finish\", fontsize=9];\n";
+  if (finishNode)
+    out += "  finish [shape=doublecircle, label=\"Finish\", fontsize=9" + place() + "];\n";
   for (int32_t m : missing)
     out += "  " + dotString("missing " + std::to_string(m)) +
            " [label=" + dotString(std::to_string(m) + ": no pane") +
-           ", color=red, fontcolor=red, style=\"rounded,dashed\"];\n";
+           ", color=red, fontcolor=red, style=\"rounded,dashed\"" + place() + "];\n";
   out += "}\n";
   return out;
 }

@@ -98,6 +98,8 @@ class Positions {
 /// The flow as Graphviz DOT text: a node per pane (index and the start of its caption), an
 /// arrow per usable Next and Back target, finish steps and the first frame's first shown pane
 /// marked, targets that name no pane in red.
-std::string toDot(const Flow& flow, std::string_view formName);
+/// placed: every node with a place of its own (pos), in rows of ten in the order of the text,
+/// and arrows without their Next and Back words, for drawing without a layout.
+std::string toDot(const Flow& flow, std::string_view formName, bool placed = false);
 
 }  // namespace tramvel::flow

@@ -272,4 +272,22 @@ TEST_F(Flow, GraphWritesDotSvgAndPng) {
   EXPECT_EQ(tramvel({"graph", "nope.form.json"}).status, 1);
 }
 
+// Past 200 panes the flow is drawn in rows without a layout; the DOT text stays the flow's.
+TEST_F(Flow, ALargeFlowIsDrawnInRows) {
+  std::vector<PaneSpec> panes;
+  for (int i = 1; i <= 201; ++i) panes.push_back({pane(i, i - 1, i + 1, i == 201 ? kFinish : "")});
+  form(panes);
+  Result dot = tramvel({"graph", "f.form.json"});
+  ASSERT_EQ(dot.status, 0) << dot.err;
+  EXPECT_EQ(dot.out.find("pos="), std::string::npos);
+  EXPECT_NE(dot.out.find("label=Next"), std::string::npos);
+#ifdef TRAMVEL_HAVE_GRAPHVIZ
+  Result svg = tramvel({"graph", "f.form.json", "-o", "g.svg"});
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  std::string drawn = tramvel::testing::slurp(dir / "g.svg");
+  for (const char* node : {">1: P1<", ">201: P201<", ">Finish<", ">0: no pane<"})
+    EXPECT_NE(drawn.find(node), std::string::npos) << node;
+#endif
+}
+
 }  // namespace

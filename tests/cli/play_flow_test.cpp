@@ -211,7 +211,12 @@ TEST_F(PlayFlow, ExpectationsReadTheOutputAsAStream) {
        "expect-not:WizardPane2.Reposition()\nnext\nexpect-not:WizardPane2.Reposition()\n",
        5,
        {"tramvel play: f.flow:3: expected no line \"WizardPane2.Reposition()\"",
-        "  printed: WizardPane2.Reposition()"}},
+        "  printed: WizardControl1.BeforePaneChange(OldPane=1, NewPane=1, Cancel=False)",
+        "  printed: WizardPane1.Reposition()", "  printed: WizardControl1.AfterPaneChange(NewPane=1)",
+        "  printed: WizardPane1.Validate(Cancel=False)",
+        "  printed: WizardControl1.BeforePaneChange(OldPane=1, NewPane=2, Cancel=False)",
+        "  printed: WizardPane2.Reposition()",
+        "  printed: WizardControl1.AfterPaneChange(NewPane=2)"}},
       {"expect-not forgets the lines before a match",
        "expect-not:WizardControl1.FinishClick()\nnext\nexpect:WizardPane2.Reposition()\n"
        "expect-not:WizardPane1.Reposition()\nexpect-not:WizardControl1.AfterPaneChange(NewPane=2)"
