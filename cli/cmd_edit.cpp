@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/play_actions.h"
-#include "cli/play_format.h"
-#include "cli/play_headless.h"
+#include "play/actions.h"
+#include "play/format.h"
+#include "play/headless_form.h"
+#include "play/headless_stage.h"
 #include "tramvel/edit/form_editor.h"
+#include "tramvel/base/escape.h"
 #include "tramvel/frame/wizard_control.h"
-#include "tramvel/headless/play_stage.h"
-#include "tramvel/host/escape.h"
 #include "tramvel/pane/wizard_pane.h"
 #include "tramvel/standard/standard.h"
 
