@@ -204,7 +204,7 @@ void Control::ReadProperties(host::PropertyBag& bag) {
     const host::ParamInfo& s = settings[i];
     // An entry the bag does not hold is the new control's setting: a save leaves it out.
     std::optional<Variant> v;
-    if (!g.step([&] { v = bag.ReadSaved(s.name); })) continue;
+    if (!g.step(s.name, [&] { v = bag.ReadSaved(s.name); })) continue;
     if (!v) {
       if (!again || i >= defaults_.size() || defaults_[i].kind() == host::VariantKind::Empty)
         continue;
@@ -527,6 +527,9 @@ void Frame::SetCaption(const std::string& v) {
 // ---- Image ----------------------------------------------------------------------------------
 
 Image::Image(std::shared_ptr<host::Site> site) : Control(site, site->CreateImageBox("Picture")) {
+  // One empty picture of its own until another is assigned: an empty picture assigned since is
+  // a change, which a save tells from the picture the control never got.
+  w().SetPicture(host::Picture::empty());
   w().SetTabIndex(-1);
   w().OnClick(firing(kClick));
   w().OnDblClick(firing(kDblClick));
