@@ -38,9 +38,8 @@ Checks& checksOf(Runner& r) {
     if (!form) host::raise(host::errc::InvalidProcedureCall, kSource, "This host plays no checks");
     auto checks = std::make_shared<Checks>();
     checks->form = form->weak_from_this();
-    checks->slow = std::make_unique<model::SlowCheck>(checks->form, [&r] {
-      r.stage().click(*r.widget(r.firstFrame(), "cmdNext"));
-    });
+    checks->slow = std::make_unique<model::SlowCheck>(
+        checks->form, [&r] { r.stage().click(*r.widget(r.firstFrame(), "cmdNext")); });
     form->onIgnoredInput = [&r](std::string_view control, std::string_view widget) {
       r.print("ignored: " + escape(control) + "." + escape(widget) + " (a check is pending)");
     };
@@ -50,7 +49,8 @@ Checks& checksOf(Runner& r) {
 }
 
 std::string pendingPane(Checks& c) {
-  if (!c.slow->pending()) host::raise(host::errc::InvalidProcedureCall, kSource, "No check is pending");
+  if (!c.slow->pending())
+    host::raise(host::errc::InvalidProcedureCall, kSource, "No check is pending");
   return c.paneNames[c.slow->paneIndex()];
 }
 
@@ -67,21 +67,21 @@ Action parseCheck(std::string_view arg) {
                   int32_t dispid = validate.dispid;
                   std::weak_ptr<host::Extender> weak = ext;
                   Checks* checks = &c;
-                  auto sink = source.connect([&r, checks, dispid, name, weak](
-                                                 int32_t id, std::span<host::Variant> args) {
-                    auto e = weak.lock();
-                    if (id != dispid || args.empty() || !e) return;
-                    host::Boolean cancel = args[0].toBoolean();
-                    if (host::isTrue(cancel)) return;  // a handler kept the user already
-                    int32_t index = e->GetProperty("PaneIndex").toLong();
-                    bool started = checks->slow->start(index, cancel, [&r, name] {
-                      r.print("check: " + escape(name) + " cancelled");
-                    });
-                    args[0] = host::Variant::ofBoolean(cancel);
-                    if (!started) return;
-                    checks->paneNames[index] = name;
-                    r.print("check: " + escape(name) + " pending");
-                  });
+                  auto sink = source.connect(
+                      [&r, checks, dispid, name, weak](int32_t id, std::span<host::Variant> args) {
+                        auto e = weak.lock();
+                        if (id != dispid || args.empty() || !e) return;
+                        host::Boolean cancel = args[0].toBoolean();
+                        if (host::isTrue(cancel)) return;  // a handler kept the user already
+                        int32_t index = e->GetProperty("PaneIndex").toLong();
+                        bool started = checks->slow->start(index, cancel, [&r, name] {
+                          r.print("check: " + escape(name) + " cancelled");
+                        });
+                        args[0] = host::Variant::ofBoolean(cancel);
+                        if (!started) return;
+                        checks->paneNames[index] = name;
+                        r.print("check: " + escape(name) + " pending");
+                      });
                   c.sinks[name] = {&source, sink};
                 }};
 }
