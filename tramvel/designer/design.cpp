@@ -62,10 +62,6 @@ PropertiesDialog::PropertiesDialog(std::shared_ptr<host::UserControl> control,
   }
   buttons_ = new QDialogButtonBox(
       QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
-  // Every button has its access key, as the rest of the designer's.
-  buttons_->button(QDialogButtonBox::Ok)->setText("&OK");
-  buttons_->button(QDialogButtonBox::Cancel)->setText("&Cancel");
-  buttons_->button(QDialogButtonBox::Apply)->setText("&Apply");
   connect(buttons_, &QDialogButtonBox::accepted, this, [this] {
     if (applyChanges()) accept();
   });
