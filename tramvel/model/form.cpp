@@ -3,6 +3,7 @@
 #include "tramvel/model/form.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "tramvel/host/automation.h"
@@ -152,6 +153,15 @@ std::shared_ptr<host::Extender> Site::Extender() {
   auto e = extender_.lock();
   if (!e || !form_.lock()) host::raise(host::errc::ClientSiteNotAvailable);
   return e;
+}
+
+void Site::PublishWalkKey(int32_t key) noexcept {
+  auto e = extender_.lock();
+  auto f = form_.lock();
+  if (!e || !f || e->position_ >= f->slots_.size()) return;
+  host::WalkSlot& slot = f->slots_[e->position_];
+  slot.key = key;
+  slot.keyed = true;
 }
 
 void Site::PropertyChanged(std::string_view name) {
@@ -321,8 +331,48 @@ void Form::SetFormSize(float w, float h) {
 void Form::index(const std::shared_ptr<model::Extender>& e) {
   e->zorder_ = ++front_;
   e->tabIndex_ = nextTabIndex(nullptr);
+  e->position_ = controls_.size();
   controls_.push_back(e);
+  // The class is vouched for once the control exists (AddControl); a foreign one never is.
+  slots_.emplace_back();
+  stand(*e, nullptr);
   byName_.emplace(e->name_, e);
+}
+
+void Form::stand(model::Extender& e, const model::Extender* container) {
+  if (standingKept_) standing_[container].push_back(&e);
+}
+
+void Form::leave(model::Extender& e) {
+  if (!standingKept_) return;
+  auto it = standing_.find(e.container().get());
+  if (it == standing_.end()) return;
+  auto& list = it->second;
+  if (auto at = std::find(list.begin(), list.end(), &e); at != list.end()) list.erase(at);
+  if (list.empty()) standing_.erase(it);
+}
+
+std::vector<std::shared_ptr<host::Extender>> Form::Contents(const host::Extender* container) {
+  std::vector<std::shared_ptr<host::Extender>> out;
+  if (!standingKept_) {
+    standing_.clear();
+    for (const auto& h : controls_) {
+      auto& e = static_cast<model::Extender&>(*h);
+      standing_[e.container().get()].push_back(&e);
+    }
+    standingKept_ = true;
+  }
+  auto it = standing_.find(container);
+  if (it == standing_.end()) return out;
+  out.reserve(it->second.size());
+  for (model::Extender* e : it->second)
+    if (e->position_ < controls_.size()) out.push_back(controls_[e->position_]);
+  return out;
+}
+
+void Form::renumber(size_t from) {
+  for (size_t i = from; i < controls_.size(); ++i)
+    static_cast<model::Extender&>(*controls_[i]).position_ = i;
 }
 
 void Form::unindex(std::string_view name) {
@@ -340,11 +390,16 @@ std::shared_ptr<host::UserControl> Form::AddControl(const host::ControlClass& cl
   try {
     entry.extender->object_ = cls.create(entry.site);
   } catch (...) {
+    leave(*entry.extender);
+    entry.extender->position_ = model::Extender::kNotOnForm;
     controls_.pop_back();
+    slots_.pop_back();
     unindex(name);
     throw;
   }
   entry.site->control_ = entry.extender->object_;
+  if (entry.extender->position_ < slots_.size() && entry.extender->typeName_ == cls.info->name)
+    slots_[entry.extender->position_].cls = cls.info;
   return entry.extender->object_;
 }
 
@@ -399,7 +454,9 @@ void Form::SetContainer(std::string_view name, std::string_view container) {
                     std::string(name) + " cannot stand inside its own content");
   }
   if (e->container() == c) return;
+  leave(*e);
   e->container_ = c;
+  stand(*e, c.get());
   e->tabIndex_ = nextTabIndex(c.get());
   contained(*e, c.get());
 }
@@ -484,7 +541,14 @@ bool Form::remove(std::string_view name) {
   if (it == controls_.end()) return false;
   // Keep the entry alive until neither the order nor the index refers to it.
   auto keep = std::static_pointer_cast<model::Extender>(*it);
+  size_t at = static_cast<size_t>(it - controls_.begin());
   controls_.erase(it);
+  slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(at));
+  // Its content stands on a control that is gone once no one holds it.
+  standing_.clear();
+  standingKept_ = false;
+  keep->position_ = model::Extender::kNotOnForm;
+  renumber(at);
   unindex(keep->Name());
   removed(*keep);
   return true;
@@ -495,17 +559,57 @@ bool Form::moveInOrder(std::string_view name, size_t position) {
                          [&](const auto& e) { return e->Name() == name; });
   if (it == controls_.end()) return false;
   auto entry = *it;
+  size_t at = static_cast<size_t>(it - controls_.begin());
+  host::WalkSlot slot = slots_[at];
   controls_.erase(it);
+  slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(at));
   position = std::min(position, controls_.size());
   controls_.insert(controls_.begin() + static_cast<std::ptrdiff_t>(position), std::move(entry));
+  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(position), slot);
+  renumber(std::min(at, position));
   return true;
+}
+
+void Form::placeInOrder(std::vector<std::pair<std::string, size_t>> wanted) {
+  if (wanted.empty()) return;
+  std::unordered_map<std::string_view, size_t> at;
+  for (const auto& [name, position] : wanted) at.emplace(name, position);
+  std::vector<std::shared_ptr<host::Extender>> moved, rest;
+  rest.reserve(controls_.size());
+  for (auto& e : controls_) (at.count(e->Name()) ? moved : rest).push_back(std::move(e));
+  std::sort(moved.begin(), moved.end(),
+            [&](const auto& a, const auto& b) { return at[a->Name()] < at[b->Name()]; });
+  controls_.clear();
+  auto next = moved.begin();
+  for (auto& e : rest) {
+    while (next != moved.end() && at[(*next)->Name()] <= controls_.size())
+      controls_.push_back(std::move(*next++));
+    controls_.push_back(std::move(e));
+  }
+  while (next != moved.end()) controls_.push_back(std::move(*next++));
+}
+
+std::unordered_map<std::string, size_t> Form::positions(std::span<const std::string> names) const {
+  std::unordered_map<std::string, size_t> out;
+  std::unordered_set<std::string_view> wanted(names.begin(), names.end());
+  for (size_t i = 0; i < controls_.size() && out.size() < wanted.size(); ++i)
+    if (wanted.count(controls_[i]->Name())) out.emplace(controls_[i]->Name(), i);
+  return out;
 }
 
 void Form::clear() {
   auto keep = std::move(controls_);
   auto keepNames = std::move(byName_);
   controls_.clear();
+  slots_.clear();
+  standing_.clear();
   byName_.clear();
+  for (const auto& e : keep)
+    static_cast<model::Extender&>(*e).position_ = model::Extender::kNotOnForm;
+  // From the last: a container's content comes after it in the order, so each control goes
+  // before the one it stands on (a host's widgets then go before the widgets they stand on).
+  keepNames.clear();
+  while (!keep.empty()) keep.pop_back();
 }
 
 std::shared_ptr<model::Extender> Form::find(std::string_view name) const {
@@ -545,6 +649,21 @@ void Form::delivered(std::string_view control, const host::ClassInfo& cls, int32
 void Form::restack(model::Extender& e, bool front) {
   e.zorder_ = front ? ++front_ : --back_;
   e.restacked(front);
+}
+
+void Form::restackTo(model::Extender& e, int64_t zorder) {
+  e.zorder_ = zorder;
+  front_ = std::max(front_, zorder);
+  back_ = std::min(back_, zorder);
+  // The nearest control in front of it among those that share its container.
+  const model::Extender* above = nullptr;
+  auto container = e.container();
+  for (const auto& c : controls_) {
+    auto* other = static_cast<const model::Extender*>(c.get());
+    if (other == &e || other->zorder_ <= zorder || other->container() != container) continue;
+    if (!above || other->zorder_ < above->zorder_) above = other;
+  }
+  e.restackedUnder(above);
 }
 
 }  // namespace tramvel::model
