@@ -133,10 +133,7 @@ constexpr std::string_view kHelp =
     "runs), 4 when a save: failed, or with --strict when any action failed, 5 when an\n"
     "expectation or the golden FILE did not match.\n";
 
-int usage(std::ostream& err, const std::string& why) {
-  err << "tramvel play: " << why << "\n" << kHelp;
-  return kUsage;
-}
+int usage(std::ostream& err, const std::string& why) { return usageError("play", why, kHelp, err); }
 
 // The text of a file that play reads beside the form, or nothing with the reason printed.
 std::optional<std::string> readText(const std::string& path, std::string_view what,
@@ -178,7 +175,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       if (!target.empty()) return usage(err, std::string(a) + " is given twice");
       target = std::string(args[i]);
     } else if (a.size() > 1 && a.substr(0, 2) == "--") {
-      return usage(err, "unknown option '" + escape(a) + "'");
+      return usage(err, unknownOption(a));
     } else if (path.empty()) {
       path = std::string(a);
     } else {

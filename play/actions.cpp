@@ -504,7 +504,7 @@ Action parseInner(std::string_view text) {
                           : std::string(name) + " takes no argument");
     return k.parse(parts ? parts->second : std::string_view{});
   }
-  bad("unknown action '" + host::escapeText(name, false) + "'");
+  bad("unknown action '" + std::string(name) + "'");
 }
 }  // namespace
 

@@ -63,7 +63,7 @@ std::vector<ScriptStep> parseScript(std::string_view text, std::string_view name
         try {
           e.pattern = std::regex(e.text, std::regex::ECMAScript);
         } catch (const std::regex_error& err) {
-          throw ScriptError(number, "not a regular expression: " + std::string(err.what()));
+          throw ScriptError(number, "not a regular expression: " + escape(err.what()));
         }
       }
       step.expectation = std::move(e);
@@ -78,7 +78,8 @@ std::vector<ScriptStep> parseScript(std::string_view text, std::string_view name
       try {
         step.action = parseAction(line);
       } catch (const ParseError& e) {
-        throw ScriptError(number, "cannot parse action '" + escape(line) + "': " + e.what());
+        throw ScriptError(number,
+                          "cannot parse action '" + escape(line) + "': " + escape(e.what()));
       }
       step.action->where = std::string(name) + ":" + std::to_string(number);
     }
