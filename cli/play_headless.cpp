@@ -14,11 +14,20 @@ LoadedForm loadHeadless(const std::filesystem::path& path, bool userMode,
                         const std::function<void(headless::Form&)>& beforeLoad) {
   formfile::FormDocument doc = formfile::readForm(path, libraryClasses());
   LoadedForm out;
+  out.code = formfile::readCode(path, doc);
   out.host = headless::Host::create();
   out.form = out.host->createForm(doc.name, userMode);
   if (beforeLoad) beforeLoad(*out.form);
   out.skipped = formfile::loadForm(doc, *out.form);
   return out;
+}
+
+std::unique_ptr<code::FormCode> attachCode(const LoadedForm& loaded, code::Options options) {
+  if (!loaded.code) return nullptr;
+  auto code =
+      std::make_unique<code::FormCode>(loaded.code->text, loaded.code->name, std::move(options));
+  code->attach(*loaded.form);
+  return code;
 }
 
 }  // namespace tramvel::play

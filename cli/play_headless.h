@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "tramvel/code/form_code.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/headless/headless.h"
 
@@ -19,12 +20,20 @@ struct LoadedForm {
   std::shared_ptr<headless::Host> host;
   std::shared_ptr<headless::Form> form;
   std::vector<formfile::SkippedEntry> skipped;
+  /// The form's code file, read (not yet compiled); none for a form without code.
+  std::optional<formfile::CodeFile> code;
 };
 
 /// Reads the file (FormError when it is not a form) and loads it at run time, or at design
 /// time when userMode is false. The observers are installed on the form first, through
 /// beforeLoad, so that they see what loading does.
+/// The form's code file is read too (FormError when the form names one that cannot be read).
 LoadedForm loadHeadless(const std::filesystem::path& path, bool userMode,
                         const std::function<void(headless::Form&)>& beforeLoad = {});
+
+/// Compiles the loaded form's code and binds it to the form, which is not yet opened: its main
+/// chunk and its form's Load handler run. Null for a form without code. Throws
+/// code::CompileError.
+std::unique_ptr<code::FormCode> attachCode(const LoadedForm& loaded, code::Options options);
 
 }  // namespace tramvel::play

@@ -5,11 +5,11 @@ include(CMakePackageConfigHelpers)
 
 # The libraries a consumer links, each before what it uses; those that this build has are
 # installed, exported as tramvel::<name> and listed in the pkg-config files below.
-set(TRAMVEL_PACKAGE_LIBRARIES qtapp qt component formfile controls edit headless model host)
+set(TRAMVEL_PACKAGE_LIBRARIES qtapp qt component code formfile controls edit headless model host)
 # The pkg-config files: the libraries of each (in the order above) and the packages it needs.
 set(TRAMVEL_PC_FILES tramvel tramvel-qt)
-set(TRAMVEL_PC_tramvel_LIBRARIES formfile controls headless model host)
-set(TRAMVEL_PC_tramvel_REQUIRES nlohmann_json zlib)
+set(TRAMVEL_PC_tramvel_LIBRARIES code formfile controls headless model host)
+set(TRAMVEL_PC_tramvel_REQUIRES nlohmann_json zlib lua5.4)
 set(TRAMVEL_PC_tramvel_DESCRIPTION "Tramvel wizard controls on the headless host, with form files")
 set(TRAMVEL_PC_tramvel-qt_LIBRARIES qtapp qt component edit)
 set(TRAMVEL_PC_tramvel-qt_REQUIRES tramvel Qt6Widgets)
@@ -29,7 +29,7 @@ install(TARGETS ${tramvel_installed} EXPORT TramvelTargets
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # Consumers spell an include as #include <tramvel/frame/wizard_control.h>. The headers of the
 # libraries that are installed go; the Qt host's internal views stay behind.
-foreach(dir host model edit headless frame pane pages about standard formfile component qt qtapp)
+foreach(dir host model edit headless code frame pane pages about standard formfile component qt qtapp)
   if(TARGET tramvel_${dir} OR dir MATCHES "^(frame|pane|pages|about|standard)$")
     install(DIRECTORY tramvel/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/${dir}
             FILES_MATCHING PATTERN "*.h" PATTERN "views.h" EXCLUDE)

@@ -1,4 +1,5 @@
 #include "tramvel/formfile/pictures.h"
+#include <cctype>
 
 #include <algorithm>
 #include <array>
@@ -114,10 +115,10 @@ std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
                              static_cast<int32_t>(header.heightPx));
 }
 
-fs::path containedPath(const fs::path& folder, std::string_view relative) {
+void checkRelative(std::string_view relative, std::string_view noun) {
   auto refuse = [&](const std::string& why) {
     host::raise(errc::PathFileAccess, kSource,
-                "Picture file \"" + std::string(relative) + "\" " + why);
+                std::string(noun) + " \"" + std::string(relative) + "\" " + why);
   };
   if (relative.empty()) refuse("has no name");
   if (relative.find('\0') != std::string_view::npos) refuse("has a NUL character in its name");
@@ -126,6 +127,15 @@ fs::path containedPath(const fs::path& folder, std::string_view relative) {
     refuse("is an absolute path; it must be relative to the form's folder");
   fs::path normal = rel.lexically_normal();
   if (!normal.empty() && *normal.begin() == "..") refuse("lies outside the form's folder");
+}
+
+fs::path containedPath(const fs::path& folder, std::string_view relative, std::string_view noun) {
+  auto refuse = [&](const std::string& why) {
+    host::raise(errc::PathFileAccess, kSource,
+                std::string(noun) + " \"" + std::string(relative) + "\" " + why);
+  };
+  checkRelative(relative, noun);
+  fs::path normal = fs::path(relative).lexically_normal();
 
   std::error_code ec;
   fs::path base = fs::canonical(folder.empty() ? fs::path(".") : folder, ec);
@@ -135,8 +145,11 @@ fs::path containedPath(const fs::path& folder, std::string_view relative) {
   fs::path target = fs::canonical(base / normal, ec);
   if (ec)
     host::raise(errc::FileNotFound, kSource,
-                "Picture file \"" + std::string(relative) + "\" not found");
-  if (target == base) refuse("names the form's folder, not a picture file");
+                std::string(noun) + " \"" + std::string(relative) + "\" not found");
+  std::string lower(noun);
+  if (!lower.empty())
+    lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+  if (target == base) refuse("names the form's folder, not a " + lower);
   // Symbolic links are resolved now, so a link pointing out of the folder is caught here.
   auto [b, t] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
   if (b != base.end() || t == target.end()) refuse("lies outside the form's folder");
