@@ -31,10 +31,16 @@ constexpr std::string_view kHelp =
     "of Next and Back from the first shown pane reaches, no finish step within reach, and a\n"
     "finish step whose Next button is disabled or hidden. LINE:COLUMN is where the property's\n"
     "value stands in FORM, or the control when the file does not hold the property.\n"
+    "A form with a code file has it compiled (not run): code that does not compile prints\n"
+    "  CODE:LINE: error: MESSAGE\n"
+    "and a function whose name reads as a handler that nothing calls (CONTROL_EVENT with a\n"
+    "control the form does not hold, or an event its class does not raise) prints\n"
+    "  CODE:LINE: warning: FUNCTION: MESSAGE\n"
+    "A code file that cannot be read is a warning at the place where FORM names it.\n"
     "Names and texts are printed escaped (\\\\, \\n, \\t, \\x1b, ...).\n"
     "\n"
     "Exit status 0 when the form loads (whatever was listed), 1 when it is not a form or, with\n"
-    "--strict, when anything was listed or warned about, 2 on a usage error.\n";
+    "--strict, when anything was listed, warned about or did not compile, 2 on a usage error.\n";
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   using play::escape;
@@ -97,6 +103,25 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       out << escape(path) << ':' << at.line << ':' << at.column
           << ": warning: " << escape(w.control) << '.' << escape(w.property) << ": "
           << escape(w.message) << '\n';
+      ++reported;
+    }
+  }
+
+  // The code: compiled, not run; its handlers read from its text.
+  if (auto warning = play::codeWarning(loaded)) {
+    out << escape(*warning) << '\n';
+    ++reported;
+  }
+  if (loaded.code) {
+    try {
+      code::compile(loaded.code->text, loaded.code->name);
+      for (const code::HandlerWarning& w : code::checkHandlers(loaded.code->text, *loaded.form)) {
+        out << escape(loaded.code->name) << ':' << w.line << ": warning: " << escape(w.function)
+            << ": " << escape(w.message) << '\n';
+        ++reported;
+      }
+    } catch (const code::CompileError& e) {
+      out << escape(e.file()) << ':' << e.line() << ": error: " << escape(e.message()) << '\n';
       ++reported;
     }
   }

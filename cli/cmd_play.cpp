@@ -245,6 +245,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   for (const std::string& line : play::keptWarnings(path, loaded.form->keptSettings))
     err << line << '\n';
   std::unique_ptr<code::FormCode> formCode;
+  if (auto warning = play::codeWarning(loaded); warning && !design && codeSettings.run)
+    err << escape(*warning) << '\n';
   if (!design && codeSettings.run) {
     try {
       formCode = play::attachCode(loaded, reportingOn(err, codeSettings));

@@ -28,11 +28,12 @@ install(TARGETS ${tramvel_installed} EXPORT TramvelTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # Consumers spell an include as #include <tramvel/frame/wizard_control.h>. The headers of the
-# libraries that are installed go; the Qt host's internal views stay behind.
+# libraries that are installed go; the Qt host's internal views and the code layer's Lua state stay behind.
 foreach(dir host model edit headless code frame pane pages about standard formfile component qt qtapp)
   if(TARGET tramvel_${dir} OR dir MATCHES "^(frame|pane|pages|about|standard)$")
     install(DIRECTORY tramvel/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/${dir}
-            FILES_MATCHING PATTERN "*.h" PATTERN "views.h" EXCLUDE)
+            FILES_MATCHING PATTERN "*.h" PATTERN "views.h" EXCLUDE
+            PATTERN "lua_state.h" EXCLUDE)
   endif()
 endforeach()
 # The component library file's four entry points.

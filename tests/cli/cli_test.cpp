@@ -369,14 +369,17 @@ TEST_F(Cli, PlayWarnsOfPictureFilesThatAreNotThereAndSavesTheirReferencesBack) {
   Result r = tramvel({"play", "setup.form.json", "save:setup.form.json"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
-            "setup.form.json:53:18: warning: WizardControl1.Image: picture file not found: "
+            "setup.form.json:54:18: warning: WizardControl1.Image: picture file not found: "
             "images/side.bmp\n"
-            "setup.form.json:100:18: warning: WizardPane1.Image: picture file not found: "
+            "setup.form.json:101:18: warning: WizardPane1.Image: picture file not found: "
             "images/welcome.png\n"
-            "setup.form.json:362:18: warning: WizardPane4.Image: picture file not found: "
-            "images/done.png\n");
+            "setup.form.json:363:18: warning: WizardPane4.Image: picture file not found: "
+            "images/done.png\n"
+            "setup.form.json:10:11: warning: Code file \"setup.lua\" not found; the form runs "
+            "without its code\n");
   EXPECT_EQ(r.lines(), kOpening);
   auto saved = nlohmann::ordered_json::parse(slurp(dir / "setup.form.json"));
+  EXPECT_EQ(saved["code"], "setup.lua");
   EXPECT_EQ(saved["controls"][1]["properties"]["Image"],
             nlohmann::ordered_json::parse(R"({"picture": {"file": "images/welcome.png"}})"));
   // check says what it said before, and nothing was lost.

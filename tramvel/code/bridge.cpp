@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "tramvel/code/state.h"
+#include "tramvel/code/lua_state.h"
 #include "tramvel/host/control.h"
 #include "tramvel/host/dispatch.h"
 

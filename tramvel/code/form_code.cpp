@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "tramvel/code/state.h"
+#include "tramvel/code/lua_state.h"
 #include "tramvel/host/control.h"
 
 namespace tramvel::code {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "tramvel/code/state.h"
+#include "tramvel/code/lua_state.h"
 
 namespace tramvel::code {
 namespace {

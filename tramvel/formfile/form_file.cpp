@@ -367,6 +367,13 @@ void checkSize(const std::string& text) {
 
 }  // namespace
 
+std::optional<CodeFile> readCode(const fs::path& formPath, const std::string& code,
+                                 FileLayer& files) {
+  FormDocument doc;
+  doc.code = code;
+  return readCode(formPath, doc, files);
+}
+
 std::optional<CodeFile> readCode(const fs::path& formPath, const FormDocument& doc,
                                  FileLayer& files) {
   if (doc.code.empty()) return std::nullopt;

@@ -86,6 +86,9 @@ inline constexpr size_t kMaxCodeBytes = size_t{16} << 20;
 /// FormError, placed where the form names it, for a file that is not there or cannot be read.
 std::optional<CodeFile> readCode(const std::filesystem::path& formPath, const FormDocument& doc,
                                  FileLayer& files = systemFiles());
+/// The same for the code file as a loaded form holds it (host::FormHost::codeFile).
+std::optional<CodeFile> readCode(const std::filesystem::path& formPath, const std::string& code,
+                                 FileLayer& files = systemFiles());
 
 /// A folder as saves compare them: absolute, with links and ".." resolved where they exist.
 std::filesystem::path comparableFolder(const std::filesystem::path& folder);
