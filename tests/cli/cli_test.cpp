@@ -387,8 +387,14 @@ TEST_F(Cli, PlayWarnsOfPictureFilesThatAreNotThereAndSavesTheirReferencesBack) {
       tramvel({"check", "setup.form.json"}).out,
       "WizardControl1.Image: error 53 (formfile): Picture file \"images/side.bmp\" not found\n"
       "WizardPane1.Image: error 53 (formfile): Picture file \"images/welcome.png\" not found\n"
-      "WizardPane4.Image: error 53 (formfile): Picture file \"images/done.png\" not found\n");
+      "WizardPane4.Image: error 53 (formfile): Picture file \"images/done.png\" not found\n"
+      "setup.form.json:10:11: warning: Code file \"setup.lua\" not found; the form runs without "
+      "its code\n");
   fs::copy(fs::path(TRAMVEL_EXAMPLES) / "images", dir / "images", fs::copy_options::recursive);
+  EXPECT_EQ(tramvel({"check", "setup.form.json"}).out,
+            "setup.form.json:10:11: warning: Code file \"setup.lua\" not found; the form runs "
+            "without its code\n");
+  fs::copy_file(fs::path(TRAMVEL_EXAMPLES) / "setup.lua", dir / "setup.lua");
   EXPECT_EQ(tramvel({"check", "setup.form.json"}).out, "");
 }
 
@@ -398,6 +404,9 @@ TEST_F(Cli, SavesKeepPictureFilesBesideTheFormAndEmbedThemElsewhere) {
   fs::copy_file(fs::path(TRAMVEL_EXAMPLES) / "setup.form.json", dir / "setup.form.json");
   fs::copy(fs::path(TRAMVEL_EXAMPLES) / "images", dir / "images", fs::copy_options::recursive);
   fs::create_directories(dir / "elsewhere");
+  // The code file is no picture: a form saved elsewhere names it as it did, beside itself.
+  fs::copy_file(fs::path(TRAMVEL_EXAMPLES) / "setup.lua", dir / "setup.lua");
+  fs::copy_file(fs::path(TRAMVEL_EXAMPLES) / "setup.lua", dir / "elsewhere" / "setup.lua");
   struct Case {
     std::vector<std::string> args;
     std::string saved;

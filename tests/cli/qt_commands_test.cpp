@@ -50,6 +50,7 @@ class QtCommands : public ::testing::Test {
     fs::path examples = TRAMVEL_EXAMPLES;
     sample = dir / "setup.form.json";
     fs::copy_file(examples / "setup.form.json", sample);
+    fs::copy_file(examples / "setup.lua", dir / "setup.lua");
     fs::copy(examples / "images", dir / "images", fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -94,11 +95,11 @@ TEST_F(QtCommands, HelpAndUsageErrors) {
   };
   const std::string form = "setup.form.json";
   const Case cases[] = {
-      {{"run", "--help"}, 0, "usage: tramvel run FORM\n", ""},
+      {{"run", "--help"}, 0, "usage: tramvel run FORM [--headless]", ""},
       {{"design", "--help"}, 0, "usage: tramvel design FORM\n", ""},
       {{"render", "--help"},
        0,
-       "usage: tramvel render FORM -o OUT.png [--design] [--strict] [ACTION...]\n",
+       "usage: tramvel render FORM -o OUT.png [--design] [--strict] [--no-code]\n",
        ""},
       {{"run"}, 2, "", "no form file given"},
       {{"run", form, form}, 2, "", "usage: tramvel run FORM"},

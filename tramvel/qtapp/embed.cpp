@@ -47,12 +47,6 @@ WizardForm WizardForm::open(const std::filesystem::path& file, Options options) 
   std::shared_ptr<Host> h = options.host ? options.host : Host::create();
   WizardForm out(loadForm(*h, file, !options.designTime, options.parent), options.window);
   if (options.designTime || !options.runCode || out.form_->codeFile.empty()) return out;
-  std::optional<formfile::CodeFile> source;
-  try {
-    source = formfile::readCode(file, out.form_->codeFile);
-  } catch (const formfile::FormError& e) {
-    host::raise(errc::PathFileAccess, host::kRuntimeSource, e.what());
-  }
   code::Options o;
   o.limits = options.codeLimits;
   o.onError = options.onCodeError ? options.onCodeError
@@ -67,12 +61,7 @@ WizardForm WizardForm::open(const std::filesystem::path& file, Options options) 
     else
       showRefusal(weak, r);
   };
-  try {
-    out.code_ = std::make_shared<code::FormCode>(source->text, source->name, std::move(o));
-  } catch (const code::CompileError& e) {
-    host::raise(errc::InvalidFileFormat, host::kRuntimeSource, e.what());
-  }
-  out.code_->attach(*out.form_);
+  out.code_ = attachCode(*out.form_, file, std::move(o));
   return out;
 }
 
