@@ -1,7 +1,7 @@
 #include "cli/answers.h"
 
-#include "cli/play_actions.h"
-#include "cli/play_format.h"
+#include "play/actions.h"
+#include "play/format.h"
 #include "tramvel/host/dispatch.h"
 
 namespace tramvel::cli {

@@ -7,20 +7,20 @@
 
 #include "cli/code_options.h"
 #include "cli/command.h"
-#include "tramvel/host/escape.h"
+#include "tramvel/base/escape.h"
 
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
 #include <QWidget>
 
-#include "cli/play_actions.h"
-#include "cli/play_format.h"
-#include "cli/play_pages.h"
-#include "tramvel/headless/page.h"
+#include "play/actions.h"
+#include "play/format.h"
+#include "play/headless_stage.h"
+#include "play/pages.h"
+#include "play/qt/qt_stage.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qtapp/app.h"
 #include "tramvel/qtapp/load.h"
-#include "tramvel/qtapp/play_stage.h"
 #include "tramvel/qtapp/render.h"
 #include "tramvel/qtapp/window.h"
 #endif
@@ -28,9 +28,9 @@
 namespace tramvel::cli {
 namespace {
 
-const std::string kHelp =
-    "usage: tramvel render FORM -o OUT.png [--design] [--strict] [--no-code]\n"
-    "                          [--instructions N] [ACTION...]\n"
+const std::string kBareHelp =
+    "usage: tramvel render FORM -o OUT.png [--design] [--strict] [QT-OPTION...]\n"
+    "                          [--no-code] [--instructions N] [ACTION...]\n"
     "\n"
     "Opens FORM as a running form opens (--design: as the designer opens it), runs the\n"
     "ACTIONs in order as 'tramvel play' does, printing the same lines, then draws the form's\n"
@@ -46,12 +46,16 @@ const std::string kHelp =
     "cannot be written, 2 on a usage error or an action that cannot be parsed (then nothing\n"
     "runs), 4 when the picture was written but a save: failed, or with --strict any action\n"
     "failed.\n";
+const std::string kHelp = withQtOptions(kBareHelp);
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   std::string_view formFile, outFile;
   bool design = false, haveOut = false, strict = false;
   std::vector<std::string_view> words;
   CodeSettings codeSettings;
+  QtOptions options;
+  if (!splitQtOptions("render", args, kHelp, err, options)) return kUsage;
+  args = options.other;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     std::string why;
@@ -101,7 +105,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       return kUsage;
     }
   }
-  auto app = qt::makeApplication(true);
+  auto app = qt::makeApplication(true, options.qt);
   int status = kOk;
   {
     std::unique_ptr<qt::PlayStage> stage;
@@ -118,8 +122,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
               // The page of a page: action runs on the headless page framework: it edits
               // the Qt form's controls through their properties by name, as the designer's
               // page does, and draws nothing.
-              return std::make_unique<headless::PageSession>(headless::Host::create(), cls,
-                                                             std::move(selection));
+              return headless::playedPage(std::make_unique<headless::PageSession>(
+                  headless::Host::create(), cls, std::move(selection)));
             };
             runner = std::make_unique<play::Runner>(*stage, out, false);
           });

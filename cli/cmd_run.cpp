@@ -8,8 +8,8 @@
 #include "cli/answers.h"
 #include "cli/code_options.h"
 #include "cli/command.h"
-#include "cli/play_format.h"
-#include "cli/play_headless.h"
+#include "play/format.h"
+#include "play/headless_form.h"
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/frame/wizard_control.h"
@@ -35,10 +35,10 @@ constexpr int kStepRefused = 6;
 /// `run --headless`: Next pressed this often without reaching Finish ends the run.
 constexpr int kMostClicks = 10000;
 
-const std::string kHelp =
-    "usage: tramvel run FORM [--headless] [--answers json|shell] [--answers-file FILE]\n"
-    "                        [--set CTL.PROP=VALUE]... [--strict] [--no-code]\n"
-    "                        [--instructions N]\n"
+const std::string kBareHelp =
+    "usage: tramvel run [QT-OPTION...] FORM [--headless] [--answers json|shell]\n"
+    "                   [--answers-file FILE] [--set CTL.PROP=VALUE]... [--strict]\n"
+    "                   [--no-code] [--instructions N]\n"
     "\n"
     "Shows the wizard of FORM in a window. The window closes on Finish or Cancel.\n"
     "\n"
@@ -75,6 +75,7 @@ const std::string kHelp =
     "refused, 2 on a usage error, 3 after Cancel or when the window was closed otherwise,\n"
     "4 with --strict when a handler failed, 6 with --headless when a step could not be left\n"
     "(a handler refused it, Next is disabled or hidden, or Finish is not reached).\n";
+const std::string kHelp = withQtOptions(kBareHelp);
 
 int usage(std::ostream& err, const std::string& why) {
   err << "tramvel run: " << why << "\n" << kHelp;
@@ -224,12 +225,13 @@ void playTheUser(qt::WizardForm& form) {
   }
 }
 
-int runInWindow(const RunOptions& o, std::ostream& out, std::ostream& err) {
-  if (!qt::displayAvailable()) {
+int runInWindow(const RunOptions& o, const std::vector<std::string>& qtOptions, std::ostream& out,
+                std::ostream& err) {
+  if (!qt::displayAvailable(qtOptions)) {
     err << "tramvel run: no display to show the window on (set DISPLAY, or run --headless)\n";
     return kRefused;
   }
-  auto app = qt::makeApplication(false);
+  auto app = qt::makeApplication(false, qtOptions);
   int status = kRefused;
   RunOptions opts = o;
   try {
@@ -260,7 +262,10 @@ int runInWindow(const RunOptions& o, std::ostream& out, std::ostream& err) {
 }
 #endif
 
-int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+int run(std::span<const std::string_view> all, std::ostream& out, std::ostream& err) {
+  QtOptions qtOptions;
+  if (!splitQtOptions("run", all, kHelp, err, qtOptions)) return kUsage;
+  std::span<const std::string_view> args = qtOptions.other;
   RunOptions o;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
@@ -308,7 +313,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   if (o.path.empty()) return usage(err, "no form file given");
   if (o.headless) return runHeadless(o, out, err);
 #ifdef TRAMVEL_HAVE_QT
-  return runInWindow(o, out, err);
+  return runInWindow(o, qtOptions.qt, out, err);
 #else
   err << "tramvel run: this build has no Qt host (run --headless runs without one)\n";
   return kRefused;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <ostream>
 
-#include "tramvel/host/escape.h"
+#include "tramvel/base/escape.h"
 
 namespace tramvel::cli {
 

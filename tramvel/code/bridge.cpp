@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "tramvel/code/lua_state.h"
+#include "tramvel/code/lua_state_p.h"
 #include "tramvel/host/control.h"
 #include "tramvel/host/dispatch.h"
 

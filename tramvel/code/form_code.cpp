@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "tramvel/code/lua_state.h"
+#include "tramvel/code/lua_state_p.h"
 #include "tramvel/host/control.h"
 
 namespace tramvel::code {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "tramvel/code/lua_state.h"
+#include "tramvel/code/lua_state_p.h"
 
 namespace tramvel::code {
 namespace {

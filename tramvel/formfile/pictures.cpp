@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <array>
 
+#include "tramvel/base/picture_header.h"
 #include "tramvel/formfile/picture_decode.h"
 #include "tramvel/host/error.h"
-#include "tramvel/host/picture_header.h"
 
 namespace tramvel::formfile {
 
@@ -115,6 +115,27 @@ std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
                              static_cast<int32_t>(header.heightPx));
 }
 
+namespace {
+
+// Why what a path names cannot be read as a picture file, when it is there and no regular file.
+std::optional<std::string> notAFile(const fs::path& path, std::string_view what = "picture file") {
+  std::error_code ec;
+  switch (fs::status(path, ec).type()) {
+    case fs::file_type::directory:
+      return "is a folder, not a " + std::string(what);
+    case fs::file_type::fifo:
+      return "is a FIFO, not a regular file";
+    case fs::file_type::block:
+    case fs::file_type::character:
+    case fs::file_type::socket:
+      return "is not a regular file";
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
 void checkRelative(std::string_view relative, std::string_view noun) {
   auto refuse = [&](const std::string& why) {
     host::raise(errc::PathFileAccess, kSource,
@@ -143,9 +164,11 @@ fs::path containedPath(const fs::path& folder, std::string_view relative, std::s
     host::raise(errc::FileNotFound, kSource,
                 "The form's folder cannot be resolved: " + ec.message());
   fs::path target = fs::canonical(base / normal, ec);
-  if (ec)
+  if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
     host::raise(errc::FileNotFound, kSource,
                 std::string(noun) + " \"" + std::string(relative) + "\" not found");
+  if (ec == std::errc::too_many_symbolic_link_levels) refuse("is a loop of symbolic links");
+  if (ec) refuse("cannot be resolved: " + ec.message());
   std::string lower(noun);
   if (!lower.empty())
     lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
@@ -153,6 +176,7 @@ fs::path containedPath(const fs::path& folder, std::string_view relative, std::s
   // Symbolic links are resolved now, so a link pointing out of the folder is caught here.
   auto [b, t] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
   if (b != base.end() || t == target.end()) refuse("lies outside the form's folder");
+  if (auto why = notAFile(target, lower)) refuse(*why);
   return target;
 }
 
@@ -163,7 +187,11 @@ std::shared_ptr<host::Picture> loadPictureFile(FileLayer& files, const fs::path&
     bytes = files.read(path, kMaxFileBytes);
   } catch (const FileError& e) {
     if (e.kind() == FileError::Kind::TooLarge) invalidPicture(path.string() + ": " + e.what());
-    host::raise(errc::FileNotFound, kSource, path.string() + ": " + e.what());
+    std::error_code ec;
+    if (fs::status(path, ec).type() == fs::file_type::not_found)
+      host::raise(errc::FileNotFound, kSource, path.string() + ": " + e.what());
+    auto why = notAFile(path);
+    host::raise(errc::PathFileAccess, kSource, path.string() + ": " + why.value_or(e.what()));
   }
   return makePicture(std::vector<uint8_t>(bytes.begin(), bytes.end()), declared);
 }

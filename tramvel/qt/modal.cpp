@@ -6,7 +6,7 @@
 
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/qt_host.h"
-#include "tramvel/qt/views.h"
+#include "tramvel/qt/views_p.h"
 
 namespace tramvel::qt {
 
@@ -51,7 +51,7 @@ QWidget* ModalForm::dialog() const { return impl_->dialog; }
 
 void ModalForm::SetCaption(const std::string& v) {
   caption_ = v;
-  if (impl_->dialog) impl_->dialog->setWindowTitle(QString::fromStdString(v));
+  if (impl_->dialog) impl_->dialog->setWindowTitle(QString::fromStdString(host_->shownText(v)));
 }
 
 void ModalForm::SetDialogFrame() {
