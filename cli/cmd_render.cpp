@@ -7,6 +7,7 @@
 
 #include "cli/code_options.h"
 #include "cli/command.h"
+#include "cli/translations.h"
 #include "tramvel/base/escape.h"
 
 #ifdef TRAMVEL_HAVE_QT
@@ -22,6 +23,7 @@
 #include "tramvel/qtapp/app.h"
 #include "tramvel/qtapp/load.h"
 #include "tramvel/qtapp/render.h"
+#include "tramvel/qtapp/translation.h"
 #include "tramvel/qtapp/window.h"
 #endif
 
@@ -29,8 +31,8 @@ namespace tramvel::cli {
 namespace {
 
 const std::string kBareHelp =
-    "usage: tramvel render FORM -o OUT.png [--design] [--strict] [QT-OPTION...]\n"
-    "                          [--no-code] [--instructions N] [ACTION...]\n"
+    "usage: tramvel render FORM -o OUT.png [--design] [--strict] [--locale LANG] [QT-OPTION...]\n"
+    "                      [--no-code] [--instructions N] [ACTION...]\n"
     "\n"
     "Opens FORM as a running form opens (--design: as the designer opens it), runs the\n"
     "ACTIONs in order as 'tramvel play' does, printing the same lines, then draws the form's\n"
@@ -39,6 +41,8 @@ const std::string kBareHelp =
     "--strict: a failed action (an error line or a skipped step) fails the run: the picture\n"
     "is still written, the failures are listed at the end as play lists them\n"
     "('failed: ACTION: LINE'), exit 4; a handler of the form's code that fails does too.\n"
+    "--locale LANG: the running form's texts in LANG, as 'tramvel run --help' says; the lines\n"
+    "printed stay the form's own texts.\n"
     "The form's code runs as in play (not with --design); a handler that fails prints\n"
     "CODE:LINE: in HANDLER: MESSAGE on stderr.\n" +
     std::string(kCodeOptionsHelp) +
@@ -55,6 +59,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   CodeSettings codeSettings;
   QtOptions options;
   if (!splitQtOptions("render", args, kHelp, err, options)) return kUsage;
+  std::optional<std::string> locale;
+  if (!translations::takeLocale("render", options.other, locale, kHelp, err)) return kUsage;
   args = options.other;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
@@ -112,6 +118,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     std::unique_ptr<play::Runner> runner;
     try {
       auto host = qt::Host::create();
+      if (!design) qt::showInLanguage(*host, std::filesystem::path(formFile), locale);
       auto form =
           qt::loadForm(*host, std::filesystem::path(formFile), !design, nullptr, [&](qt::Form& f) {
             stage = std::make_unique<qt::PlayStage>(f.shared_from_this());

@@ -8,6 +8,7 @@
 #include "cli/answers.h"
 #include "cli/code_options.h"
 #include "cli/command.h"
+#include "cli/translations.h"
 #include "play/format.h"
 #include "play/headless_form.h"
 #include "tramvel/formfile/file_layer.h"
@@ -36,9 +37,9 @@ constexpr int kStepRefused = 6;
 constexpr int kMostClicks = 10000;
 
 const std::string kBareHelp =
-    "usage: tramvel run [QT-OPTION...] FORM [--headless] [--answers json|shell]\n"
-    "                   [--answers-file FILE] [--set CTL.PROP=VALUE]... [--strict]\n"
-    "                   [--no-code] [--instructions N]\n"
+    "usage: tramvel run [--locale LANG] [QT-OPTION...] FORM [--headless]\n"
+    "                   [--answers json|shell] [--answers-file FILE] [--set CTL.PROP=VALUE]...\n"
+    "                   [--strict] [--no-code] [--instructions N]\n"
     "\n"
     "Shows the wizard of FORM in a window. The window closes on Finish or Cancel.\n"
     "\n"
@@ -75,7 +76,9 @@ const std::string kBareHelp =
     "refused, 2 on a usage error, 3 after Cancel or when the window was closed otherwise,\n"
     "4 with --strict when a handler failed, 6 with --headless when a step could not be left\n"
     "(a handler refused it, Next is disabled or hidden, or Finish is not reached).\n";
-const std::string kHelp = withQtOptions(kBareHelp);
+const std::string kHelp = withQtOptions(kBareHelp.substr(0, kBareHelp.find("Exit status")) +
+                                        std::string(translations::kLocaleHelp) +
+                                        kBareHelp.substr(kBareHelp.find("Exit status")));
 
 int usage(std::ostream& err, const std::string& why) {
   err << "tramvel run: " << why << "\n" << kHelp;
@@ -90,6 +93,7 @@ struct RunOptions {
   std::optional<std::string> answersFile;
   std::vector<std::string> sets;
   CodeSettings code;
+  std::optional<std::string> locale;
 };
 
 // The presets, answers file first; false with the reasons printed when any is refused.
@@ -237,6 +241,7 @@ int runInWindow(const RunOptions& o, const std::vector<std::string>& qtOptions, 
   try {
     qt::WizardForm::Options options;
     options.runCode = opts.code.run;
+    options.locale = o.locale;
     code::Options reporting = reportingOn(err, opts.code);
     options.codeLimits = reporting.limits;
     options.onCodeError = reporting.onError;
@@ -265,8 +270,9 @@ int runInWindow(const RunOptions& o, const std::vector<std::string>& qtOptions, 
 int run(std::span<const std::string_view> all, std::ostream& out, std::ostream& err) {
   QtOptions qtOptions;
   if (!splitQtOptions("run", all, kHelp, err, qtOptions)) return kUsage;
-  std::span<const std::string_view> args = qtOptions.other;
   RunOptions o;
+  if (!translations::takeLocale("run", qtOptions.other, o.locale, kHelp, err)) return kUsage;
+  std::span<const std::string_view> args = qtOptions.other;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     std::string why;

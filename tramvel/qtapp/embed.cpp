@@ -11,6 +11,7 @@
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qtapp/load.h"
+#include "tramvel/qtapp/translation.h"
 
 namespace tramvel::qt {
 
@@ -45,6 +46,7 @@ void showRefusal(const std::weak_ptr<Form>& weak, const code::Refusal& r) {
 
 WizardForm WizardForm::open(const std::filesystem::path& file, Options options) {
   std::shared_ptr<Host> h = options.host ? options.host : Host::create();
+  if (!options.designTime) showInLanguage(*h, file, options.locale);
   WizardForm out(loadForm(*h, file, !options.designTime, options.parent), options.window);
   if (options.designTime || !options.runCode || out.form_->codeFile.empty()) return out;
   code::Options o;
