@@ -30,8 +30,7 @@ using play::escape;
 const std::string kHelp =
     "usage: tramvel play FORM [--design] [--notices] [--strict] [--script FLOW]\n"
     "                         [--golden FILE [--update-golden]] [--embed-pictures]\n"
-    "                         [--locale LANG] [--no-code] [--instructions N] ACTION...
-"
+    "                         [--locale LANG] [--no-code] [--instructions N] ACTION...\n"
     "\n"
     "Opens FORM on the headless host as a running form opens (--design: as the designer opens\n"
     "it), runs the actions in order and prints one line for each event, change notice (with\n"
