@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -189,6 +191,73 @@ TEST_F(Design, AStepTheApplySkippedIsReportedWithItsErrorAndTheFieldShowsTheCont
             std::string::npos)
       << errors[0];
   EXPECT_EQ(index->text(), "2");
+}
+
+// The page writes back every field, and a pane refuses its own unchanged PaneIndex: only a
+// field the user changed and the control refused is reported.
+TEST_F(Design, TheGeneralPageReportsOnlyRefusalsOfFieldsTheUserChanged) {
+  struct Case {
+    const char* field;
+    const char* typed;   // replaces the field's text
+    const char* report;  // what the error names; empty: no report
+  };
+  const Case cases[] = {
+      {"txtCaption", "Options", ""},
+      {"txtNextButtonPaneIndex", "7", ""},
+      {"txtPaneIndex", "1", "PaneIndex: error 380"},
+      {"txtNextButtonPaneIndex", "seven", "NextButtonPaneIndex: error 13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field + std::string(" = ") + c.typed);
+    errors.clear();
+    view->select("WizardPane2");
+    auto dialog = view->properties();
+    dialog->onError = [this](const std::string& m) { errors.push_back(m); };
+    auto* box = dialog->pages()[0]->findChild<QLineEdit*>(c.field);
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    QTest::keyClicks(box, c.typed);
+    EXPECT_EQ(dialog->applyChanges(), !*c.report);
+    if (!*c.report) {
+      EXPECT_TRUE(errors.empty()) << errors[0];
+      // Applied again untouched: still nothing to report.
+      EXPECT_TRUE(dialog->applyChanges());
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.report), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0].find("PaneIndex: error 380"),
+              c.field == std::string("txtPaneIndex") ? errors[0].find(c.report) : std::string::npos)
+        << "the unchanged PaneIndex is no news: " << errors[0];
+  }
+  auto& pane = static_cast<WizardPane&>(*view->form().control("WizardPane2"));
+  EXPECT_EQ(pane.Caption(), "Options");
+  EXPECT_EQ(pane.NextButtonPaneIndex(), 7);
+  EXPECT_EQ(pane.PaneIndex(), 2);
+}
+
+// Each text of both General pages fits its box, whatever the font the host draws them with.
+TEST_F(Design, TheGeneralPagesTextsFitTheirBoxes) {
+  for (const char* control : {"WizardControl1", "WizardPane1"}) {
+    SCOPED_TRACE(control);
+    view->select(control);
+    auto dialog = view->properties();
+    dialog->show();
+    QWidget* page = dialog->pages()[0];
+    int texts = 0;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)) continue;
+      ++texts;
+      EXPECT_LE(w->sizeHint().width(), w->width()) << w->objectName().toStdString();
+      EXPECT_LE(w->fontMetrics().height(), w->height()) << w->objectName().toStdString();
+      // The text itself stands on the page (a box of the table may reach past its edge).
+      const QPoint at = w->mapTo(page, QPoint(0, 0));
+      EXPECT_LE(at.x() + w->sizeHint().width(), page->width()) << w->objectName().toStdString();
+      EXPECT_LE(at.y() + w->fontMetrics().height(), page->height())
+          << w->objectName().toStdString();
+    }
+    EXPECT_GT(texts, 10);
+  }
 }
 
 // A mouse event as the window system delivers it, with the buttons held.
