@@ -2,21 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "tests/support/host_error.h"
 #include "tramvel/designer/design.h"
+#include "tramvel/designer/dialog_keys.h"
 #include "tramvel/designer/property_browser.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/host/error.h"
@@ -409,6 +416,85 @@ TEST_F(Design, ThePropertyBrowserListsTheMemberTableAndWritesThroughTheEditModel
   EXPECT_FALSE(browser->commit("PaneIndex", host::Variant::ofLong(2)));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "PaneIndex: error 380 (WizardPane): PaneIndex must be unique");
+}
+
+// A control without a font of its own shows the one it is drawn with, its container's, and a
+// save still leaves it out; a font of its own shows itself.
+TEST_F(Design, ThePropertyBrowserShowsTheFontAControlIsDrawnWith) {
+  edit::FormEditor& e = view->editor();
+  e.add("CheckBox", "chkIn", 120, 240, "WizardPane1");
+  auto* browser = view->window()->findChild<qt::PropertyBrowser*>("properties");
+  browser->refresh();
+  auto fontButton = [&] { return browser->table()->findChild<QPushButton*>("Font"); };
+  ASSERT_NE(fontButton(), nullptr);
+  QWidget* drawn = view->form().site("chkIn")->surface().widget();
+  const QString family = drawn->font().family();
+  EXPECT_TRUE(fontButton()->text().startsWith(family + ", ")) << fontButton()->text().toStdString();
+  EXPECT_EQ(fontButton()->font().family(), family);
+  const std::string saved = formfile::formatForm(formfile::captureForm(view->form()));
+  EXPECT_NE(
+      saved.find(
+          "\"name\": \"chkIn\",\n          \"left\": 120,\n          \"top\": 240,\n          "
+          "\"width\": 1815,\n          \"height\": 255,\n          \"properties\": {}"),
+      std::string::npos)
+      << saved;
+  e.setProperty("chkIn", "Font", host::Variant::ofObject(host::Font::make("Monospace", 12)));
+  ASSERT_EQ(view->form().find("chkIn")->GetProperty("Font").toFont()->name, "Monospace");
+  browser->refresh();
+  qt::flushDeletes();  // the rows of the refresh before
+  EXPECT_EQ(fontButton()->text(), "Monospace, 12");
+}
+
+// Every button of the designer's dialogs has an access key that no field of the dialog uses.
+TEST_F(Design, EveryDialogButtonHasAnAccessKeyOfItsOwn) {
+  auto keyOf = [](const QString& t) {
+    const qsizetype at = t.indexOf('&');
+    return at >= 0 && at + 1 < t.size() ? t[at + 1].toUpper() : QChar();
+  };
+  // Each button has a key; a button of the dialog's own, one that no field of any page uses
+  // (the pages' buttons stand on tabs of their own).
+  auto check = [&](QWidget& dialog) {
+    std::map<QChar, int> uses;
+    for (auto* l : dialog.findChildren<QLabel*>())
+      if (QChar k = keyOf(l->text()); !k.isNull()) ++uses[k];
+    std::vector<QPushButton*> buttons;
+    for (auto* b : dialog.findChildren<QAbstractButton*>()) {
+      if (QChar k = keyOf(b->text()); !k.isNull()) ++uses[k];
+      if (auto* p = qobject_cast<QPushButton*>(b); p && !p->text().isEmpty()) buttons.push_back(p);
+    }
+    EXPECT_FALSE(buttons.empty());
+    for (QPushButton* b : buttons) {
+      QChar k = keyOf(b->text());
+      ASSERT_FALSE(k.isNull()) << b->text().toStdString();
+      if (qobject_cast<QDialogButtonBox*>(b->parentWidget())) {
+        EXPECT_EQ(uses[k], 1) << b->text().toStdString() << " shares its key";
+      }
+    }
+  };
+  for (const char* control : {"WizardControl1", "WizardPane1"}) {
+    SCOPED_TRACE(control);
+    view->select(control);
+    auto dialog = view->properties();
+    check(*dialog);
+    EXPECT_EQ(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply)->text(),
+              "&Apply");
+  }
+  // A style's own "&Cancel" gives way to a field's "&Caption:".
+  {
+    QDialog dialog;
+    new QLabel("&Caption:", &dialog);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    box->button(QDialogButtonBox::Cancel)->setText("&Cancel");
+    qt::giveAccessKeys(dialog);
+    check(dialog);
+  }
+  // The toolkit's dialogs that the view opens get theirs as they show.
+  QMessageBox box(QMessageBox::Warning, "Properties", "refused", QMessageBox::Ok);
+  QTimer::singleShot(0, &box, [&] {
+    check(box);
+    box.accept();
+  });
+  box.exec();
 }
 
 struct TextCase {

@@ -33,11 +33,13 @@
 #include <QVBoxLayout>
 
 #include "tramvel/component/toolbox.h"
+#include "tramvel/designer/dialog_keys.h"
 #include "tramvel/designer/property_browser.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/pane/wizard_pane.h"
+#include "tramvel/qt/appearance.h"
 #include "tramvel/qt/views_p.h"
 #include "tramvel/qtapp/load.h"
 #include "tramvel/standard/standard.h"
@@ -71,6 +73,8 @@ PropertiesDialog::PropertiesDialog(std::shared_ptr<host::UserControl> control,
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   layout->addWidget(buttons_);
+  // Letters the pages' fields leave free; Enter and Esc stay OK's and Cancel's.
+  giveAccessKeys(*this);
   updateButtons();
 }
 
@@ -319,6 +323,7 @@ struct DesignView::Impl {
   QPointer<PropertyBrowser> browser;
   QPointer<QLabel> status;
   std::unique_ptr<Filter> filter;
+  DialogKeys dialogKeys;
   uint64_t generation = 0;
   bool refreshing = false;
   bool initialised = false;
@@ -499,6 +504,11 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
 
   d.browser = new PropertyBrowser(*d.editor);
   d.browser->onError = [this](const std::string& m) { report(m); };
+  d.browser->drawnFont = [this](const std::string& name) -> std::shared_ptr<host::Font> {
+    auto s = form_->site(name);
+    QWidget* w = s ? s->surface().widget() : nullptr;
+    return w ? fromQFont(w->font(), form_->host().twipsPerPixel()) : nullptr;
+  };
   auto* propDock = new QDockWidget("Properties");
   propDock->setObjectName("propertiesDock");
   propDock->setWidget(d.browser);
