@@ -11,6 +11,7 @@
 #include <set>
 
 #include "tramvel/designer/design.h"
+#include "tramvel/designer/ui_text_p.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/host/property_page.h"
@@ -104,7 +105,7 @@ class GeneralPage final : public PropertyPage {
  public:
   GeneralPage(const host::PageClass& cls, std::shared_ptr<host::UserControl> control,
               std::shared_ptr<Host> host)
-      : PropertyPage("General") {
+      : PropertyPage(uiText("General")) {
     setObjectName(QString::fromStdString(std::string(cls.info->name)));
     // The page was drawn for the host's dialog font.
     if (host->ambientFont) setFont(toQFont(*host->ambientFont));
