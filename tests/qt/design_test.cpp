@@ -396,6 +396,43 @@ TEST_F(Design, ControlsDrawnOnAPaneStandInItAndTheTreeShowsIt) {
   EXPECT_EQ(list->topLevelItem(1)->childCount(), 1);
 }
 
+// The selection dragged by the mouse from a pane onto a frame on it goes into the frame, as
+// one step that one undo takes back; a frame dragged onto its own content stays where it is.
+TEST_F(Design, ADragAcrossContainersMovesTheSelectionIntoTheOneItIsDroppedOn) {
+  edit::FormEditor& e = view->editor();
+  e.add("Frame", "fraBox", 120, 1200, "WizardPane1", 3000, 1800);
+  e.add("CheckBox", "chkA", 120, 240, "WizardPane1");
+  e.add("CheckBox", "chkB", 120, 600, "WizardPane1");
+  e.add("CheckBox", "chkIn", 240, 240, "fraBox");
+  const std::string before = formfile::formatForm(formfile::captureForm(view->form()));
+  const size_t depth = e.undoCount();
+  QWidget* fw = view->form().window();
+  auto widget = [&](const char* n) { return view->form().site(n)->surface().widget(); };
+  auto drag = [&](QWidget* w, QPoint from, QPoint to) {
+    mouse(w, QEvent::MouseButtonPress, w->mapFrom(fw, from), Qt::LeftButton);
+    mouse(w, QEvent::MouseMove, w->mapFrom(fw, from + QPoint(4, 4)), Qt::LeftButton);
+    mouse(w, QEvent::MouseMove, w->mapFrom(fw, to), Qt::LeftButton);
+    mouse(w, QEvent::MouseButtonRelease, w->mapFrom(fw, to), {});
+  };
+  e.select({"chkA", "chkB"});
+  QWidget* a = widget("chkA");
+  drag(a, a->mapTo(fw, QPoint(3, 3)), widget("fraBox")->mapTo(fw, QPoint(20, 60)));
+  auto containerOf = [&](const char* n) { return view->form().find(n)->container()->Name(); };
+  EXPECT_EQ(containerOf("chkA"), "fraBox");
+  EXPECT_EQ(containerOf("chkB"), "fraBox");
+  EXPECT_EQ(e.undoCount(), depth + 1);
+  e.undo();
+  EXPECT_EQ(formfile::formatForm(formfile::captureForm(view->form())), before);
+  // Onto its own content: the frame only moves on its pane.
+  e.select({"fraBox"});
+  QWidget* frame = widget("fraBox");
+  drag(frame, frame->mapTo(fw, QPoint(frame->width() - 4, frame->height() - 4)),
+       widget("chkIn")->mapTo(fw, QPoint(2, 2)));
+  EXPECT_EQ(containerOf("fraBox"), "WizardPane1");
+  EXPECT_EQ(containerOf("chkIn"), "fraBox");
+  EXPECT_TRUE(errors.empty()) << errors[0];
+}
+
 TEST_F(Design, ThePropertyBrowserListsTheMemberTableAndWritesThroughTheEditModel) {
   view->select("WizardPane1");
   auto* browser = view->window()->findChild<qt::PropertyBrowser*>("properties");

@@ -1049,11 +1049,14 @@ void DesignView::release(QPoint at, bool fine) {
       // Dropped on another container: the selection moves into it, where it was let go.
       const std::string into = containerAt(at, e.selection());
       const QPointF to = originOf(into);
+      std::vector<edit::Placement> drops;
       for (const edit::Placement& p : d.now) {
         const QPointF from = originOf(containerOf(p.name));
-        e.moveInto(p.name, into, snap(p.left + static_cast<float>(from.x() - to.x())),
-                   snap(p.top + static_cast<float>(from.y() - to.y())));
+        drops.push_back({p.name, snap(p.left + static_cast<float>(from.x() - to.x())),
+                         snap(p.top + static_cast<float>(from.y() - to.y())), p.width, p.height});
       }
+      // One drop, one step.
+      e.moveInto(drops, into);
     } else if ((g == Gesture::Move || g == Gesture::Resize) && !d.now.empty()) {
       bool same = true;
       for (size_t i = 0; i < d.now.size(); ++i)
