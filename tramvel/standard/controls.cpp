@@ -191,18 +191,20 @@ std::span<const host::Member* const> settingMembers(const host::ClassInfo& cls) 
   return it->second;
 }
 
-const host::Member& settingMember(const host::ClassInfo& cls, size_t i) {
-  const host::Member* m = settingMembers(cls)[i];
+using Members = std::span<const host::Member* const>;
+
+const host::Member& settingMember(Members members, size_t i) {
+  const host::Member* m = members[i];
   if (!m) host::raise(host::errc::NoSuchMember);
   return *m;
 }
 
-Variant getSetting(Control& c, size_t i) {
-  return host::invokeMember(c, settingMember(c.Class(), i), host::InvokeKind::PropertyGet, {});
+Variant getSetting(Control& c, Members members, size_t i) {
+  return host::invokeMember(c, settingMember(members, i), host::InvokeKind::PropertyGet, {});
 }
 
-void putSetting(Control& c, size_t i, const Variant& value) {
-  const host::Member& m = settingMember(c.Class(), i);
+void putSetting(Control& c, Members members, size_t i, const Variant& value) {
+  const host::Member& m = settingMember(members, i);
   Variant arg[1] = {value};
   host::invokeMember(
       c, m, (m.access & host::kSet) ? host::InvokeKind::PropertySet : host::InvokeKind::PropertyLet,
@@ -244,11 +246,12 @@ void Control::Defaults::remember(const host::ClassInfo& cls, std::vector<Variant
 
 void Control::rememberDefaults() {
   const host::ClassInfo& cls = Class();
+  const Members members = settingMembers(cls);
   std::vector<Variant> values;
   values.reserve(cls.settings.size());
   for (size_t i = 0; i < cls.settings.size(); ++i) {
     try {
-      values.push_back(getSetting(*this, i));
+      values.push_back(getSetting(*this, members, i));
     } catch (const host::Error&) {
       values.emplace_back();
     }
@@ -272,6 +275,7 @@ void Control::ReadProperties(host::PropertyBag& bag) {
   loading_ = true;
   host::Guard g("ReadProperties");
   auto settings = Class().settings;
+  const Members members = settingMembers(Class());
   for (size_t i = 0; i < settings.size(); ++i) {
     const host::ParamInfo& s = settings[i];
     // An entry the bag does not hold is the new control's setting: a save leaves it out.
@@ -281,11 +285,12 @@ void Control::ReadProperties(host::PropertyBag& bag) {
       if (!again || i >= defaults_.size() || defaults_[i].kind() == host::VariantKind::Empty)
         continue;
       g.step(s.name, [&] {
-        if (getSetting(*this, i) != defaults_[i]) putSetting(*this, i, defaults_[i]);
+        if (getSetting(*this, members, i) != defaults_[i])
+          putSetting(*this, members, i, defaults_[i]);
       });
       continue;
     }
-    g.step(s.name, [&] { putSetting(*this, i, *v); });
+    g.step(s.name, [&] { putSetting(*this, members, i, *v); });
   }
   loading_ = false;
   applyEnabled();
@@ -295,10 +300,11 @@ void Control::ReadProperties(host::PropertyBag& bag) {
 void Control::WriteProperties(host::PropertyBag& bag) {
   host::Guard g("WriteProperties");
   auto settings = Class().settings;
+  const Members members = settingMembers(Class());
   for (size_t i = 0; i < settings.size(); ++i) {
     const host::ParamInfo& s = settings[i];
     g.step(s.name, [&] {
-      Variant v = getSetting(*this, i);
+      Variant v = getSetting(*this, members, i);
       // Only what differs from a new control's setting is written: a form file stays short.
       // The tab index is always written: its default is its place in the form, which the
       // form's storage knows (a moved or restored control's first number says nothing).
