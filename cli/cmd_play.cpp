@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/translations.h"
 #include "play/actions.h"
 #include "play/format.h"
 #include "play/headless_form.h"
@@ -16,6 +17,8 @@
 #include "play/script.h"
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/formfile/form_file.h"
+#include "tramvel/i18n/library.h"
+#include "tramvel/i18n/locale.h"
 
 namespace tramvel::cli {
 
@@ -25,7 +28,8 @@ using play::escape;
 
 constexpr std::string_view kHelp =
     "usage: tramvel play FORM [--design] [--notices] [--strict] [--script FLOW]\n"
-    "                         [--golden FILE [--update-golden]] [--embed-pictures] ACTION...\n"
+    "                         [--golden FILE [--update-golden]] [--embed-pictures]\n"
+    "                         [--locale LANG] ACTION...\n"
     "\n"
     "Opens FORM on the headless host as a running form opens (--design: as the designer opens\n"
     "it), runs the actions in order and prints one line for each event, change notice (with\n"
@@ -37,8 +41,14 @@ constexpr std::string_view kHelp =
     "  click:CTL                      click a standard control (a check box, a button, a list,\n"
     "                                 ...) as a user does; dblclick:CTL double-clicks it\n"
     "  type:CTL=TEXT                  type TEXT at the end of a text box or an editable combo\n"
-    "                                 box, a key at a time: KeyPress, then Change for each\n"
-    "                                 character that goes in (TEXT bare or \"quoted\")\n"
+    "                                 box, a character at a time: KeyPress, then Change for each\n"
+    "                                 character that goes in (TEXT bare or \"quoted\", UTF-8).\n"
+    "                                 KeyAscii is the character's 16-bit code (negative past\n"
+    "                                 U+7FFF; a character past U+FFFF goes in without KeyPress);\n"
+    "                                 a handler's KeyAscii that is no character fails the action\n"
+    "  click:CTL, dblclick:CTL and type:CTL refuse a control that a user cannot reach, with\n"
+    "  error 5 (play): CTL cannot be clicked: it is hidden (or: PANE, which it stands in, is\n"
+    "  hidden; it is disabled)\n"
     "  set:CTL.PROP=VALUE             assign a property\n"
     "  get:CTL.PROP                   print a property; get:CTL.PROP(VALUE,...) an indexed\n"
     "                                 one, e.g. get:lstItems.List(0)\n"
@@ -103,6 +113,11 @@ constexpr std::string_view kHelp =
     "DESCRIPTION\"). The control goes without it, and save: writes the reference back as read.\n"
     "\n"
     "options:\n"
+    "  --locale LANG                  dump's captions and the About box's lines in LANG (the\n"
+    "                                 form's catalogs, then the library's, as 'tramvel run\n"
+    "                                 --help' says); values, events and saves stay the form's\n"
+    "                                 own texts. Without it play prints them untranslated,\n"
+    "                                 whatever the environment says\n"
     "  --embed-pictures               save: writes every picture's data into the form; without\n"
     "                                 it a picture still as it was loaded from a file named in\n"
     "                                 the form is saved as the same file reference\n"
@@ -136,10 +151,19 @@ constexpr std::string_view kHelp =
     "runs), 4 when a save: failed, or with --strict when any action failed, 5 when an\n"
     "expectation or the golden FILE did not match.\n";
 
-int usage(std::ostream& err, const std::string& why) {
-  err << "tramvel play: " << why << "\n" << kHelp;
-  return kUsage;
+// Only when asked: without --locale the lines are the form's own whatever the environment,
+// so that a flow's expectations hold on every machine.
+void showInLanguage(play::Runner& runner, const std::string& formFile, const std::string& locale) {
+  std::vector<std::string> languages =
+      i18n::userLanguages([](const char*) { return std::nullopt; }, locale);
+  i18n::Translator form = i18n::translatorFor(formFile, languages);
+  if (!form.empty()) runner.shownText = [form](std::string_view text) { return form(text); };
+  i18n::Translator library = i18n::libraryTranslator(languages);
+  if (!library.empty())
+    runner.shownLibraryText = [library](std::string_view text) { return library(text); };
 }
+
+int usage(std::ostream& err, const std::string& why) { return usageError("play", why, kHelp, err); }
 
 // The text of a file that play reads beside the form, or nothing with the reason printed.
 std::optional<std::string> readText(const std::string& path, std::string_view what,
@@ -153,8 +177,11 @@ std::optional<std::string> readText(const std::string& path, std::string_view wh
   }
 }
 
-int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+int run(std::span<const std::string_view> words, std::ostream& out, std::ostream& err) {
   play::registerPageActionKinds();
+  std::vector<std::string_view> args(words.begin(), words.end());
+  std::optional<std::string> locale;
+  if (!translations::takeLocale("play", args, locale, kHelp, err)) return kUsage;
   std::string path, scriptPath, goldenPath;
   bool design = false, notices = false, strict = false, updateGolden = false, embed = false;
   std::vector<play::ScriptStep> steps;
@@ -181,7 +208,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       if (!target.empty()) return usage(err, std::string(a) + " is given twice");
       target = std::string(args[i]);
     } else if (a.size() > 1 && a.substr(0, 2) == "--") {
-      return usage(err, "unknown option '" + escape(a) + "'");
+      return usage(err, unknownOption(a));
     } else if (path.empty()) {
       path = std::string(a);
     } else {
@@ -229,6 +256,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       runner = std::make_unique<play::Runner>(*stage, out, notices);
       runner->record = true;
       runner->embedPictures = embed;
+      if (locale) showInLanguage(*runner, path, *locale);
     });
   } catch (const formfile::FormError& e) {
     err << "tramvel play: " << escape(e.what()) << "\n";

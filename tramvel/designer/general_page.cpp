@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tramvel/designer/design.h"
+#include "tramvel/designer/ui_text_p.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/property_page.h"
 #include "tramvel/host/widget_forwarding.h"
@@ -28,7 +29,9 @@ class GeneralPage;
 class TabSite final : public host::ForwardingWidgetFactory<host::PageSite> {
  public:
   TabSite(std::shared_ptr<host::UserControl> control, std::shared_ptr<Host> host, QWidget* tab)
-      : control_(std::move(control)), widgets_(host, tab) {}
+      : control_(std::move(control)), widgets_(host, tab) {
+    widgets_.setLibraryTexts(true);
+  }
 
   std::shared_ptr<host::UserControl> SelectedControls(int32_t index) override {
     if (index != 0 || !control_) host::raise(9, "Tramvel", "Subscript out of range");
@@ -96,7 +99,7 @@ class GeneralPage final : public PropertyPage {
  public:
   GeneralPage(const host::PageClass& cls, std::shared_ptr<host::UserControl> control,
               std::shared_ptr<Host> host)
-      : PropertyPage("General") {
+      : PropertyPage(uiText("General")) {
     setObjectName(QString::fromStdString(std::string(cls.info->name)));
     // The page was drawn for the host's dialog font.
     if (host->ambientFont) setFont(toQFont(*host->ambientFont));
