@@ -17,6 +17,8 @@
 #include "play/actions.h"
 #include "play/format.h"
 #include "play/headless_stage.h"
+#include "play/checks.h"
+#include "play/keys.h"
 #include "play/pages.h"
 #include "play/qt/qt_stage.h"
 #include "tramvel/host/error.h"
@@ -101,6 +103,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   }
 #ifdef TRAMVEL_HAVE_QT
   play::registerPageActionKinds();
+  play::registerCheckActionKinds();
+  play::registerKeyActionKinds();
   std::vector<play::Action> actions;
   for (std::string_view w : words) {
     try {

@@ -28,6 +28,8 @@
 #include "play/actions.h"
 #include "play/headless_form.h"
 #include "play/headless_stage.h"
+#include "play/checks.h"
+#include "play/keys.h"
 #include "play/pages.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
@@ -213,6 +215,8 @@ std::string confine(std::string line, unsigned pick, const fs::path& saves) {
 
 bool setUp() {
   play::registerPageActionKinds();
+  play::registerCheckActionKinds();
+  play::registerKeyActionKinds();
   return true;
 }
 

@@ -623,6 +623,7 @@ Runner::~Runner() {
   stage_.onEvent = nullptr;
   stage_.onNotice = nullptr;
   stage_.onDialog = nullptr;
+  state.clear();
   for (auto& [key, h] : handlers) h.first->disconnect(h.second);
   for (auto& [source, c] : onceHandlers) source->disconnect(c);
 }

@@ -127,6 +127,9 @@ class Runner {
   std::map<std::string, std::pair<host::EventSource*, host::Connection>> handlers;
   /// The handlers that once: connected, until their event is raised.
   std::vector<std::pair<host::EventSource*, host::Connection>> onceHandlers;
+  /// What a family of actions keeps from one action to the next (the check actions' pending
+  /// check), by the family's name; dropped with the runner.
+  std::map<std::string, std::shared_ptr<void>> state;
   /// The property page that page: opened, or null.
   const std::shared_ptr<Page>& page() const noexcept { return page_; }
   /// Runs f on the open page (error 91 without one). The page stays alive and open until f

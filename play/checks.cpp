@@ -8,6 +8,7 @@
 #include <string>
 
 #include "play/format.h"
+#include "tramvel/model/form.h"
 #include "tramvel/model/slow_check.h"
 
 namespace tramvel::play {
@@ -23,18 +24,25 @@ struct Checks {
   std::weak_ptr<model::Form> form;
   std::unique_ptr<model::SlowCheck> slow;
   std::map<int32_t, std::string> paneNames;  // by PaneIndex, of the check that started
-  std::map<std::string, std::pair<host::EventSource*, host::Connection>> sinks;
+  struct Sink {
+    std::weak_ptr<host::Extender> control;  // the source lives while its control does
+    host::EventSource* source;
+    host::Connection connection;
+  };
+  std::map<std::string, Sink> sinks;
   ~Checks() {
-    for (auto& [name, sink] : sinks) sink.first->disconnect(sink.second);
+    // The check goes first: ending it tells the form, which must still find it.
     slow.reset();
     if (auto f = form.lock()) f->onIgnoredInput = nullptr;
+    for (auto& [name, sink] : sinks)
+      if (sink.control.lock()) sink.source->disconnect(sink.connection);
   }
 };
 
 Checks& checksOf(Runner& r) {
   auto& state = r.state["checks"];
   if (!state) {
-    model::Form* form = r.stage().formModel();
+    auto* form = dynamic_cast<model::Form*>(&r.stage().form());
     if (!form) host::raise(host::errc::InvalidProcedureCall, kSource, "This host plays no checks");
     auto checks = std::make_shared<Checks>();
     checks->form = form->weak_from_this();
@@ -63,16 +71,18 @@ Action parseCheck(std::string_view arg) {
                   auto ext = r.control(pane);
                   std::string name(ext->Name());
                   if (c.sinks.count(name)) return;
-                  host::EventSource& source = r.events(pane);
                   int32_t dispid = validate.dispid;
                   std::weak_ptr<host::Extender> weak = ext;
                   Checks* checks = &c;
+                  // After the handlers connected before it: a handler that keeps the user on
+                  // the step leaves no check to start.
+                  host::EventSource& source = r.events(pane);
                   auto sink = source.connect(
                       [&r, checks, dispid, name, weak](int32_t id, std::span<host::Variant> args) {
                         auto e = weak.lock();
                         if (id != dispid || args.empty() || !e) return;
                         host::Boolean cancel = args[0].toBoolean();
-                        if (host::isTrue(cancel)) return;  // a handler kept the user already
+                        if (host::isTrue(cancel)) return;
                         int32_t index = e->GetProperty("PaneIndex").toLong();
                         bool started = checks->slow->start(index, cancel, [&r, name] {
                           r.print("check: " + escape(name) + " cancelled");
@@ -82,7 +92,7 @@ Action parseCheck(std::string_view arg) {
                         checks->paneNames[index] = name;
                         r.print("check: " + escape(name) + " pending");
                       });
-                  c.sinks[name] = {&source, sink};
+                  c.sinks[name] = {weak, &source, sink};
                 }};
 }
 

@@ -14,6 +14,11 @@ class PlayedPage final : public play::Page {
   std::optional<host::Error> apply() override { return session_->apply(); }
   std::optional<host::Error> focus() override { return session_->focus(); }
   void tab() override { session_->tab(); }
+  void key(model::Key key, char accessKey) override { session_->key(key, accessKey); }
+  std::string focusedField() const override {
+    std::string field = session_->focusedField();
+    return field.empty() ? field : std::string(session_->name()) + "." + field;
+  }
   std::vector<std::string> lines() const override { return session_->lines(); }
 
  private:

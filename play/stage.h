@@ -18,6 +18,7 @@
 #include "tramvel/host/form_host.h"
 #include "tramvel/host/property_page.h"
 #include "tramvel/host/widgets.h"
+#include "tramvel/model/access_keys.h"
 
 namespace tramvel::play {
 
@@ -37,6 +38,10 @@ class Page {
   virtual std::optional<host::Error> focus() = 0;
   /// The Tab key.
   virtual void tab() = 0;
+  /// A key pressed on the page, as model/access_keys.h says (accessKey: the letter of Alt+).
+  virtual void key(model::Key key, char accessKey) = 0;
+  /// The focused field as "PAGE.FIELD"; empty when none has the focus.
+  virtual std::string focusedField() const = 0;
   /// `<page>.<field> = <value>` for each field in tab order, then `<page>.Changed = ...`.
   virtual std::vector<std::string> lines() const = 0;
 };

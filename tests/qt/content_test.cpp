@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -175,6 +179,78 @@ TEST_F(Content, ControlsAreNamedByTheirLabelsNotByTheirValues) {
   // A label's new caption is its control's new name.
   form->find<standard::Label>("lblFolder")->SetCaption("&Target folder:");
   EXPECT_EQ(iface("txtFolder")->text(QAccessible::Name), "Target folder:");
+}
+
+// Option buttons of one frame are one Tab stop, the arrows move and check within them, and each
+// access key still checks its button: Qt alone makes each button a stop and moves by no arrow
+// between buttons of different controls.
+TEST(ContentKeyboard, OptionButtonsOfAFrameAreOneTabStopWithArrowsInside) {
+  const char* json = R"json({
+  "format": "tramvel-form", "version": 1,
+  "form": { "name": "frmSize", "caption": "Size", "width": 6780, "height": 4905 },
+  "controls": [
+    { "class": "Tramvel.WizardControl", "name": "WizardControl1",
+      "left": 120, "top": 120, "width": 6540, "height": 4485 },
+    { "class": "Tramvel.WizardPane", "name": "WizardPane1",
+      "left": 2355, "top": 285, "width": 4110, "height": 3420,
+      "controls": [
+        { "class": "TextBox", "name": "txtName", "left": 120, "top": 120, "properties": { "TabIndex": 0 } },
+        { "class": "Frame", "name": "fraSize", "left": 120, "top": 600, "width": 3000, "height": 1400,
+          "properties": { "Caption": "Size", "TabIndex": 1 },
+          "controls": [
+            { "class": "OptionButton", "name": "optSmall", "left": 120, "top": 240, "properties": { "Caption": "&Small", "TabIndex": 0 } },
+            { "class": "OptionButton", "name": "optMedium", "left": 120, "top": 600, "properties": { "Caption": "&Medium", "Value": true, "TabIndex": 1 } },
+            { "class": "OptionButton", "name": "optLarge", "left": 120, "top": 960, "properties": { "Caption": "&Large", "TabIndex": 2 } } ] },
+        { "class": "CheckBox", "name": "chkGift", "left": 120, "top": 2100, "properties": { "Caption": "&Gift", "TabIndex": 2 } } ] }
+  ]
+}
+)json";
+  auto file =
+      std::filesystem::temp_directory_path() /
+      ("tramvel-options-" + std::to_string(QCoreApplication::applicationPid()) + ".form.json");
+  { std::ofstream(file) << json; }
+  {
+    auto form = qt::WizardForm::open(file);
+    std::filesystem::remove(file);
+    auto view = [&](std::string_view name) {
+      auto c = form.find<standard::Control>(name);
+      return c ? qt::qtWidget(c->view()) : nullptr;
+    };
+    auto checked = [&](std::string_view name) {
+      return host::isTrue(form.find<standard::OptionButton>(name)->Value());
+    };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.widget()));
+    view("txtName")->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view("txtName")->hasFocus(); }, 5000));
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+      QTest::keyClick(QApplication::focusWidget(), key, mods);
+    };
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(view("optMedium")->hasFocus()) << "Tab goes to the checked button";
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(view("chkGift")->hasFocus()) << "and leaves the group at the next Tab";
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(view("optMedium")->hasFocus());
+    press(Qt::Key_Down);
+    EXPECT_TRUE(view("optLarge")->hasFocus());
+    EXPECT_TRUE(checked("optLarge"));
+    EXPECT_FALSE(checked("optMedium"));
+    press(Qt::Key_Down);  // round to the first
+    EXPECT_TRUE(view("optSmall")->hasFocus());
+    EXPECT_TRUE(checked("optSmall"));
+    press(Qt::Key_Up);
+    EXPECT_TRUE(checked("optLarge"));
+    // The stop follows the checked button.
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(view("txtName")->hasFocus());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(view("optLarge")->hasFocus());
+    press(Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checked("optMedium"); }, 5000));
+    form.close();
+  }
+  qt::flushDeletes();
 }
 
 }  // namespace

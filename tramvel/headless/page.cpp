@@ -49,6 +49,15 @@ bool PageSite::pressAccessKey(char key) {
   return true;
 }
 
+void PageSite::pressKey(model::Key key, char accessKey) {
+  auto order = tabOrder();
+  std::vector<Widget*> all;
+  for (const auto& w : widgets_.all()) all.push_back(w.get());
+  model::KeyOutcome outcome = model::keyOutcome(order, all, focused(), key, accessKey);
+  if (outcome.focus && outcome.focus != focused()) focus(*outcome.focus);
+  if (outcome.click) click(*outcome.click);
+}
+
 // ---- PageSession ------------------------------------------------------------------------------
 
 template <class F>

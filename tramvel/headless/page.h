@@ -13,6 +13,7 @@
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/property_page.h"
 #include "tramvel/host/widget_forwarding.h"
+#include "tramvel/model/access_keys.h"
 
 namespace tramvel::headless {
 
@@ -24,7 +25,9 @@ class Form;
 /// - Tab order is TabIndex order; lines have none. Labels hold a place in it but take no focus;
 ///   text boxes, check boxes, option buttons and enabled command buttons do, when visible.
 /// - tab() moves the focus to the next widget in tab order that can take it, after the
-///   focused one, wrapping round; with nothing focused it starts at the first.
+///   focused one, wrapping round; with nothing focused it starts at the first. The option
+///   buttons of one group are one stop (the checked one, or the first); the arrow keys move
+///   within the group and check the button they reach.
 /// - An access key is the character after a single "&" in a caption ("&&" is a literal "&"),
 ///   compared case-insensitively. Pressing one picks the first widget with that key after the
 ///   focused one in tab order, wrapping round. A label gives the focus to the next widget after
@@ -60,6 +63,8 @@ class PageSite final : public host::ForwardingWidgetFactory<host::PageSite> {
   void tab();
   /// The access key with Alt; false when no visible widget has it.
   bool pressAccessKey(char key);
+  /// A key as model/access_keys.h says: the focus moves, then a widget is clicked.
+  void pressKey(model::Key key, char accessKey = 0);
 
  private:
   std::shared_ptr<Host> host_;
@@ -107,8 +112,10 @@ class PageSession final {
   std::optional<host::Error> apply();
   /// The page gets the focus (GotFocus), after the focus had left its widgets.
   std::optional<host::Error> focus();
-  /// The Tab key; the access key with Alt (false when no widget has it).
+  /// The Tab key; the access key with Alt (false when no widget has it); any key of the page's
+  /// keyboard (accessKey: the letter of Alt+).
   void tab() { site_->tab(); }
+  void key(model::Key key, char accessKey = 0) { site_->pressKey(key, accessKey); }
   bool accessKey(char key) { return site_->pressAccessKey(key); }
   /// The name of the focused field; empty when none has the focus.
   std::string focusedField() const;

@@ -529,6 +529,7 @@ class Option final : public BoxBase<host::OptionButton> {
  public:
   Option(WidgetSet* owner, std::string name, std::string group)
       : BoxBase(owner, std::move(name), host::WidgetKind::OptionButton), group(std::move(group)) {}
+  std::string Group() const override { return group; }
   std::string Caption() const override { return get("Caption", caption_); }
   void SetCaption(const std::string& v) override { put("Caption", caption_, v); }
   Boolean Value() const override { return get("Value", value_); }

@@ -216,6 +216,8 @@ class OptionButton : public BoxWidget {
   virtual void SetValue(Boolean v) = 0;
   virtual void SetFocus() = 0;
   virtual void OnClick(std::function<void()> handler) = 0;
+  /// The group it was created in.
+  virtual std::string Group() const = 0;
 };
 
 /// A list of text items with one selected (ListIndex -1: none). Setting ListIndex raises Click

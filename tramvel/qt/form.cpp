@@ -15,9 +15,11 @@
 
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
+#include "tramvel/model/keyboard.h"
 #include "tramvel/model/labels.h"
 #include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/appearance.h"
+#include "tramvel/qt/option_keys_p.h"
 #include "tramvel/qt/placement.h"
 #include "tramvel/qt/qt_host.h"
 #include "tramvel/qt/views_p.h"
@@ -134,11 +136,17 @@ Form::Form(std::shared_ptr<Host> host, std::string name, bool userMode, float tw
       impl_(std::make_unique<Impl>()) {
   impl_->window = new FormWindow(this, parent);
   waiting_ = std::make_unique<Waiting>(*this);
+  if (userMode)
+    optionKeys_ = std::make_unique<OptionKeys>(impl_->window, [this] {
+      model::FormKeyboard keys(*this);
+      return OptionKeys::Keyboard{keys.order(), keys.groupOf()};
+    });
   impl_->window->setObjectName(QString::fromStdString(std::string(Name())));
   if (host_->ambientFont) impl_->window->setFont(toQFont(*host_->ambientFont));
 }
 
 Form::~Form() {
+  optionKeys_.reset();
   waiting_.reset();
   // Controls go first: their widgets leave the window before the window goes.
   clear();
@@ -382,6 +390,7 @@ Site::Site(const std::shared_ptr<Form>& form, std::string name, const host::Clas
     : model::Site(form, std::move(name), cls), host_(form->host().weak_from_this()) {
   surface_ = std::make_unique<qt::Surface>(*this, cls->designWidth, cls->designHeight);
   widgets_ = std::make_unique<WidgetSet>(host_, surface_->client());
+  widgets_->setOnForm();
   std::weak_ptr<Form> weak = form;
   widgets_->inputFilter = [weak, control = this->name()](host::Widget& w) {
     auto f = weak.lock();

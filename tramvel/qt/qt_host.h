@@ -122,6 +122,9 @@ class WidgetSet final : public model::WidgetSet {
 
   /// Puts the Qt tab order in the widgets' TabIndex order.
   void applyTabOrder();
+  /// The widgets stand on a form, whose keyboard their option buttons follow; otherwise (a
+  /// page, a modal form) their groups are the set's own.
+  void setOnForm() noexcept { onForm_ = true; }
   /// The exclusive group of option buttons of that name, created on first use.
   class QButtonGroup* group(std::string_view name);
 
@@ -130,6 +133,7 @@ class WidgetSet final : public model::WidgetSet {
   std::weak_ptr<Host> host_;
   std::unique_ptr<Impl> impl_;
   bool libraryTexts_ = false;
+  bool onForm_ = false;
 };
 
 /// The Qt widget that shows a host widget, or null when it is gone.
@@ -194,6 +198,7 @@ class Form final : public model::Form {
   std::shared_ptr<Host> host_;
   bool open_ = false;
   std::unique_ptr<class Waiting> waiting_;
+  std::unique_ptr<class OptionKeys> optionKeys_;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

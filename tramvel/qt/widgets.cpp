@@ -30,6 +30,7 @@
 #include "tramvel/model/labels.h"
 #include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/appearance.h"
+#include "tramvel/qt/option_keys_p.h"
 #include "tramvel/qt/placement.h"
 #include "tramvel/qt/qt_host.h"
 #include "tramvel/qt/views_p.h"
@@ -943,6 +944,7 @@ class Option final : public BoxBase<host::OptionButton, QRadioButton> {
   void SetFocus() override { focusHere(true); }
   void OnClick(std::function<void()> h) override { onClick_ = std::move(h); }
   const std::string& group() const { return group_; }
+  std::string Group() const override { return group_; }
   void deselect() {
     value_ = host::False;
     showValue();
@@ -1395,6 +1397,7 @@ class Group final : public BoxBase<host::GroupBox, GroupView> {
 
 struct WidgetSet::Impl {
   QPointer<QWidget> parent;
+  std::unique_ptr<OptionKeys> optionKeys;
   std::map<std::string, QPointer<QButtonGroup>, std::less<>> groups;
 };
 
@@ -1408,6 +1411,7 @@ WidgetSet::WidgetSet(std::weak_ptr<Host> host, QWidget* parent)
 }
 
 WidgetSet::~WidgetSet() {
+  impl_->optionKeys.reset();
   // The widgets leave their groups before the groups go.
   clearWidgets();
   for (auto& [name, g] : impl_->groups) delete g.data();
@@ -1460,6 +1464,10 @@ std::shared_ptr<host::CheckBox> WidgetSet::CreateCheckBox(std::string_view name)
 }
 std::shared_ptr<host::OptionButton> WidgetSet::CreateOptionButton(std::string_view name,
                                                                   std::string_view group) {
+  if (!onForm_ && !impl_->optionKeys && impl_->parent)
+    impl_->optionKeys = std::make_unique<OptionKeys>(impl_->parent, [this] {
+      return OptionKeys::Keyboard{tabOrder(), model::createdGroup};
+    });
   return adopt(std::make_shared<Option>(this, std::string(name), std::string(group)));
 }
 std::shared_ptr<host::TextBox> WidgetSet::CreateMultiLineTextBox(std::string_view name) {
