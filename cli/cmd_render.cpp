@@ -15,9 +15,9 @@
 #include <QWidget>
 
 #include "play/actions.h"
+#include "play/checks.h"
 #include "play/format.h"
 #include "play/headless_stage.h"
-#include "play/checks.h"
 #include "play/keys.h"
 #include "play/pages.h"
 #include "play/qt/qt_stage.h"

@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "play/actions.h"
+#include "play/checks.h"
 #include "play/headless_form.h"
 #include "play/headless_stage.h"
-#include "play/checks.h"
 #include "play/keys.h"
 #include "play/pages.h"
 #include "tramvel/formfile/form_file.h"
