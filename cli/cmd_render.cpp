@@ -63,7 +63,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     } else if (a == "--strict") {
       strict = true;
     } else if (a.size() > 1 && a.substr(0, 2) == "--") {
-      err << "tramvel render: unknown option '" << host::escapeText(a, false) << "'\n" << kHelp;
+      err << "tramvel render: unknown option '" << base::escapeText(a, false) << "'\n" << kHelp;
       return kUsage;
     } else if (formFile.empty()) {
       formFile = a;
@@ -84,8 +84,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     try {
       actions.push_back(play::parseAction(w));
     } catch (const play::ParseError& e) {
-      err << "tramvel render: cannot parse action '" << host::escapeText(w, false)
-          << "': " << host::escapeText(e.what(), false) << "\n";
+      err << "tramvel render: cannot parse action '" << base::escapeText(w, false)
+          << "': " << base::escapeText(e.what(), false) << "\n";
       return kUsage;
     }
   }
@@ -133,7 +133,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     } catch (const host::Error& e) {
       runner.reset();
       stage.reset();
-      err << "tramvel render: " << host::escapeText(e.description(), false) << '\n';
+      err << "tramvel render: " << base::escapeText(e.description(), false) << '\n';
       status = kRefused;
     }
   }

@@ -504,7 +504,7 @@ Action parseInner(std::string_view text) {
                           : std::string(name) + " takes no argument");
     return k.parse(parts ? parts->second : std::string_view{});
   }
-  bad("unknown action '" + host::escapeText(name, false) + "'");
+  bad("unknown action '" + base::escapeText(name, false) + "'");
 }
 }  // namespace
 
@@ -596,7 +596,7 @@ void Runner::failLine(std::string line) {
   std::string action;
   if (running_) {
     if (!running_->where.empty()) action = running_->where + ": ";
-    action += host::escapeText(running_->text, false);
+    action += base::escapeText(running_->text, false);
   }
   failures_.push_back(Failure{std::move(action), std::move(line)});
 }

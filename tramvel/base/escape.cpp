@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace tramvel::host {
+namespace tramvel::base {
 
 std::string escapeText(std::string_view text, bool quotes) {
   std::string out;
@@ -47,4 +47,4 @@ std::string escapeText(std::string_view text, bool quotes) {
 
 std::string quoteText(std::string_view text) { return '"' + escapeText(text, true) + '"'; }
 
-}  // namespace tramvel::host
+}  // namespace tramvel::base
