@@ -306,7 +306,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     err << "tramvel edit: " << path << ": file exists; --new starts a form that does not\n";
     return kRefused;
   }
-  std::unique_ptr<headless::PlayStage> stage;
+  std::unique_ptr<play::HeadlessStage> stage;
   play::LoadedForm loaded;
   try {
     if (fresh) {
@@ -324,7 +324,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     err << "tramvel edit: " << path << ": cannot load: " << play::formatError(e) << "\n";
     return kRefused;
   }
-  stage = std::make_unique<headless::PlayStage>(loaded.form);
+  stage = std::make_unique<play::HeadlessStage>(loaded.form);
   bool refused = false, saved = false;
   {
     play::Runner runner(*stage, out, /*notices=*/false);

@@ -92,13 +92,13 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   auto app = qt::makeApplication(true);
   int status = kOk;
   {
-    std::unique_ptr<qt::PlayStage> stage;
+    std::unique_ptr<play::QtStage> stage;
     std::unique_ptr<play::Runner> runner;
     try {
       auto host = qt::Host::create();
       auto form =
           qt::loadForm(*host, std::filesystem::path(formFile), !design, nullptr, [&](qt::Form& f) {
-            stage = std::make_unique<qt::PlayStage>(f.shared_from_this());
+            stage = std::make_unique<play::QtStage>(f.shared_from_this());
             stage->pageOpener = [&f](const host::PageClass& cls,
                                      std::span<const std::string> controls) {
               std::vector<std::shared_ptr<host::UserControl>> selection;
@@ -106,7 +106,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
               // The page of a page: action runs on the headless page framework: it edits
               // the Qt form's controls through their properties by name, as the designer's
               // page does, and draws nothing.
-              return headless::playedPage(std::make_unique<headless::PageSession>(
+              return play::playedPage(std::make_unique<headless::PageSession>(
                   headless::Host::create(), cls, std::move(selection)));
             };
             runner = std::make_unique<play::Runner>(*stage, out, false);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tramvel/base/picture_header.h"
-#include "tramvel/formfile/picture_decode.h"
+#include "tramvel/formfile/picture_decode_p.h"
 
 namespace tramvel::formfile {
 namespace {

@@ -30,11 +30,10 @@
 #include <QVBoxLayout>
 
 #include "tramvel/component/toolbox.h"
-#include "tramvel/designer/property_browser.h"
+#include "tramvel/designer/property_browser_p.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/pane/wizard_pane.h"
-#include "tramvel/qt/views_p.h"
 #include "tramvel/qtapp/load.h"
 
 namespace tramvel::qt {
@@ -178,13 +177,6 @@ class SelectionOverlay final : public QWidget {
   }
 };
 
-// The control whose surface holds the widget, as the name of its surface widget.
-ControlWidget* controlOf(QObject* o, QWidget* formWindow) {
-  for (auto* w = qobject_cast<QWidget*>(o); w && w != formWindow; w = w->parentWidget())
-    if (auto* c = dynamic_cast<ControlWidget*>(w); c && c->parentWidget() == formWindow) return c;
-  return nullptr;
-}
-
 class DesignWindow final : public QMainWindow {
  public:
   std::function<bool()> canClose;
@@ -254,8 +246,7 @@ class DesignView::Filter final : public QObject {
     bool fine = m->modifiers() & Qt::ControlModifier;
     if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
       if (d.scroll) d.scroll->setFocus(Qt::MouseFocusReason);
-      ControlWidget* c = controlOf(o, formWindow);
-      view_->press(at, c ? c->objectName().toStdString() : std::string(),
+      view_->press(at, view_->form_->controlAt(o),
                    m->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
     } else if (e->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton)) {
       view_->drag(at, fine);

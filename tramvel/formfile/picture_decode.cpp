@@ -1,7 +1,7 @@
 // Decoders that read a picture to its last pixel and keep none: PNG (zlib), BMP, GIF (LZW),
 // JPEG (libjpeg) and ICO (its PNG or DIB entries).
 
-#include "tramvel/formfile/picture_decode.h"
+#include "tramvel/formfile/picture_decode_p.h"
 
 #include <zlib.h>
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "tramvel/base/picture_header.h"
-#include "tramvel/formfile/picture_decode.h"
+#include "tramvel/formfile/picture_decode_p.h"
 #include "tramvel/host/error.h"
 
 namespace tramvel::formfile {

@@ -25,7 +25,7 @@
 #include <QScrollBar>
 
 #include "tramvel/host/error.h"
-#include "tramvel/qt/accessibility.h"
+#include "tramvel/qt/accessibility_p.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/qt_host.h"
 #include "tramvel/qt/views_p.h"
