@@ -25,6 +25,7 @@
 #include <QScrollBar>
 
 #include "tramvel/host/error.h"
+#include "tramvel/model/labels.h"
 #include "tramvel/qt/accessibility_p.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/qt_host.h"
@@ -292,7 +293,10 @@ class Button final : public BoxBase<host::CommandButton, QPushButton> {
   std::string Caption() const override { return caption_; }
   void SetCaption(const std::string& v) override {
     caption_ = v;
-    if (view_) view_->setText(QString::fromStdString(v));
+    if (!view_) return;
+    view_->setText(QString::fromStdString(v));
+    // A reader says "Next", not "Next greater-than": the arrows are for the eye.
+    view_->setAccessibleName(QString::fromStdString(model::spokenButtonCaption(v)));
   }
   ~Button() override { detach(); }
   Boolean Enabled() const override { return enabled_; }
@@ -525,6 +529,7 @@ class TextLabel final : public BoxBase<host::Label, LabelView> {
       view_->setText(QString::fromStdString(v));
     }
     fitText();
+    setSpokenCaption(view_, v);
     labelWidgets(*owner_);
   }
   uint32_t BackColor() const override { return backColor_; }
