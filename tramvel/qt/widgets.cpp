@@ -28,6 +28,7 @@
 #include "tramvel/model/labels.h"
 #include "tramvel/qt/accessibility_p.h"
 #include "tramvel/qt/appearance.h"
+#include "tramvel/qt/placement.h"
 #include "tramvel/qt/qt_host.h"
 #include "tramvel/qt/views_p.h"
 
@@ -60,8 +61,7 @@ int16_t shiftState(Qt::KeyboardModifiers m) {
 }
 
 // A caption's "&x" underlines x as the access key; "&&" is a plain ampersand.
-QString mnemonicHtml(const std::string& caption) {
-  QString text = QString::fromStdString(caption);
+QString mnemonicHtml(const QString& text) {
   QString html;
   for (qsizetype i = 0; i < text.size(); ++i) {
     QChar c = text[i];
@@ -117,6 +117,12 @@ class Base : public Interface, public Backed {
     if (view_) QObject::disconnect(view_, nullptr, view_, nullptr);
   }
   double tpp() const { return owner_->twipsPerPixel(); }
+  // What the view shows for a text the control set: the user's language where the host has
+  // a translation; the widget keeps and reads back the control's own text.
+  QString shown(const std::string& v) const {
+    auto h = owner_->host();
+    return QString::fromStdString(h ? h->shownText(v) : v);
+  }
   void focusHere(bool enabled) {
     if (!owner_->focusable() || !host::isTrue(visible_) || !enabled || !view_)
       host::raise(host::errc::InvalidProcedureCall, "Tramvel", "The widget cannot take the focus");
@@ -215,7 +221,7 @@ class BoxBase : public Base<Interface, View> {
   std::string ToolTipText() const override { return toolTip_; }
   void SetToolTipText(const std::string& v) override {
     toolTip_ = v;
-    if (this->view_) this->view_->setToolTip(QString::fromStdString(v));
+    if (this->view_) this->view_->setToolTip(this->shown(v));
   }
   void OnFocusChange(std::function<void(bool)> h) override {
     if (watch_) watch_->onFocus = std::move(h);
@@ -250,7 +256,7 @@ class BoxBase : public Base<Interface, View> {
     int y = static_cast<int>(std::lround(top_ / tpp));
     int r = static_cast<int>(std::lround((left_ + std::max(0.0f, width_)) / tpp));
     int b = static_cast<int>(std::lround((top_ + std::max(0.0f, height_)) / tpp));
-    this->view_->setGeometry(x, y, r - x, b - y);
+    placeWidget(this->view_, QRect(x, y, r - x, b - y));
   }
   // The system colours stand until a control sets its own.
   void applyColours() {
@@ -294,9 +300,11 @@ class Button final : public BoxBase<host::CommandButton, QPushButton> {
   void SetCaption(const std::string& v) override {
     caption_ = v;
     if (!view_) return;
-    view_->setText(QString::fromStdString(v));
+    QString text = shown(v);
+    view_->setText(text);
     // A reader says "Next", not "Next greater-than": the arrows are for the eye.
-    view_->setAccessibleName(QString::fromStdString(model::spokenButtonCaption(v)));
+    view_->setAccessibleName(
+        QString::fromStdString(model::spokenButtonCaption(text.toStdString())));
   }
   ~Button() override { detach(); }
   Boolean Enabled() const override { return enabled_; }
@@ -521,15 +529,16 @@ class TextLabel final : public BoxBase<host::Label, LabelView> {
   void SetCaption(const std::string& v) override {
     caption_ = v;
     if (!view_) return;
-    if (v.find('&') != std::string::npos) {
+    QString text = shown(v);
+    if (text.contains('&')) {
       view_->setTextFormat(Qt::RichText);
-      view_->setText(mnemonicHtml(v));
+      view_->setText(mnemonicHtml(text));
     } else {
       view_->setTextFormat(Qt::PlainText);
-      view_->setText(QString::fromStdString(v));
+      view_->setText(text);
     }
     fitText();
-    setSpokenCaption(view_, v);
+    setSpokenCaption(view_, text.toStdString());
     labelWidgets(*owner_);
   }
   uint32_t BackColor() const override { return backColor_; }
@@ -678,7 +687,7 @@ class LineWidget final : public Base<host::Line, LineView> {
     view_->to = b - box.topLeft();
     view_->colour = toQColor(colour_, QApplication::palette());
     view_->width = w;
-    view_->setGeometry(box);
+    placeWidget(view_, box);
     view_->update();
   }
   float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
@@ -828,7 +837,7 @@ class Check final : public BoxBase<host::CheckBox, CheckView> {
   std::string Caption() const override { return caption_; }
   void SetCaption(const std::string& v) override {
     caption_ = v;
-    if (view_) view_->setText(QString::fromStdString(v));
+    if (view_) view_->setText(shown(v));
     labelWidgets(*owner_);
   }
   ~Check() override { detach(); }
@@ -875,7 +884,7 @@ class Option final : public BoxBase<host::OptionButton, QRadioButton> {
   std::string Caption() const override { return caption_; }
   void SetCaption(const std::string& v) override {
     caption_ = v;
-    if (view_) view_->setText(QString::fromStdString(v));
+    if (view_) view_->setText(shown(v));
     labelWidgets(*owner_);
   }
   ~Option() override { detach(); }
@@ -1122,7 +1131,7 @@ class ListField final : public ListBase<host::ListBox, QListWidget> {
   void insertItem(int32_t pos, const std::string& item) override {
     if (!view_) return;
     setting_ = true;
-    view_->insertItem(pos, QString::fromStdString(item));
+    view_->insertItem(pos, shown(item));
     setting_ = false;
   }
   void removeItem(int32_t pos) override {
@@ -1138,7 +1147,7 @@ class ListField final : public ListBase<host::ListBox, QListWidget> {
     setting_ = false;
   }
   void showItem(int32_t pos) override {
-    if (view_) view_->item(pos)->setText(QString::fromStdString(items_[static_cast<size_t>(pos)]));
+    if (view_) view_->item(pos)->setText(shown(items_[static_cast<size_t>(pos)]));
   }
   void showIndex() override {
     if (!view_) return;
@@ -1222,7 +1231,8 @@ class Combo final : public ListBase<host::ComboBox, QComboBox> {
   void insertItem(int32_t pos, const std::string& item) override {
     if (!view_) return;
     setting_ = true;
-    view_->insertItem(pos, QString::fromStdString(item));
+    // An editable combo's chosen item becomes its text, which must stay the developer's.
+    view_->insertItem(pos, host::isTrue(editable_) ? QString::fromStdString(item) : shown(item));
     view_->setCurrentIndex(index_);
     if (host::isTrue(editable_)) view_->setEditText(QString::fromStdString(text_));
     setting_ = false;
@@ -1327,7 +1337,7 @@ class Group final : public BoxBase<host::GroupBox, GroupView> {
   std::string Caption() const override { return caption_; }
   void SetCaption(const std::string& v) override {
     caption_ = v;
-    if (view_) view_->setTitle(QString::fromStdString(v));
+    if (view_) view_->setTitle(shown(v));
   }
   void OnClick(std::function<void()> h) override {
     if (view_) view_->onClick = std::move(h);
