@@ -80,6 +80,26 @@ QString mnemonicHtml(const QString& text) {
   return html;
 }
 
+// A button caption as a mirrored window shows it: "< Back" as "Back >", "Next >" as "< Next".
+// The arrow stands at the button's outer edge and points the way the step goes.
+QString turnedArrows(const QString& caption) {
+  QString t = caption;
+  if (t.startsWith("< "))
+    t = t.mid(2) + " >";
+  else if (t.endsWith(" >"))
+    t = "< " + t.left(t.size() - 2);
+  else if (t.startsWith('<'))
+    t = t.mid(1) + '>';
+  else if (t.endsWith('>'))
+    t = '<' + t.left(t.size() - 1);
+  else
+    return caption;
+  // Qt lays a caption in a right-to-left script out left to right after a left-to-right mark,
+  // and one in a left-to-right script only inside a left-to-right embedding.
+  if (caption.isRightToLeft()) return QChar(0x200E) + t;
+  return QChar(0x202A) + t + QChar(0x202C);
+}
+
 QFont fontOf(const std::shared_ptr<host::Font>& f) { return f ? toQFont(*f) : QFont(); }
 
 // Each widget keeps the values and mirrors them into its view while the view exists.
@@ -301,7 +321,8 @@ class Button final : public BoxBase<host::CommandButton, QPushButton> {
     caption_ = v;
     if (!view_) return;
     QString text = shown(v);
-    view_->setText(text);
+    // Mirrored, Back stands on the right: its arrow points there.
+    view_->setText(view_->isRightToLeft() ? turnedArrows(text) : text);
     // A reader says "Next", not "Next greater-than": the arrows are for the eye.
     view_->setAccessibleName(
         QString::fromStdString(model::spokenButtonCaption(text.toStdString())));
