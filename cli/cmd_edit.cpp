@@ -375,7 +375,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   stage.reset();
   loaded.form->clear();
   if (saveFailed) {
-    err << "tramvel edit: a save: failed; " << host::escapeText(path, false)
+    err << "tramvel edit: a save: failed; " << base::escapeText(path, false)
         << " was left as it was\n";
     return kRefused;
   }
