@@ -141,7 +141,9 @@ class Base : public Interface, public Backed {
   // a translation; the widget keeps and reads back the control's own text.
   QString shown(const std::string& v) const {
     auto h = owner_->host();
-    return QString::fromStdString(h ? h->shownText(v) : v);
+    if (!h) return QString::fromStdString(v);
+    return QString::fromStdString(owner_->libraryTexts() ? h->shownLibraryText(v)
+                                                         : h->shownText(v));
   }
   void focusHere(bool enabled) {
     if (!owner_->focusable() || !host::isTrue(visible_) || !enabled || !view_)
