@@ -361,8 +361,10 @@ std::shared_ptr<Site> Form::site(std::string_view name) const {
 std::string Form::controlAt(const QObject* widget) const {
   QWidget* formWindow = window();
   for (auto* w = qobject_cast<const QWidget*>(widget); w && w != formWindow; w = w->parentWidget())
-    if (auto* c = dynamic_cast<const ControlWidget*>(w); c && c->parentWidget() == formWindow)
-      return c->objectName().toStdString();
+    if (auto* c = dynamic_cast<const ControlWidget*>(w)) {
+      std::string name = c->objectName().toStdString();
+      if (find(name)) return name;
+    }
   return {};
 }
 

@@ -171,8 +171,8 @@ class Form final : public model::Form {
 
   std::shared_ptr<Extender> extender(std::string_view name) const;
   std::shared_ptr<Site> site(std::string_view name) const;
-  /// The name of the control whose surface shows the widget (directly or through a child),
-  /// among the controls placed on the form's window; empty when none does.
+  /// The name of the innermost control of the form whose surface shows the widget (directly or
+  /// through a child); empty when none does.
   std::string controlAt(const QObject* widget) const;
 
   /// Puts the Qt tab order in the form's tab order (model::Form::tabOrder), each control's
