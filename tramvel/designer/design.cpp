@@ -565,7 +565,7 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
         if (!e.selection().empty()) e.sendToBack(std::vector<std::string>(e.selection()));
       }));
   editMenu->addSeparator();
-  act("P&roperties...", QKeySequence(Qt::Key_F4), [this] { editProperties(); });
+  act("Pr&operties...", QKeySequence(Qt::Key_F4), [this] { editProperties(); });
   // Shortcuts of the window, not of a text field the developer types into.
   for (QAction* a : editMenu->actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   d.scroll->addActions(editMenu->actions());
