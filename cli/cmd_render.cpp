@@ -151,7 +151,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       if (strict) {
         runner->listFailures();
         for (const std::string& line : codeSettings.errors)
-          out << "failed: " << host::escapeText(line, false) << "\n";
+          out << "failed: " << base::escapeText(line, false) << "\n";
       }
       out.flush();
       runner.reset();
