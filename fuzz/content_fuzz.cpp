@@ -30,6 +30,7 @@
 #include "tramvel/edit/form_editor.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
+#include "tramvel/frame/wizard_control.h"
 #include "tramvel/pane/wizard_pane.h"
 #include "tramvel/standard/standard.h"
 
@@ -197,6 +198,11 @@ std::vector<edit::DesignClass> designClasses() {
   for (const host::ControlClass& c : play::libraryClasses()) {
     edit::DesignClass d{c};
     if (c.info == &WizardPane::classInfo()) d.ownEntries = WizardPane::kIdentityEntries;
+    // As tramvel edit and the designer have them.
+    if (c.info == &WizardPane::classInfo() || c.info == &WizardControl::classInfo())
+      d.reach = edit::DesignClass::Reach::Form;
+    if (c.info == standard::OptionButton::controlClass().info)
+      d.reach = edit::DesignClass::Reach::Siblings;
     out.push_back(d);
   }
   return out;
