@@ -284,6 +284,7 @@ void FormCode::attach(host::FormHost& form) {
 }
 
 size_t FormCode::errors() const noexcept { return s_->errors; }
+size_t FormCode::memoryInUse() const noexcept { return s_->used; }
 const Refusal* FormCode::lastRefusal() const noexcept {
   return s_->lastRefusal ? &*s_->lastRefusal : nullptr;
 }
