@@ -48,8 +48,8 @@ const std::string kHelp =
     "                                 U+7FFF; a character past U+FFFF goes in without KeyPress);\n"
     "                                 a handler's KeyAscii that is no character fails the action\n"
     "  click:CTL, dblclick:CTL and type:CTL refuse a control that a user cannot reach, with\n"
-    "  error 5 (play): CTL cannot be clicked: it is hidden (or: PANE, which it stands in, is\n"
-    "  hidden; it is disabled)\n"
+    "  error 5 (play): CTL cannot be clicked: it is hidden (or: it is disabled; CONTAINER,\n"
+    "  which it stands in, is hidden, or disabled)\n"
     "  set:CTL.PROP=VALUE             assign a property\n"
     "  get:CTL.PROP                   print a property; get:CTL.PROP(VALUE,...) an indexed\n"
     "                                 one, e.g. get:lstItems.List(0)\n"
@@ -286,7 +286,10 @@ int run(std::span<const std::string_view> words, std::ostream& out, std::ostream
     err << escape(*warning) << '\n';
   if (!design && codeSettings.run) {
     try {
-      formCode = play::attachCode(loaded, reportingOn(err, codeSettings));
+      code::Options options = reportingOn(err, codeSettings);
+      // The code's _() speaks the language that --locale asked for, as the dump does.
+      options.translate = runner->shownText;
+      formCode = play::attachCode(loaded, std::move(options));
     } catch (const code::CompileError& e) {
       runner.reset();
       err << "tramvel play: " << escape(e.what()) << "\n";
