@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "tramvel/qt/accessibility.h"
+#include "tramvel/qt/accessibility_p.h"
 #include "tramvel/qt/qt_host.h"
 #include "tramvel/qt/views_p.h"
 
