@@ -137,6 +137,10 @@ Form::Form(std::shared_ptr<Host> host, std::string name, bool userMode, float tw
 }
 
 Form::~Form() {
+  // The window goes out of sight first: a widget hidden on a shown parent posts the parent a
+  // layout request, and a widget deleted with an event still posted to it makes Qt search
+  // every posted event, so a big form's close would grow with the square of its size.
+  if (impl_->window) impl_->window->hide();
   // Controls go first: their widgets leave the window before the window goes.
   clear();
   if (impl_->window) {
