@@ -51,16 +51,24 @@ TEST_F(PageKeyboard, TheSelectionCountsCharactersNotBytes) {
   EXPECT_EQ(text("txtCaption").SelStart(), 3);
 }
 
+// The style's option buttons are one stop, at the checked one.
 TEST_F(PageKeyboard, TabVisitsTheFieldsInTabOrderSkippingLabels) {
   ASSERT_FALSE(page->focus());
-  const std::vector<std::string> expected = {"txtCancelCaption",      "chkAutoSizeAtDesignTime",
-                                             "chkBorderAtDesignTime", "chkUseWizardPanes",
-                                             "optStyle[0]",           "optStyle[1]",
-                                             "txtBackButtonCaption",  "txtBackButtonPaneIndex",
-                                             "chkBackButtonEnabled",  "chkBackButtonVisible",
-                                             "txtNextButtonCaption",  "txtNextButtonPaneIndex",
-                                             "chkNextButtonEnabled",  "chkNextButtonVisible",
-                                             "txtFinishCaption",      "chkIsFinishPane",
+  const std::vector<std::string> expected = {"txtCancelCaption",
+                                             "chkAutoSizeAtDesignTime",
+                                             "chkBorderAtDesignTime",
+                                             "chkUseWizardPanes",
+                                             "optStyle[0]",
+                                             "txtBackButtonCaption",
+                                             "txtBackButtonPaneIndex",
+                                             "chkBackButtonEnabled",
+                                             "chkBackButtonVisible",
+                                             "txtNextButtonCaption",
+                                             "txtNextButtonPaneIndex",
+                                             "chkNextButtonEnabled",
+                                             "chkNextButtonVisible",
+                                             "txtFinishCaption",
+                                             "chkIsFinishPane",
                                              "txtCurrentPaneIndex"};
   std::vector<std::string> visited;
   for (size_t i = 0; i < expected.size(); ++i) {
