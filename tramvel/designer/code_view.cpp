@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 #include "tramvel/code/code_text.h"
 #include "tramvel/designer/ui_text_p.h"
@@ -74,10 +75,11 @@ void CodeView::open(std::string_view function) {
   c.setPosition(static_cast<int>(
       QString::fromUtf8(at.text.data(), static_cast<qsizetype>(at.cursor)).size()));
   editor_->setTextCursor(c);
-  editor_->centerCursor();
   dock_->show();
   dock_->raise();
   editor_->setFocus(Qt::OtherFocusReason);
+  // A view just shown has its size only once laid out.
+  QTimer::singleShot(0, editor_, [e = editor_] { e->centerCursor(); });
 }
 
 bool CodeView::isModified() const { return editor_->document()->isModified(); }
