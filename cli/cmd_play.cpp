@@ -260,12 +260,12 @@ int run(std::span<const std::string_view> words, std::ostream& out, std::ostream
     }
   }
 
-  std::unique_ptr<headless::PlayStage> stage;
+  std::unique_ptr<play::HeadlessStage> stage;
   std::unique_ptr<play::Runner> runner;
   play::LoadedForm loaded;
   try {
     loaded = play::loadHeadless(path, !design, [&](headless::Form& form) {
-      stage = std::make_unique<headless::PlayStage>(form.shared_from_this());
+      stage = std::make_unique<play::HeadlessStage>(form.shared_from_this());
       runner = std::make_unique<play::Runner>(*stage, out, notices);
       runner->record = true;
       runner->embedPictures = embed;

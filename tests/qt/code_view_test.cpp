@@ -18,7 +18,7 @@
 #include <QTimer>
 
 #include "tramvel/designer/design.h"
-#include "tramvel/designer/property_browser.h"
+#include "tramvel/designer/property_browser_p.h"
 #include "tramvel/qtapp/load.h"
 #include "wizard_fixture.h"
 

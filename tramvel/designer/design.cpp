@@ -36,14 +36,13 @@
 #include "tramvel/component/toolbox.h"
 #include "tramvel/designer/code_view.h"
 #include "tramvel/designer/dialog_keys.h"
-#include "tramvel/designer/property_browser.h"
+#include "tramvel/designer/property_browser_p.h"
 #include "tramvel/designer/ui_text_p.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/pane/wizard_pane.h"
 #include "tramvel/qt/appearance.h"
-#include "tramvel/qt/views_p.h"
 #include "tramvel/qtapp/load.h"
 #include "tramvel/standard/standard.h"
 
@@ -59,9 +58,9 @@ PropertiesDialog::PropertiesDialog(std::shared_ptr<host::UserControl> control,
   tabs_ = new QTabWidget(this);
   // The class's own page first, then the host's standard pages.
   if (general)
-    if (PropertyPage* p = general(control_)) pages_.push_back(p);
-  for (PropertyPage* p : standardPages(control_)) pages_.push_back(p);
-  for (PropertyPage* p : pages_) {
+    if (PropertyPageWidget* p = general(control_)) pages_.push_back(p);
+  for (PropertyPageWidget* p : standardPages(control_)) pages_.push_back(p);
+  for (PropertyPageWidget* p : pages_) {
     tabs_->addTab(p, p->title());
     p->onChanged = [this] { updateButtons(); };
   }
@@ -85,7 +84,7 @@ PropertiesDialog::PropertiesDialog(std::shared_ptr<host::UserControl> control,
 }
 
 bool PropertiesDialog::canApply() const {
-  for (PropertyPage* p : pages_)
+  for (PropertyPageWidget* p : pages_)
     if (p->isDirty()) return true;
   return false;
 }
@@ -103,7 +102,7 @@ bool PropertiesDialog::applyChanges() {
     else
       QMessageBox::warning(this, windowTitle(), QString::fromStdString(message));
   };
-  for (PropertyPage* p : pages_) {
+  for (PropertyPageWidget* p : pages_) {
     if (!p->isDirty()) continue;
     // A page's apply skips each step that fails and says nothing (the pages show no messages);
     // as their host, the dialog tells the developer which values were not taken.
@@ -179,6 +178,22 @@ class SelectionOverlay final : public QWidget {
   std::vector<QPointer<QWidget>> targets;  // first selected first
   std::vector<QRect> preview;              // a drag's outcome, in the form's pixels
 
+  // Repaints what was drawn and what is to be drawn, no more: the overlay covers the whole
+  // form, and a repaint of all of it repaints every control of a big form under it.
+  void refresh() {
+    QRegion now;
+    for (const QPointer<QWidget>& t : targets)
+      if (t && t->isVisible())
+        now += placeOn(t, parentWidget()).adjusted(-kHandle, -kHandle, kHandle, kHandle);
+    for (const QRect& r : preview) now += r.adjusted(-1, -1, 1, 1);
+    update(drawn_ | now);
+    drawn_ = now;
+  }
+
+ private:
+  QRegion drawn_;
+
+ public:
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -202,16 +217,6 @@ class SelectionOverlay final : public QWidget {
     for (const QRect& r : preview) p.drawRect(r.adjusted(0, 0, -1, -1));
   }
 };
-
-// The innermost control whose surface holds the widget: the one a user points at.
-std::string controlOf(QObject* o, QWidget* formWindow, const Form& form) {
-  for (auto* w = qobject_cast<QWidget*>(o); w && w != formWindow; w = w->parentWidget())
-    if (auto* c = dynamic_cast<ControlWidget*>(w)) {
-      std::string name = c->objectName().toStdString();
-      if (form.find(name)) return name;
-    }
-  return {};
-}
 
 class DesignWindow final : public QMainWindow {
  public:
@@ -382,7 +387,7 @@ class DesignView::Filter final : public QObject {
     bool fine = m->modifiers() & Qt::ControlModifier;
     if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
       if (d.scroll) d.scroll->setFocus(Qt::MouseFocusReason);
-      view_->press(at, controlOf(o, formWindow, *view_->form_),
+      view_->press(at, view_->form_->controlAt(o),
                    m->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
     } else if (e->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton)) {
       view_->drag(at, fine);
@@ -712,7 +717,7 @@ void DesignView::changed() {
     if (auto s = form_->site(name)) d.overlay->targets.emplace_back(s->surface().widget());
   d.overlay->resize(fw->size());
   d.overlay->raise();
-  d.overlay->update();
+  d.overlay->refresh();
 
   // The tree shows the selection: only the items whose state changed.
   d.refreshing = true;
@@ -1028,7 +1033,7 @@ void DesignView::drag(QPoint at, bool fine) {
     d.overlay->preview.push_back(
         QRect(pixels(p.left + ox(o)), pixels(p.top + oy(o)), pixels(p.width), pixels(p.height)));
   }
-  d.overlay->update();
+  d.overlay->refresh();
   d.status->setText(status());
 }
 
@@ -1040,7 +1045,7 @@ void DesignView::release(QPoint at, bool fine) {
   g = d.gesture;
   d.gesture = Gesture::None;
   d.overlay->preview.clear();
-  d.overlay->update();
+  d.overlay->refresh();
   edit::FormEditor& e = *d.editor;
   const double tpp = form_->host().twipsPerPixel();
   const float perUnit = form_->TwipsPerUnit();

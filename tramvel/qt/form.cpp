@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -16,7 +17,7 @@
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
 #include "tramvel/model/labels.h"
-#include "tramvel/qt/accessibility.h"
+#include "tramvel/qt/accessibility_p.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/placement.h"
 #include "tramvel/qt/qt_host.h"
@@ -139,6 +140,11 @@ Form::Form(std::shared_ptr<Host> host, std::string name, bool userMode, float tw
 Form::~Form() {
   // Controls go first: their widgets leave the window before the window goes.
   clear();
+  // Each widget hidden on a shown parent posted the parent a layout request, and a widget
+  // deleted with an event still posted to it makes Qt search every posted event: handed out
+  // now, they cannot make a big form's close grow with the square of its size. (Hiding the
+  // window first would move the focus, raising the controls' events while they go.)
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   if (impl_->window) {
     impl_->window->detach();
     retire(impl_->window);
@@ -356,6 +362,16 @@ std::shared_ptr<Extender> Form::extender(std::string_view name) const {
 std::shared_ptr<Site> Form::site(std::string_view name) const {
   auto e = find(name);
   return e ? std::static_pointer_cast<qt::Site>(e->site()) : nullptr;
+}
+
+std::string Form::controlAt(const QObject* widget) const {
+  QWidget* formWindow = window();
+  for (auto* w = qobject_cast<const QWidget*>(widget); w && w != formWindow; w = w->parentWidget())
+    if (auto* c = dynamic_cast<const ControlWidget*>(w)) {
+      std::string name = c->objectName().toStdString();
+      if (find(name)) return name;
+    }
+  return {};
 }
 
 // ---- Site ---------------------------------------------------------------------------------
