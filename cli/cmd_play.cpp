@@ -260,12 +260,12 @@ int run(std::span<const std::string_view> words, std::ostream& out, std::ostream
     }
   }
 
-  std::unique_ptr<headless::PlayStage> stage;
+  std::unique_ptr<play::HeadlessStage> stage;
   std::unique_ptr<play::Runner> runner;
   play::LoadedForm loaded;
   try {
     loaded = play::loadHeadless(path, !design, [&](headless::Form& form) {
-      stage = std::make_unique<headless::PlayStage>(form.shared_from_this());
+      stage = std::make_unique<play::HeadlessStage>(form.shared_from_this());
       runner = std::make_unique<play::Runner>(*stage, out, notices);
       runner->record = true;
       runner->embedPictures = embed;
@@ -286,7 +286,10 @@ int run(std::span<const std::string_view> words, std::ostream& out, std::ostream
     err << escape(*warning) << '\n';
   if (!design && codeSettings.run) {
     try {
-      formCode = play::attachCode(loaded, reportingOn(err, codeSettings));
+      code::Options options = reportingOn(err, codeSettings);
+      // The code's _() speaks the language that --locale asked for, as the dump does.
+      options.translate = runner->shownText;
+      formCode = play::attachCode(loaded, std::move(options));
     } catch (const code::CompileError& e) {
       runner.reset();
       err << "tramvel play: " << escape(e.what()) << "\n";

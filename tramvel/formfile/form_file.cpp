@@ -5,8 +5,8 @@
 #include <limits>
 #include <unordered_set>
 
-#include "tramvel/formfile/content_tree.h"
-#include "tramvel/formfile/json_writer.h"
+#include "tramvel/formfile/content_tree_p.h"
+#include "tramvel/formfile/json_writer_p.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/formfile/values.h"
 

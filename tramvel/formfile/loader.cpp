@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "tramvel/formfile/content_tree.h"
+#include "tramvel/formfile/content_tree_p.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/host/load_scope.h"
 
