@@ -46,10 +46,10 @@ std::optional<uint32_t> parseColour(const QString& t) {
   return model::parseColour(t.toStdString());
 }
 
-class ColorPage final : public PropertyPage {
+class ColorPage final : public PropertyPageWidget {
  public:
   ColorPage(std::shared_ptr<host::UserControl> c, std::vector<std::string> names)
-      : PropertyPage(uiText("Color")), control_(std::move(c)), names_(std::move(names)) {
+      : PropertyPageWidget(uiText("Color")), control_(std::move(c)), names_(std::move(names)) {
     setObjectName("StandardColor");
     auto* form = new QFormLayout(this);
     property_ = new QComboBox;
@@ -106,10 +106,10 @@ class ColorPage final : public PropertyPage {
   QLineEdit* value_;
 };
 
-class FontPage final : public PropertyPage {
+class FontPage final : public PropertyPageWidget {
  public:
   FontPage(std::shared_ptr<host::UserControl> c, std::string name)
-      : PropertyPage(uiText("Font")), control_(std::move(c)), name_(std::move(name)) {
+      : PropertyPageWidget(uiText("Font")), control_(std::move(c)), name_(std::move(name)) {
     setObjectName("StandardFont");
     auto current = host::getProperty(*control_, name_).toFont();
     font_ = current ? *current : host::Font{};
@@ -164,10 +164,10 @@ class FontPage final : public PropertyPage {
   QCheckBox *bold_, *italic_, *underline_, *strike_;
 };
 
-class PicturePage final : public PropertyPage {
+class PicturePage final : public PropertyPageWidget {
  public:
   PicturePage(std::shared_ptr<host::UserControl> c, std::vector<std::string> names)
-      : PropertyPage(uiText("Picture")), control_(std::move(c)), names_(std::move(names)) {
+      : PropertyPageWidget(uiText("Picture")), control_(std::move(c)), names_(std::move(names)) {
     setObjectName("StandardPicture");
     auto* layout = new QVBoxLayout(this);
     property_ = new QComboBox;
@@ -233,8 +233,8 @@ class PicturePage final : public PropertyPage {
 
 }  // namespace
 
-std::vector<PropertyPage*> standardPages(std::shared_ptr<host::UserControl> control) {
-  std::vector<PropertyPage*> pages;
+std::vector<PropertyPageWidget*> standardPages(std::shared_ptr<host::UserControl> control) {
+  std::vector<PropertyPageWidget*> pages;
   if (auto colours = propertiesOf(*control, host::TypeId::Colour); !colours.empty())
     pages.push_back(new ColorPage(control, colours));
   if (auto fonts = propertiesOf(*control, host::TypeId::Font); !fonts.empty())

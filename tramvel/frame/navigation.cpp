@@ -166,7 +166,7 @@ void WizardControl::SetCurrentPaneIndex(int32_t newPane) {
     });
     if (hasImage) {
       m_ApplyingPaneImage = host::True;
-      g.step([&] { Image1_->SetPicture(image ? image : pane->Image()); });
+      g.step([&] { Image1_->SetPicture(image); });
       g.step([&] { SetStretch(pane->Stretch()); });
       m_ApplyingPaneImage = host::False;
     }
