@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <unordered_set>
 
+#include "tramvel/formfile/content_tree_p.h"
 #include "tramvel/formfile/json_writer_p.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/formfile/values.h"
@@ -478,80 +478,72 @@ std::string formatForm(const FormDocument& form) {
       w.text(form.code);
     }
     // A container's controls are written inside its entry, in the form's order.
-    std::unordered_map<std::string_view, std::vector<const ControlEntry*>> content;
-    // A control whose container is not in the document stands on the form: nothing is lost.
-    std::unordered_set<std::string_view> present;
-    for (const ControlEntry& c : form.controls) present.insert(c.name);
-    for (const ControlEntry& c : form.controls)
-      content[present.count(c.container) && c.container != c.name ? std::string_view(c.container)
-                                                                  : std::string_view()]
-          .push_back(&c);
-    auto writeList = [&](auto& self, std::string_view container, int level) -> void {
+    const ContentTree tree = contentTree(form.controls);
+    auto writeList = [&](auto& self, const std::vector<size_t>& list, std::string_view container,
+                         int level) -> void {
       // Each level of content nests one list and one entry deeper.
       if (kDeepestWritten + 2 * level > kMaxDepth)
         throw SaveError("controls in " + std::string(container) +
                         " nest deeper than a form file may hold");
       w.beginArray();
-      auto it = content.find(container);
-      if (it != content.end())
-        for (const ControlEntry* entry : it->second) {
-          const ControlEntry& c = *entry;
+      for (size_t index : list) {
+        const ControlEntry& c = form.controls[index];
+        w.beginObject();
+        w.key("class");
+        w.text(c.cls.info->progId);
+        w.key("name");
+        w.text(c.name);
+        twips("left", c.left);
+        twips("top", c.top);
+        twips("width", c.width);
+        twips("height", c.height);
+        if (c.properties) {
+          w.key("properties");
           w.beginObject();
-          w.key("class");
-          w.text(c.cls.info->progId);
-          w.key("name");
-          w.text(c.name);
-          twips("left", c.left);
-          twips("top", c.top);
-          twips("width", c.width);
-          twips("height", c.height);
-          if (c.properties) {
-            w.key("properties");
-            w.beginObject();
-            for (size_t i = 0; i < c.properties->entries.size(); ++i) {
-              const auto& e = c.properties->entries[i];
-              if (e.value.unusable && !e.value.kept)
-                throw SaveError(c.name + "." + e.name +
-                                " holds no usable value: " + e.value.unusable->description());
-              // A name written twice keeps its first place and its last value, as in a JSON
-              // object filled by key.
-              if (writtenBefore(*c.properties, i)) continue;
-              const auto& last = lastOfName(*c.properties, i);
-              if (!last.value.kept && isPlain(last.value.value)) {
-                try {
-                  w.key(e.name);
-                  writePlain(w, last.value.value);
-                } catch (const Json::exception& x) {
-                  throw SaveError(c.name + "." + e.name + " cannot be saved: " + notUtf8(x));
-                }
-                continue;
-              }
-              Json v;
-              try {
-                v = last.value.kept ? *last.value.kept : encodeValue(last.value.value);
-              } catch (const UnsavableValue& u) {
-                throw SaveError(c.name + "." + e.name + " cannot be saved: " + u.what());
-              }
+          for (size_t i = 0; i < c.properties->entries.size(); ++i) {
+            const auto& e = c.properties->entries[i];
+            if (e.value.unusable && !e.value.kept)
+              throw SaveError(c.name + "." + e.name +
+                              " holds no usable value: " + e.value.unusable->description());
+            // A name written twice keeps its first place and its last value, as in a JSON
+            // object filled by key.
+            if (writtenBefore(*c.properties, i)) continue;
+            const auto& last = lastOfName(*c.properties, i);
+            if (!last.value.kept && isPlain(last.value.value)) {
               try {
                 w.key(e.name);
-                w.value(v);
+                writePlain(w, last.value.value);
               } catch (const Json::exception& x) {
                 throw SaveError(c.name + "." + e.name + " cannot be saved: " + notUtf8(x));
               }
+              continue;
             }
-            w.endObject();
-          }
-          if (auto kids = content.find(c.name); kids != content.end() && !c.name.empty()) {
-            w.key("controls");
-            self(self, c.name, level + 1);
+            Json v;
+            try {
+              v = last.value.kept ? *last.value.kept : encodeValue(last.value.value);
+            } catch (const UnsavableValue& u) {
+              throw SaveError(c.name + "." + e.name + " cannot be saved: " + u.what());
+            }
+            try {
+              w.key(e.name);
+              w.value(v);
+            } catch (const Json::exception& x) {
+              throw SaveError(c.name + "." + e.name + " cannot be saved: " + notUtf8(x));
+            }
           }
           w.endObject();
-          checkSize(text);
         }
+        if (const auto& kids = tree.content[index]; !kids.empty()) {
+          w.key("controls");
+          self(self, kids, c.name, level + 1);
+        }
+        w.endObject();
+        checkSize(text);
+      }
       w.endArray();
     };
     w.key("controls");
-    writeList(writeList, std::string_view(), 0);
+    writeList(writeList, tree.onForm, std::string_view(), 0);
     w.endObject();
   } catch (const Json::exception& e) {
     // Text that is not UTF-8 has no JSON form.
