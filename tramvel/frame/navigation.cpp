@@ -132,6 +132,7 @@ void WizardControl::SetCurrentPaneIndex(int32_t newPane) {
     // The pane's style is stored without moving Label1: the client area keeps its place.
     g.step([&] { m_Style = pane->Style(); });
     g.step([&] { Image1_->SetVisible(host::toBool16(m_Style == 0)); });
+    // The test can fail only once the picture is read: a passed test always has one.
     std::shared_ptr<host::Picture> image;
     bool hasImage = g.passes([&] {
       image = pane->Image();
@@ -139,7 +140,7 @@ void WizardControl::SetCurrentPaneIndex(int32_t newPane) {
     });
     if (hasImage) {
       m_ApplyingPaneImage = host::True;
-      g.step([&] { Image1_->SetPicture(image ? image : pane->Image()); });
+      g.step([&] { Image1_->SetPicture(image); });
       g.step([&] { SetStretch(pane->Stretch()); });
       m_ApplyingPaneImage = host::False;
     }

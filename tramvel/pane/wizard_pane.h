@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,8 @@ class WizardPane final : public host::UserControl {
   void InitProperties() override;
   void ReadProperties(host::PropertyBag& bag) override;
   void WriteProperties(host::PropertyBag& bag) override;
+  /// The keys WriteProperties writes, in its order.
+  static std::span<const std::string_view> savedKeys();
   /// The resize procedure: self-hiding at run time, the style's size, the label's place.
   void Resize() override;
 

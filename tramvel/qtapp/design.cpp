@@ -49,9 +49,9 @@ PropertiesDialog::PropertiesDialog(std::shared_ptr<host::UserControl> control,
   tabs_ = new QTabWidget(this);
   // The class's own page first, then the host's standard pages.
   if (general)
-    if (PropertyPage* p = general(control_)) pages_.push_back(p);
-  for (PropertyPage* p : standardPages(control_)) pages_.push_back(p);
-  for (PropertyPage* p : pages_) {
+    if (DialogPage* p = general(control_)) pages_.push_back(p);
+  for (DialogPage* p : standardPages(control_)) pages_.push_back(p);
+  for (DialogPage* p : pages_) {
     tabs_->addTab(p, p->title());
     p->onChanged = [this] { updateButtons(); };
   }
@@ -70,7 +70,7 @@ PropertiesDialog::PropertiesDialog(std::shared_ptr<host::UserControl> control,
 }
 
 bool PropertiesDialog::canApply() const {
-  for (PropertyPage* p : pages_)
+  for (DialogPage* p : pages_)
     if (p->isDirty()) return true;
   return false;
 }
@@ -88,7 +88,7 @@ bool PropertiesDialog::applyChanges() {
     else
       QMessageBox::warning(this, windowTitle(), QString::fromStdString(message));
   };
-  for (PropertyPage* p : pages_) {
+  for (DialogPage* p : pages_) {
     if (!p->isDirty()) continue;
     // A page's apply skips each step that fails and says nothing (the pages show no messages);
     // as their host, the dialog tells the developer which values were not taken.

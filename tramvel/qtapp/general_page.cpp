@@ -92,11 +92,11 @@ class AccessKeys final : public QObject {
   const TabSite& site_;
 };
 
-class GeneralPage final : public PropertyPage {
+class GeneralPage final : public DialogPage {
  public:
   GeneralPage(const host::PageClass& cls, std::shared_ptr<host::UserControl> control,
               std::shared_ptr<Host> host)
-      : PropertyPage("General") {
+      : DialogPage("General") {
     setObjectName(QString::fromStdString(std::string(cls.info->name)));
     // The page was drawn for the host's dialog font.
     if (host->ambientFont) setFont(toQFont(*host->ambientFont));
@@ -164,7 +164,7 @@ void TabSite::SetChanged(host::Boolean v) {
 }  // namespace
 
 GeneralPageFactory defaultGeneralPages() {
-  return [](std::shared_ptr<host::UserControl> control) -> PropertyPage* {
+  return [](std::shared_ptr<host::UserControl> control) -> DialogPage* {
     const host::PageClass* cls = generalPageOf(control->Class().name);
     auto* site = dynamic_cast<Site*>(&control->site());
     auto host = site ? site->host() : nullptr;

@@ -45,10 +45,10 @@ std::optional<uint32_t> parseColour(const QString& t) {
   return model::parseColour(t.toStdString());
 }
 
-class ColorPage final : public PropertyPage {
+class ColorPage final : public DialogPage {
  public:
   ColorPage(std::shared_ptr<host::UserControl> c, std::vector<std::string> names)
-      : PropertyPage("Color"), control_(std::move(c)), names_(std::move(names)) {
+      : DialogPage("Color"), control_(std::move(c)), names_(std::move(names)) {
     setObjectName("StandardColor");
     auto* form = new QFormLayout(this);
     property_ = new QComboBox;
@@ -105,10 +105,10 @@ class ColorPage final : public PropertyPage {
   QLineEdit* value_;
 };
 
-class FontPage final : public PropertyPage {
+class FontPage final : public DialogPage {
  public:
   FontPage(std::shared_ptr<host::UserControl> c, std::string name)
-      : PropertyPage("Font"), control_(std::move(c)), name_(std::move(name)) {
+      : DialogPage("Font"), control_(std::move(c)), name_(std::move(name)) {
     setObjectName("StandardFont");
     auto current = host::getProperty(*control_, name_).toFont();
     font_ = current ? *current : host::Font{};
@@ -163,10 +163,10 @@ class FontPage final : public PropertyPage {
   QCheckBox *bold_, *italic_, *underline_, *strike_;
 };
 
-class PicturePage final : public PropertyPage {
+class PicturePage final : public DialogPage {
  public:
   PicturePage(std::shared_ptr<host::UserControl> c, std::vector<std::string> names)
-      : PropertyPage("Picture"), control_(std::move(c)), names_(std::move(names)) {
+      : DialogPage("Picture"), control_(std::move(c)), names_(std::move(names)) {
     setObjectName("StandardPicture");
     auto* layout = new QVBoxLayout(this);
     property_ = new QComboBox;
@@ -232,8 +232,8 @@ class PicturePage final : public PropertyPage {
 
 }  // namespace
 
-std::vector<PropertyPage*> standardPages(std::shared_ptr<host::UserControl> control) {
-  std::vector<PropertyPage*> pages;
+std::vector<DialogPage*> standardPages(std::shared_ptr<host::UserControl> control) {
+  std::vector<DialogPage*> pages;
   if (auto colours = propertiesOf(*control, host::TypeId::Colour); !colours.empty())
     pages.push_back(new ColorPage(control, colours));
   if (auto fonts = propertiesOf(*control, host::TypeId::Font); !fonts.empty())
