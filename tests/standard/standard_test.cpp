@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ const PropertyCase kProperties[] = {
     {"Frame", "ForeColor", Variant::ofColour(0xFF), Variant::ofString("red"), 13, false},
     {"Image", "Stretch", Variant::ofBoolean(host::True), Variant::ofString("maybe"), 13, false},
 };
+
+void PrintTo(const PropertyCase& c, std::ostream* os) { *os << c.cls << "." << c.property; }
 
 class StandardProperty : public Standard, public ::testing::WithParamInterface<PropertyCase> {};
 
