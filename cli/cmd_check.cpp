@@ -7,9 +7,9 @@
 #include <tuple>
 
 #include "cli/command.h"
-#include "cli/flow.h"
-#include "cli/play_format.h"
-#include "cli/play_headless.h"
+#include "play/flow.h"
+#include "play/format.h"
+#include "play/headless_form.h"
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/formfile/form_file.h"
 

@@ -9,10 +9,10 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include "cli/play_format.h"
+#include "play/format.h"
+#include "tramvel/designer/design.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qtapp/app.h"
-#include "tramvel/qtapp/design.h"
 #include "tramvel/qtapp/load.h"
 #endif
 

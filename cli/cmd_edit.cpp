@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/play_actions.h"
-#include "cli/play_format.h"
-#include "cli/play_headless.h"
+#include "play/actions.h"
+#include "play/format.h"
+#include "play/headless_form.h"
+#include "play/headless_stage.h"
 #include "tramvel/edit/form_editor.h"
-#include "tramvel/headless/play_stage.h"
 #include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel::cli {

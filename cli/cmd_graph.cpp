@@ -5,16 +5,16 @@
 #include <string>
 
 #include "cli/command.h"
-#include "cli/flow.h"
-#include "cli/play_format.h"
-#include "cli/play_headless.h"
+#include "play/flow.h"
+#include "play/format.h"
+#include "play/headless_form.h"
 #include "tramvel/formfile/file_layer.h"
 
 #ifdef TRAMVEL_HAVE_GRAPHVIZ
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
-#include "tramvel/host/shared_library.h"
+#include "tramvel/base/shared_library.h"
 #endif
 
 namespace tramvel::cli {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/command.h"
-#include "cli/play_headless.h"
+#include "play/headless_form.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/headless/headless.h"

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/play_actions.h"
-#include "cli/play_format.h"
-#include "cli/play_headless.h"
-#include "cli/play_pages.h"
-#include "cli/play_script.h"
+#include "play/actions.h"
+#include "play/format.h"
+#include "play/headless_form.h"
+#include "play/headless_stage.h"
+#include "play/pages.h"
+#include "play/script.h"
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/formfile/form_file.h"
-#include "tramvel/headless/play_stage.h"
 
 namespace tramvel::cli {
 

@@ -6,20 +6,20 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "tramvel/host/escape.h"
+#include "tramvel/base/escape.h"
 
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
 #include <QWidget>
 
-#include "cli/play_actions.h"
-#include "cli/play_format.h"
-#include "cli/play_pages.h"
-#include "tramvel/headless/page.h"
+#include "play/actions.h"
+#include "play/format.h"
+#include "play/headless_stage.h"
+#include "play/pages.h"
+#include "play/qt/qt_stage.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qtapp/app.h"
 #include "tramvel/qtapp/load.h"
-#include "tramvel/qtapp/play_stage.h"
 #include "tramvel/qtapp/render.h"
 #include "tramvel/qtapp/window.h"
 #endif
@@ -106,8 +106,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
               // The page of a page: action runs on the headless page framework: it edits
               // the Qt form's controls through their properties by name, as the designer's
               // page does, and draws nothing.
-              return std::make_unique<headless::PageSession>(headless::Host::create(), cls,
-                                                             std::move(selection));
+              return headless::playedPage(std::make_unique<headless::PageSession>(
+                  headless::Host::create(), cls, std::move(selection)));
             };
             runner = std::make_unique<play::Runner>(*stage, out, false);
           });

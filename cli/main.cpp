@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "tramvel/host/escape.h"
+#include "tramvel/base/escape.h"
 
 int main(int argc, char** argv) {
   using namespace tramvel::cli;

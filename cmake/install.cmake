@@ -5,15 +5,19 @@ include(CMakePackageConfigHelpers)
 
 # The libraries a consumer links, each before what it uses; those that this build has are
 # installed, exported as tramvel::<name> and listed in the pkg-config files below.
-set(TRAMVEL_PACKAGE_LIBRARIES qtapp qt component formfile controls edit headless model host)
+set(TRAMVEL_PACKAGE_LIBRARIES designer qtapp qt component formfile controls edit headless model host
+    base)
 # The pkg-config files: the libraries of each (in the order above) and the packages it needs.
-set(TRAMVEL_PC_FILES tramvel tramvel-qt)
-set(TRAMVEL_PC_tramvel_LIBRARIES formfile controls headless model host)
+set(TRAMVEL_PC_FILES tramvel tramvel-qt tramvel-designer)
+set(TRAMVEL_PC_tramvel_LIBRARIES formfile controls headless model host base)
 set(TRAMVEL_PC_tramvel_REQUIRES nlohmann_json zlib)
 set(TRAMVEL_PC_tramvel_DESCRIPTION "Tramvel wizard controls on the headless host, with form files")
-set(TRAMVEL_PC_tramvel-qt_LIBRARIES qtapp qt component edit)
+set(TRAMVEL_PC_tramvel-qt_LIBRARIES qtapp qt)
 set(TRAMVEL_PC_tramvel-qt_REQUIRES tramvel Qt6Widgets)
 set(TRAMVEL_PC_tramvel-qt_DESCRIPTION "Tramvel wizard controls on the Qt 6 Widgets host")
+set(TRAMVEL_PC_tramvel-designer_LIBRARIES designer component edit)
+set(TRAMVEL_PC_tramvel-designer_REQUIRES tramvel-qt)
+set(TRAMVEL_PC_tramvel-designer_DESCRIPTION "The Tramvel form designer in Qt 6 Widgets")
 
 set(tramvel_installed "")
 foreach(name ${TRAMVEL_PACKAGE_LIBRARIES})
@@ -28,11 +32,12 @@ install(TARGETS ${tramvel_installed} EXPORT TramvelTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # Consumers spell an include as #include <tramvel/frame/wizard_control.h>. The headers of the
-# libraries that are installed go; the Qt host's internal views stay behind.
-foreach(dir host model edit headless frame pane pages about standard formfile component qt qtapp)
+# libraries that are installed go; a layer's private headers (*_p.h, detail/) stay behind.
+foreach(dir base host model edit headless frame pane pages about standard formfile component qt
+            qtapp designer)
   if(TARGET tramvel_${dir} OR dir MATCHES "^(frame|pane|pages|about|standard)$")
     install(DIRECTORY tramvel/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/${dir}
-            FILES_MATCHING PATTERN "*.h" PATTERN "views.h" EXCLUDE)
+            FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE PATTERN "detail" EXCLUDE)
   endif()
 endforeach()
 # The component library file's four entry points.

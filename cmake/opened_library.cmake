@@ -1,5 +1,5 @@
 # tramvel_opened_library(<prefix> <library file> <source>): for a system library that <source>
-# opens at run time (host/shared_library.h) instead of linking, defines <prefix>_LIBRARY there,
+# opens at run time (tramvel/base/shared_library.h) instead of linking, defines <prefix>_LIBRARY there,
 # the versioned name to open (libjpeg.so.62 for .../libjpeg.so), and <prefix>_LINK_LIBRARY, the
 # development name to fall back on; and, where dpkg knows the file, adds the Debian package
 # that holds it to the package's dependencies, which dpkg-shlibdeps no longer finds.

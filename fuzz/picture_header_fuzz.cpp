@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "tramvel/host/picture_header.h"
+#include "tramvel/base/picture_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A copy of exactly size bytes, so that the address sanitizer sees any read past the end.

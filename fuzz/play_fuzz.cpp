@@ -25,13 +25,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/play_actions.h"
-#include "cli/play_headless.h"
-#include "cli/play_pages.h"
+#include "play/actions.h"
+#include "play/headless_form.h"
+#include "play/headless_stage.h"
+#include "play/pages.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/frame/wizard_control.h"
-#include "tramvel/headless/play_stage.h"
 #include "tramvel/pane/wizard_pane.h"
 
 namespace {

@@ -2,8 +2,8 @@ if(TARGET tramvel::formfile)
   tramvel_fuzz_target(formfile SOURCES formfile_fuzz.cpp
                       LIBS tramvel::formfile tramvel::controls tramvel::headless)
 endif()
-tramvel_fuzz_target(picture_header SOURCES picture_header_fuzz.cpp LIBS tramvel::host)
-if(TARGET tramvel_play)
-  tramvel_fuzz_target(play SOURCES play_fuzz.cpp LIBS tramvel_play
+tramvel_fuzz_target(picture_header SOURCES picture_header_fuzz.cpp LIBS tramvel::base)
+if(TARGET tramvel::play)
+  tramvel_fuzz_target(play SOURCES play_fuzz.cpp LIBS tramvel::play
                       DEFINES TRAMVEL_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 endif()

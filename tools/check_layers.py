@@ -36,6 +36,8 @@ def what(include):
         return "version"
     if include.startswith("tramvel/"):
         return include.split("/")[1]
+    if include.startswith(("play/", "cli/")):
+        return include.split("/")[0]
     if re.match(r"Q[A-Za-z]+(/|$)", include):
         return "qt-lib"
     if include.startswith("nlohmann/"):

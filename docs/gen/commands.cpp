@@ -2,6 +2,7 @@
 // help each prints for --help: the text a user reads in the terminal is the text documented.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
 #include <set>
@@ -92,14 +93,26 @@ std::string upper(std::string s) {
 }
 
 // The help text after its usage lines, as man page sections: paragraphs, term lists
-// (.TP), examples kept as they are (.nf), headings ("actions:") as subsections, and the
-// paragraph that starts "Exit status" as its own section.
+// (.TP), examples kept as they are (.nf), headings as subsections, and the paragraph that
+// starts "Exit status" as its own section. A heading is a paragraph's first line that is a
+// lower-case label ending in ":" ("actions:"), not a sentence; only a heading's lines are a term
+// list; an indented line inside a paragraph ("skipped and why:" then "  CTL.ENTRY: ...") is a line
+// format, shown as it stands.
 std::string manBody(const std::vector<std::string>& ls, size_t from, std::string& exitStatus) {
   std::ostringstream o;
+  // Indented lines from ls[i] on, as a literal block two spaces in.
+  auto format = [&](size_t& i) {
+    o << ".RS 2\n.nf\n";
+    for (; i < ls.size() && !ls[i].empty() && indentOf(ls[i]) > 0; ++i)
+      o << roff(ls[i].substr(std::min<size_t>(2, indentOf(ls[i])))) << '\n';
+    o << ".fi\n.RE\n";
+  };
+  bool list = false;
   size_t i = from;
   while (i < ls.size()) {
     const std::string& l = ls[i];
     if (l.empty()) {
+      list = false;
       ++i;
       continue;
     }
@@ -109,13 +122,25 @@ std::string manBody(const std::vector<std::string>& ls, size_t from, std::string
       exitStatus = para;
       continue;
     }
-    if (indentOf(l) == 0 && l.back() == ':') {
+    bool startsParagraph = i == from || ls[i - 1].empty();
+    if (startsParagraph && std::islower(static_cast<unsigned char>(l[0])) && l.back() == ':') {
       o << ".SS " << roffArg(l.substr(0, l.size() - 1)) << '\n';
+      list = true;
       ++i;
       continue;
     }
-    if (size_t col = itemColumn(l)) {
-      o << ".TP\n.B " << roffArg(l.substr(2, l.find("  ", 2) - 2)) << '\n' << roff(l.substr(col));
+    size_t col = list ? itemColumn(l) : 0;
+    // A term too long for its column: its description starts on the next line.
+    bool termAlone = list && !col && indentOf(l) == 2 && i + 1 < ls.size() && !ls[i + 1].empty() &&
+                     indentOf(ls[i + 1]) > 2;
+    if (col || termAlone) {
+      if (termAlone) {
+        col = indentOf(ls[i + 1]);
+        o << ".TP\n.B " << roffArg(l.substr(2)) << '\n' << roff(ls[i + 1].substr(col));
+        ++i;
+      } else {
+        o << ".TP\n.B " << roffArg(l.substr(2, l.find("  ", 2) - 2)) << '\n' << roff(l.substr(col));
+      }
       ++i;
       bool example = false;
       for (; i < ls.size() && !ls[i].empty() && indentOf(ls[i]) > 2; ++i) {
@@ -142,12 +167,29 @@ std::string manBody(const std::vector<std::string>& ls, size_t from, std::string
       o << (example ? "\n.fi\n.RE\n" : "\n");
       continue;
     }
+    if (indentOf(l) > 0 && !list) {
+      if (itemColumn(l) && l[2] == '-') {
+        list = true;  // options under a sentence: terms
+      } else {
+        format(i);
+      }
+      continue;
+    }
+    // A paragraph; in a term list an indented line that is no item is a note of its own.
     o << ".PP\n";
-    for (; i < ls.size() && !ls[i].empty() && !itemColumn(ls[i]) &&
-           !(i > 0 && ls[i] != l && ls[i].starts_with("Exit status")) &&
-           !(indentOf(ls[i]) == 0 && ls[i].back() == ':' && ls[i] != l);
-         ++i)
+    const size_t first = i;
+    const bool note = indentOf(l) > 0;
+    while (i < ls.size() && !ls[i].empty() && (i == first || !ls[i].starts_with("Exit status"))) {
+      if (note && i != first && (indentOf(ls[i]) == 0 || itemColumn(ls[i]))) break;
+      if (!note && itemColumn(ls[i]) && ls[i][2] == '-') break;
+      if (!note && indentOf(ls[i]) > 0) {
+        format(i);
+        continue;
+      }
       o << roff(ls[i].substr(indentOf(ls[i]))) << '\n';
+      ++i;
+    }
+    if (!note) list = i < ls.size() && itemColumn(ls[i]) && ls[i][2] == '-';
   }
   return o.str();
 }

@@ -8,10 +8,11 @@
 #include <sstream>
 #include <vector>
 
-#include "cli/play_format.h"
-#include "cli/play_headless.h"
 #include "docgen.h"
+#include "play/format.h"
+#include "play/headless_form.h"
 #include "tramvel/component/library.h"
+#include "tramvel/edit/form_editor.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/headless/page.h"
 #include "tramvel/host/control.h"
@@ -158,10 +159,125 @@ std::shared_ptr<host::UserControl> drawn(headless::Form& form, const host::Contr
   return c;
 }
 
-void properties(std::ostream& o, const host::ClassInfo& info, host::UserControl& fresh,
+// The whole numbers a property takes, found by assigning them through the control's own
+// setter: the run of accepted values around its default (a search for each end), the
+// numbers near the default one by one (so that "0 or 2" is seen), and the error that
+// refuses a number past an end.
+struct Accepted {
+  int64_t lo, hi;               // the numbers of the property's type
+  int64_t first, last;          // the run taken
+  std::vector<int64_t> values;  // the numbers taken, when they have a gap near the default
+  int32_t refusal = 0;
+  std::string readBack;  // "N reads back as M", for the first that does
+};
+
+std::optional<Accepted> acceptedRange(const host::Member& m, host::UserControl& control) {
+  if (!m.get || !m.put || !m.params.empty() || !(m.access & host::kLet)) return std::nullopt;
+  Variant def;
+  try {
+    def = m.get(control);
+  } catch (const host::Error&) {
+    return std::nullopt;
+  }
+  const bool small = def.kind() == host::VariantKind::Integer;
+  if (!small && def.kind() != host::VariantKind::Long) return std::nullopt;
+  Accepted r;
+  r.lo = small ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
+  r.hi = small ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int32_t>::max();
+  auto accepted = [&](int64_t v) {
+    try {
+      m.put(control, small ? Variant::ofInteger(static_cast<int16_t>(v))
+                           : Variant::ofLong(static_cast<int32_t>(v)));
+    } catch (const host::Error& e) {
+      if (!r.refusal) r.refusal = e.number();
+      return false;
+    }
+    int64_t back = m.get(control).toLong();
+    if (back != v && r.readBack.empty())
+      r.readBack = std::to_string(v) + " reads back as " + std::to_string(back);
+    m.put(control, def);
+    return true;
+  };
+  const int64_t start = def.toLong();
+  if (!accepted(start)) return std::nullopt;
+  r.first = r.lo;
+  r.last = r.hi;
+  if (!accepted(r.lo)) {
+    int64_t a = r.lo, b = start;  // accepted(b), not accepted(a)
+    while (b - a > 1) {
+      int64_t mid = a + (b - a) / 2;
+      (accepted(mid) ? b : a) = mid;
+    }
+    r.first = b;
+  }
+  if (!accepted(r.hi)) {
+    int64_t a = start, b = r.hi;  // accepted(a), not accepted(b)
+    while (b - a > 1) {
+      int64_t mid = a + (b - a) / 2;
+      (accepted(mid) ? a : b) = mid;
+    }
+    r.last = a;
+  }
+  // The numbers near the default one by one: a run with a gap (0 or 2) is listed.
+  std::vector<int64_t> near;
+  for (int64_t v = std::max(r.lo, start - 64); v <= std::min(r.hi, start + 64); ++v)
+    if ((v >= r.first && v <= r.last) || accepted(v)) near.push_back(v);
+  bool gap = false;
+  for (int64_t v : near) gap = gap || v < r.first || v > r.last;
+  if (gap) r.values = near;
+  // The error that refuses the number past an end.
+  r.refusal = 0;
+  if (r.values.empty() && r.last < r.hi) accepted(r.last + 1);
+  if (r.values.empty() && !r.refusal && r.first > r.lo) accepted(r.first - 1);
+  if (!r.values.empty()) accepted(r.values.back() + 1);
+  return r;
+}
+
+std::string numbers(const Accepted& r) {
+  if (!r.values.empty()) {
+    std::string out;
+    for (size_t i = 0; i < r.values.size(); ++i)
+      out += (i == 0 ? "" : i + 1 == r.values.size() ? " or " : ", ") + std::to_string(r.values[i]);
+    return out;
+  }
+  if (r.first == r.last) return std::to_string(r.first);
+  return std::to_string(r.first) + " to " + std::to_string(r.last);
+}
+
+// The Range column: the type's values, narrowed to what the setter of a control just drawn
+// takes.
+std::string rangeOf(const host::Member& m, host::UserControl& control) {
+  std::optional<Accepted> r = acceptedRange(m, control);
+  if (!r) return range(m.type);
+  const bool all = r->first == r->lo && r->last == r->hi && r->values.empty();
+  std::string out;
+  if (const host::EnumInfo* e = enumOf(m.type)) {
+    out = range(m.type);
+    int64_t lo = std::numeric_limits<int64_t>::max(), hi = std::numeric_limits<int64_t>::min();
+    for (const host::EnumMember& member : e->members) {
+      lo = std::min<int64_t>(lo, member.value);
+      hi = std::max<int64_t>(hi, member.value);
+    }
+    if (all) {
+      out += "; any other number is stored and read back as given";
+    } else if (r->first != lo || r->last != hi || !r->values.empty()) {
+      out += "; any other number from " + numbers(*r) + " is stored and read back as given";
+    }
+  } else {
+    out = all ? range(m.type) : numbers(*r);
+  }
+  if (!all) out += "; others refused with error " + std::to_string(r->refusal);
+  if (!r->readBack.empty()) out += " (" + r->readBack + ")";
+  return out;
+}
+
+void properties(std::ostream& o, const host::ControlClass& cls, host::UserControl& fresh,
                 const std::shared_ptr<host::Font>& ambient) {
+  const host::ClassInfo& info = *cls.info;
   o << "## Properties\n\n"
-       "Default: the value of a control just drawn in the designer (after `InitProperties`).\n\n"
+       "Default: the value of a control just drawn in the designer (after `InitProperties`). "
+       "Range: what the property's setter takes on such a control (a list's `ListIndex` also "
+       "takes its items' indexes once it has items).\n\n"
        "| Property | Type | Default | Range | Access | DISPID | Description |\n"
        "|---|---|---|---|---|---|---|\n";
   for (const host::Member& m : info.dispatch->members) {
@@ -178,8 +294,12 @@ void properties(std::ostream& o, const host::ClassInfo& info, host::UserControl&
       } catch (const host::Error& e) {
         def = "fails: error " + std::to_string(e.number());
       }
+    // Each property tried on a control of its own: a setter may move others (Min, Value).
+    auto probeHost = headless::Host::create();
+    auto probeForm = probeHost->createForm("frmDefaults", false);
+    auto probe = drawn(*probeForm, cls);
     o << "| " << code(m.name) << (m.hidden ? " (hidden)" : "") << " | "
-      << host::listingTypeName(m.type) << " | " << def << " | " << cell(range(m.type)) << " | "
+      << host::listingTypeName(m.type) << " | " << def << " | " << cell(rangeOf(m, *probe)) << " | "
       << access(m) << " | " << code(host::dispidText(m.dispid)) << " | "
       << cell(trimmed(m.description)) << " |\n";
   }
@@ -309,6 +429,17 @@ void pages(std::ostream& o, const host::ControlClass& cls) {
   }
 }
 
+// The size a control has once the designer has drawn it with a click: placed at its class's
+// design size, then laid out as it lays itself out (a frame or pane sized by its style).
+std::pair<float, float> drawnSize(const host::ControlClass& cls) {
+  auto host = headless::Host::create();
+  auto form = host->createForm("Form1", /*userMode=*/false);
+  form->Open();
+  edit::FormEditor editor(*form, {edit::DesignClass{cls}});
+  auto extender = form->find(editor.add(cls.info->progId, "", 120, 120));
+  return {extender->Width(), extender->Height()};
+}
+
 std::string classPage(const host::ControlClass& cls) {
   const host::ClassInfo& info = *cls.info;
   auto host = headless::Host::create();
@@ -322,10 +453,15 @@ std::string classPage(const host::ControlClass& cls) {
     << "- Class in form files: " << code(info.progId) << "\n"
     << "- Dispatch interface: " << code(info.dispatch->name);
   if (info.events) o << "; events: " << code(info.events->name);
-  o << "\n- Size when drawn: " << info.designWidth << " x " << info.designHeight << " twips\n";
+  auto [width, height] = drawnSize(cls);
+  o << "\n- Size when drawn: " << width << " x " << height << " twips";
+  if (width != info.designWidth || height != info.designHeight)
+    o << " (placed at " << info.designWidth << " x " << info.designHeight
+      << ", then sized by its own layout)";
+  o << "\n";
   if (info.helpContext) o << "- Help context: " << info.helpContext << "\n";
   o << '\n';
-  properties(o, info, *fresh, form->host().ambientFont);
+  properties(o, cls, *fresh, form->host().ambientFont);
   methods(o, info);
   events(o, info);
   savedEntries(o, cls);

@@ -8,14 +8,14 @@
 #include <sstream>
 #include <string>
 
-#include "cli/play_format.h"
-#include "cli/play_headless.h"
 #include "docgen.h"
+#include "play/format.h"
+#include "play/headless_form.h"
+#include "tramvel/base/picture_header.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/formfile/values.h"
 #include "tramvel/headless/headless.h"
-#include "tramvel/host/picture_header.h"
 
 namespace tramvel::docgen {
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tramvel/base/picture_header.h"
 #include "tramvel/formfile/picture_decode.h"
-#include "tramvel/host/picture_header.h"
 
 namespace tramvel::formfile {
 namespace {

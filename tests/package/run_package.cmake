@@ -34,7 +34,7 @@ endforeach()
 
 set(root ${SCRATCH}/root)
 run("dpkg -x" dpkg-deb -x ${debs} ${root})
-foreach(f bin/tramvel share/man/man1/tramvel.1 share/man/man1/tramvel-play.1
+foreach(f bin/tramvel share/man/man1/tramvel.1.gz share/man/man1/tramvel-play.1.gz
           include/tramvel/frame/wizard_control.h include/tramvel/version.h
           lib/cmake/Tramvel/TramvelConfig.cmake lib/pkgconfig/tramvel.pc
           share/doc/tramvel/README.md share/doc/tramvel/docs/guide.md
@@ -49,7 +49,7 @@ if(NOT output MATCHES "play")
 endif()
 find_program(MAN man)
 if(MAN)
-  file(GLOB pages ${root}/usr/share/man/man1/*.1)
+  file(GLOB pages ${root}/usr/share/man/man1/*.1.gz)
   foreach(page ${pages})
     execute_process(COMMAND ${MAN} --warnings -l ${page} RESULT_VARIABLE rc
                     OUTPUT_QUIET ERROR_VARIABLE warnings)

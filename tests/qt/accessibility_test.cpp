@@ -13,10 +13,10 @@
 #include <QTest>
 
 #include "qt_fixture.h"
+#include "tramvel/designer/design.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/qt_host.h"
-#include "tramvel/qtapp/design.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {

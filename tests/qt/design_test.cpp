@@ -13,10 +13,10 @@
 #include <QTest>
 
 #include "tests/support/host_error.h"
+#include "tramvel/designer/design.h"
+#include "tramvel/designer/property_browser.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/host/error.h"
-#include "tramvel/qtapp/design.h"
-#include "tramvel/qtapp/property_browser.h"
 #include "wizard_fixture.h"
 
 namespace tramvel {

@@ -11,14 +11,14 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "cli/play_actions.h"
+#include "play/actions.h"
+#include "play/qt/qt_stage.h"
+#include "tramvel/designer/design.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
 #include "tramvel/pane/wizard_pane.h"
-#include "tramvel/qtapp/design.h"
 #include "tramvel/qtapp/load.h"
-#include "tramvel/qtapp/play_stage.h"
 
 namespace tramvel {
 namespace {

@@ -14,8 +14,8 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
-#include "tramvel/host/picture_header.h"
-#include "tramvel/host/shared_library.h"
+#include "tramvel/base/picture_header.h"
+#include "tramvel/base/shared_library.h"
 
 namespace tramvel::formfile {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "tramvel/base/picture_header.h"
 #include "tramvel/formfile/picture_decode.h"
 #include "tramvel/host/error.h"
-#include "tramvel/host/picture_header.h"
 
 namespace tramvel::formfile {
 

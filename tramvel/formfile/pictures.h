@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tramvel/base/picture_header.h"
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/host/objects.h"
-#include "tramvel/host/picture_header.h"
 
 namespace tramvel::formfile {
 

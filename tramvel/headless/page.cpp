@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "tramvel/base/escape.h"
 #include "tramvel/host/error.h"
-#include "tramvel/host/escape.h"
 #include "tramvel/model/access_keys.h"
 
 namespace tramvel::headless {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "tramvel/headless/headless.h"
-#include "tramvel/host/play_stage.h"
 #include "tramvel/host/property_page.h"
 #include "tramvel/host/widget_forwarding.h"
 
@@ -78,7 +77,7 @@ struct FieldValue {
 /// A property page opened by the designer for a selection. Notifications that fail are the
 /// failure of their event: the session keeps and returns it and goes on, as a designer does.
 /// Host actions (setField, tab, accessKey) and opening the page throw host::Error.
-class PageSession final : public play::Page {
+class PageSession final {
  public:
   /// Creates the page of that class for the selection (first selected first), then fills it
   /// (SelectionChanged); a failure of the fill is kept in fillFailure().
@@ -96,20 +95,20 @@ class PageSession final : public play::Page {
   /// A new selection: SelectionChanged again. Returns the fill's failure, if any.
   std::optional<host::Error> select(std::vector<std::shared_ptr<host::UserControl>> selection);
   /// What the last fill returned to the framework; empty when it ran through.
-  std::optional<host::Error> fillFailure() const override { return fillFailure_; }
+  std::optional<host::Error> fillFailure() const { return fillFailure_; }
 
   /// An edit as the developer makes it, raising the field's Change or Click: a text box takes
   /// the text as it stands; a check box "0" or "1"; an option button "True" (selecting it
   /// deselects the rest of its group). The focus does not move. Error 438 for a name that is no
   /// field of the page (labels and lines are none), 380 for a value the field cannot take;
   /// source "headless"; a refused value leaves the field as it was.
-  void setField(std::string_view field, std::string_view value) override;
+  void setField(std::string_view field, std::string_view value);
   /// ApplyChanges. Returns its failure, if any.
-  std::optional<host::Error> apply() override;
+  std::optional<host::Error> apply();
   /// The page gets the focus (GotFocus), after the focus had left its widgets.
-  std::optional<host::Error> focus() override;
+  std::optional<host::Error> focus();
   /// The Tab key; the access key with Alt (false when no widget has it).
-  void tab() override { site_->tab(); }
+  void tab() { site_->tab(); }
   bool accessKey(char key) { return site_->pressAccessKey(key); }
   /// The name of the focused field; empty when none has the focus.
   std::string focusedField() const;
@@ -121,7 +120,7 @@ class PageSession final : public play::Page {
   bool changed() const { return host::isTrue(site_->Changed()); }
   /// The lines `tramvel play` prints for the page: `<page>.<field> = <value>` for each field of
   /// fields(), then `<page>.Changed = True` or `= False`.
-  std::vector<std::string> lines() const override;
+  std::vector<std::string> lines() const;
 
   /// Text quoted as fields() prints it.
   static std::string quote(std::string_view text);

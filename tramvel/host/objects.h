@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tramvel/base/picture_header.h"
+
 namespace tramvel::host {
 
 /// Base of every object a Variant can hold. Objects are shared, never copied.
@@ -16,9 +18,6 @@ class Object {
   /// The host's class name of the object ("Picture", "Font", "WizardPane", ...).
   virtual std::string_view TypeName() const = 0;
 };
-
-/// Image formats a picture may hold.
-enum class PictureFormat : uint8_t { None, Png, Bmp, Gif, Jpeg, Ico };
 
 std::string_view formatName(PictureFormat f) noexcept;
 

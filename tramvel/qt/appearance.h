@@ -10,8 +10,8 @@
 #include <QImage>
 #include <QPalette>
 
+#include "tramvel/base/picture_header.h"
 #include "tramvel/host/objects.h"
-#include "tramvel/host/picture_header.h"
 
 namespace tramvel::qt {
 

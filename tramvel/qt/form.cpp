@@ -16,7 +16,7 @@
 #include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/qt_host.h"
-#include "tramvel/qt/views.h"
+#include "tramvel/qt/views_p.h"
 
 namespace tramvel::qt {
 

@@ -1,0 +1,260 @@
+// The wizard's flow, read from a loaded form through the controls' properties by name.
+
+#include "play/flow.h"
+
+#include <deque>
+#include <set>
+
+#include "tramvel/base/escape.h"
+#include "tramvel/host/error.h"
+
+namespace tramvel::flow {
+
+namespace {
+
+constexpr std::string_view kPane = "WizardPane", kFrame = "WizardControl";
+
+template <class T, class Get>
+T read(host::Extender& e, std::string_view property, T fallback, Get get) {
+  try {
+    return get(e.GetProperty(property));
+  } catch (const host::Error&) {
+    return fallback;
+  }
+}
+
+int32_t readLong(host::Extender& e, std::string_view p, int32_t fallback) {
+  return read(e, p, fallback, [](const host::Variant& v) { return v.toLong(); });
+}
+bool readBool(host::Extender& e, std::string_view p, bool fallback) {
+  return read(e, p, fallback, [](const host::Variant& v) { return host::isTrue(v.toBoolean()); });
+}
+
+std::string paneName(const Flow& f, size_t i) { return f.panes[i].name; }
+
+}  // namespace
+
+std::optional<size_t> Flow::find(int32_t index) const {
+  for (size_t i = 0; i < panes.size(); ++i)
+    if (panes[i].index == index) return i;
+  return std::nullopt;
+}
+
+std::vector<bool> Flow::reachable() const {
+  std::vector<bool> seen(panes.size(), false);
+  if (!start) return seen;
+  std::deque<size_t> todo{*start};
+  seen[*start] = true;
+  while (!todo.empty()) {
+    const Pane& p = panes[todo.front()];
+    todo.pop_front();
+    auto follow = [&](const Button& b) {
+      if (!b.usable()) return;
+      if (auto to = find(b.target); to && !seen[*to]) {
+        seen[*to] = true;
+        todo.push_back(*to);
+      }
+    };
+    if (!p.finish) follow(p.next);
+    follow(p.back);
+  }
+  return seen;
+}
+
+std::vector<Flow> readFlows(host::FormHost& form) {
+  std::vector<std::shared_ptr<host::Extender>> controls(form.Controls().begin(),
+                                                        form.Controls().end());
+  Flow panes;
+  for (const auto& e : controls) {
+    if (e->TypeName() != kPane) continue;
+    Pane p;
+    p.name = std::string(e->Name());
+    p.index = readLong(*e, "PaneIndex", 0);
+    p.caption =
+        read(*e, "Caption", std::string(), [](const host::Variant& v) { return v.toString(); });
+    p.finish = readBool(*e, "IsFinishPane", false);
+    p.back = {readBool(*e, "BackButtonEnabled", true), readBool(*e, "BackButtonVisible", true),
+              readLong(*e, "BackButtonPaneIndex", 0)};
+    p.next = {readBool(*e, "NextButtonEnabled", true), readBool(*e, "NextButtonVisible", true),
+              readLong(*e, "NextButtonPaneIndex", 0)};
+    p.shadowedBy = panes.find(p.index);
+    panes.panes.push_back(std::move(p));
+  }
+  std::vector<Flow> flows;
+  for (const auto& e : controls) {
+    if (e->TypeName() != kFrame || !readBool(*e, "UseWizardPanes", true)) continue;
+    Flow f = panes;
+    f.frame = std::string(e->Name());
+    f.currentPaneIndex = readLong(*e, "CurrentPaneIndex", 0);
+    f.start = f.find(f.currentPaneIndex);
+    if (!f.start && !f.panes.empty()) f.start = 0;
+    flows.push_back(std::move(f));
+  }
+  if (flows.empty() && !panes.panes.empty()) flows.push_back(std::move(panes));
+  return flows;
+}
+
+std::vector<Warning> checkFlow(const Flow& f,
+                               const std::function<bool(std::string_view pane)>& savedIndex) {
+  std::vector<Warning> out;
+  auto warn = [&](const std::string& control, std::string property, std::string message) {
+    out.push_back(Warning{control, std::move(property), std::move(message)});
+  };
+  const std::string number = "pane ";
+  for (size_t i = 0; i < f.panes.size(); ++i) {
+    const Pane& p = f.panes[i];
+    if (!p.shadowedBy) continue;
+    const Pane& first = f.panes[*p.shadowedBy];
+    std::string index = std::to_string(p.index);
+    if (!savedIndex(first.name))
+      warn(first.name, "PaneIndex",
+           "has no saved PaneIndex and numbered itself " + index +
+               " at load, one above the panes listed before it; " + p.name +
+               ", listed after it, holds " + index + " too and is never shown");
+    else
+      warn(p.name, "PaneIndex",
+           "PaneIndex " + index + " is " + first.name + "'s too; the frame finds " + first.name +
+               " and never shows " + p.name);
+  }
+  if (f.frame.empty()) return out;
+  std::vector<bool> reached = f.reachable();
+  bool finishReached = false;
+  for (size_t i = 0; i < f.panes.size(); ++i) {
+    const Pane& p = f.panes[i];
+    if (p.shadowedBy) continue;
+    if (p.finish && reached[i]) finishReached = true;
+    auto target = [&](const Button& b, const char* button, const char* property) {
+      if (b.usable() && !f.find(b.target))
+        warn(p.name, property,
+             std::string(button) + " leads to pane " + std::to_string(b.target) +
+                 ", which no pane has (the frame raises WizardPaneError)");
+    };
+    if (!p.finish) target(p.next, "Next", "NextButtonPaneIndex");
+    target(p.back, "Back", "BackButtonPaneIndex");
+    if (p.finish && !p.next.enabled)
+      warn(p.name, "NextButtonEnabled", "a finish step whose Next button is disabled");
+    else if (p.finish && !p.next.visible)
+      warn(p.name, "NextButtonVisible", "a finish step whose Next button is hidden");
+    if (!reached[i] && f.start)
+      warn(p.name, "PaneIndex",
+           number + std::to_string(p.index) + " is reached by no path of Next and Back from " +
+               paneName(f, *f.start) + ", the first pane " + f.frame + " shows");
+  }
+  if (f.start && !finishReached)
+    warn(f.frame, "CurrentPaneIndex",
+         "no finish step (IsFinishPane True) can be reached from " + paneName(f, *f.start) +
+             ", the first pane shown; the wizard can only be left with Cancel");
+  return out;
+}
+
+Positions::Positions(std::string_view text) {
+  formfile::ParsedJson doc;
+  try {
+    doc = formfile::parseJson(text);
+  } catch (const formfile::JsonError&) {
+    return;
+  }
+  const formfile::Json& root = *doc.root;
+  if (!root.is_object() || !root.contains("controls") || !root["controls"].is_array()) return;
+  for (const formfile::Json& c : root["controls"]) {
+    if (!c.is_object() || !c.contains("name") || !c["name"].is_string()) continue;
+    std::string name = c["name"].get<std::string>();
+    at_[{name, ""}] = doc.at(c);
+    if (!c.contains("properties") || !c["properties"].is_object()) continue;
+    for (const auto& [key, value] : c["properties"].items()) at_[{name, key}] = doc.at(value);
+  }
+}
+
+formfile::Position Positions::at(std::string_view control, std::string_view property) const {
+  auto it = at_.find(std::pair{std::string(control), std::string(property)});
+  if (it == at_.end()) it = at_.find(std::pair{std::string(control), std::string()});
+  return it == at_.end() ? formfile::Position{} : it->second;
+}
+
+bool Positions::has(std::string_view control, std::string_view property) const {
+  return at_.count(std::pair{std::string(control), std::string(property)}) > 0;
+}
+
+namespace {
+
+// A DOT string: quotes and backslashes escaped, control characters as their escapes.
+std::string dotString(std::string_view s) {
+  std::string e = host::escapeText(s, true);
+  return '"' + e + '"';
+}
+
+std::string label(const Pane& p) {
+  constexpr size_t kCaption = 28;
+  std::string caption = p.caption;
+  if (caption.size() > kCaption) {
+    size_t cut = kCaption;
+    // Never inside a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(caption[cut]) & 0xC0) == 0x80) --cut;
+    caption = caption.substr(0, cut) + "...";
+  }
+  std::string out = std::to_string(p.index) + ": " + p.name;
+  if (!caption.empty()) out += "\n" + caption;
+  return out;
+}
+
+}  // namespace
+
+std::string toDot(const Flow& f, std::string_view formName) {
+  std::vector<bool> reached = f.reachable();
+  std::string out = "digraph " + dotString(formName) + " {\n";
+  out += "  rankdir=LR;\n";
+  out += "  node [shape=box, style=rounded, fontname=\"DejaVu Sans\", fontsize=10];\n";
+  out += "  edge [fontname=\"DejaVu Sans\", fontsize=9];\n";
+  if (f.start) {
+    out += "  start [shape=point, width=0.15, label=\"\"];\n";
+    out += "  start -> " + dotString(f.panes[*f.start].name) +
+           " [label=" + dotString(f.frame.empty() ? std::string("start") : f.frame) + "];\n";
+  }
+  bool finishNode = false;
+  std::set<int32_t> missing;
+  for (size_t i = 0; i < f.panes.size(); ++i) {
+    const Pane& p = f.panes[i];
+    std::string attrs = "label=" + dotString(label(p));
+    if (p.shadowedBy)
+      attrs += ", style=\"rounded,dashed\", color=gray50, fontcolor=gray50, xlabel=" +
+               dotString("never shown: same index as " + f.panes[*p.shadowedBy].name);
+    else if (!f.frame.empty() && !reached[i])
+      attrs += ", style=\"rounded,dashed\", color=gray50, fontcolor=gray50";
+    if (p.finish) attrs += ", peripheries=2";
+    if (f.start && i == *f.start) attrs += ", penwidth=2";
+    out += "  " + dotString(p.name) + " [" + attrs + "];\n";
+  }
+  auto edge = [&](const Pane& p, const Button& b, const char* name, const char* style) {
+    if (!b.usable()) return;
+    std::string attrs = std::string("label=") + name + style;
+    if (auto to = f.find(b.target)) {
+      out +=
+          "  " + dotString(p.name) + " -> " + dotString(f.panes[*to].name) + " [" + attrs + "];\n";
+    } else {
+      missing.insert(b.target);
+      out += "  " + dotString(p.name) + " -> " + dotString("missing " + std::to_string(b.target)) +
+             " [" + attrs + ", color=red, fontcolor=red];\n";
+    }
+  };
+  for (const Pane& p : f.panes) {
+    if (p.shadowedBy) continue;
+    if (p.finish) {
+      if (p.next.usable()) {
+        finishNode = true;
+        out += "  " + dotString(p.name) + " -> finish [label=Finish];\n";
+      }
+    } else {
+      edge(p, p.next, "Next", "");
+    }
+    edge(p, p.back, "Back", ", style=dashed");
+  }
+  if (finishNode) out += "  finish [shape=doublecircle, label=\"Finish\", fontsize=9];\n";
+  for (int32_t m : missing)
+    out += "  " + dotString("missing " + std::to_string(m)) +
+           " [label=" + dotString(std::to_string(m) + ": no pane") +
+           ", color=red, fontcolor=red, style=\"rounded,dashed\"];\n";
+  out += "}\n";
+  return out;
+}
+
+}  // namespace tramvel::flow

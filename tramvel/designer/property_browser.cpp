@@ -1,0 +1,306 @@
+// The property browser: one row a property, an editor by type, writes through the edit model.
+
+#include "tramvel/designer/property_browser.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "tramvel/component/library.h"
+#include "tramvel/host/automation.h"
+#include "tramvel/host/control.h"
+#include "tramvel/host/error.h"
+#include "tramvel/host/typelib.h"
+#include "tramvel/model/colours.h"
+#include "tramvel/qt/appearance.h"
+
+namespace tramvel::qt {
+
+using host::TypeId;
+using host::Variant;
+
+namespace {
+
+QString q(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+const host::EnumInfo* enumOf(TypeId type) {
+  return host::findEnum(component::typeLibrary(), host::typeName(type));
+}
+
+struct Row {
+  std::string name;
+  TypeId type;
+  bool writable;
+};
+
+// The extender's properties first, then the member table's, in its order.
+std::vector<Row> rowsOf(host::UserControl& control) {
+  std::vector<Row> rows = {{"Name", TypeId::String, false},
+                           {"Left", TypeId::Single, true},
+                           {"Top", TypeId::Single, true},
+                           {"Width", TypeId::Single, true},
+                           {"Height", TypeId::Single, true}};
+  if (const host::InterfaceInfo* iface = control.Class().dispatch)
+    for (const host::Member& m : iface->members)
+      if (m.kind == host::MemberKind::Property && !m.hidden && (m.access & host::kGet))
+        rows.push_back({std::string(m.name), m.type, (m.access & (host::kLet | host::kSet)) != 0});
+  return rows;
+}
+
+}  // namespace
+
+PropertyBrowser::PropertyBrowser(edit::FormEditor& editor, QWidget* parent)
+    : QWidget(parent), editor_(editor) {
+  setObjectName("properties");
+  table_ = new QTableWidget(0, 2, this);
+  table_->setHorizontalHeaderLabels({"Property", "Value"});
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->verticalHeader()->hide();
+  table_->setSelectionMode(QAbstractItemView::NoSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(table_);
+}
+
+void PropertyBrowser::report(const std::string& message) {
+  if (onError)
+    onError(message);
+  else
+    QMessageBox::warning(this, "Properties", QString::fromStdString(message));
+}
+
+Variant PropertyBrowser::valueFromText(TypeId type, const std::string& text) {
+  QString t = QString::fromStdString(text).trimmed();
+  bool ok = false;
+  auto mismatch = [&]() -> Variant {
+    host::raise(host::errc::TypeMismatch, "Tramvel",
+                "'" + text + "' is no " + std::string(host::typeName(type)));
+  };
+  switch (type) {
+    case TypeId::Boolean:
+      if (t.compare("True", Qt::CaseInsensitive) == 0) return Variant::ofBoolean(host::True);
+      if (t.compare("False", Qt::CaseInsensitive) == 0) return Variant::ofBoolean(host::False);
+      return mismatch();
+    case TypeId::Integer:
+    case TypeId::Long: {
+      long long v = t.toLongLong(&ok);
+      if (!ok) return mismatch();
+      // The property's own conversion decides what fits.
+      return v >= INT32_MIN && v <= INT32_MAX ? Variant::ofLong(static_cast<int32_t>(v))
+                                              : Variant::ofDouble(static_cast<double>(v));
+    }
+    case TypeId::Single:
+    case TypeId::Double: {
+      double v = t.toDouble(&ok);
+      if (!ok) return mismatch();
+      return Variant::ofDouble(v);
+    }
+    case TypeId::Colour:
+      if (auto c = model::parseColour(text)) return Variant::ofColour(*c);
+      return mismatch();
+    case TypeId::PaletteMode:
+    case TypeId::TramvelStyles:
+    case TypeId::TramvelBackStyles: {
+      if (const host::EnumInfo* e = enumOf(type))
+        for (const host::EnumMember& m : e->members)
+          if (t.compare(q(m.name), Qt::CaseInsensitive) == 0) return Variant::ofLong(m.value);
+      long long v = t.toLongLong(&ok);
+      if (!ok || v < INT32_MIN || v > INT32_MAX) return mismatch();
+      return Variant::ofLong(static_cast<int32_t>(v));
+    }
+    case TypeId::String:
+      return Variant::ofString(text);
+    case TypeId::Void:
+    case TypeId::Picture:
+    case TypeId::Font:
+      break;
+  }
+  return mismatch();
+}
+
+std::string PropertyBrowser::textOf(TypeId type, const Variant& v) {
+  try {
+    switch (type) {
+      case TypeId::Boolean:
+        return host::isTrue(v.toBoolean()) ? "True" : "False";
+      case TypeId::Colour:
+        return model::colourText(v.toColour());
+      case TypeId::PaletteMode:
+      case TypeId::TramvelStyles:
+      case TypeId::TramvelBackStyles: {
+        int32_t n = v.toLong();
+        if (const host::EnumInfo* e = enumOf(type))
+          for (const host::EnumMember& m : e->members)
+            if (m.value == n) return std::string(m.name);
+        return std::to_string(n);
+      }
+      case TypeId::Font: {
+        auto f = v.toFont();
+        return f ? f->name + ", " + host::formatNumber(f->size) : "(None)";
+      }
+      case TypeId::Picture: {
+        auto p = v.toPicture();
+        return p && p->Handle() != 0 ? "(Picture)" : "(None)";
+      }
+      default:
+        return v.toString();
+    }
+  } catch (const host::Error&) {
+    return v.isObject() ? "(Object)" : "";
+  }
+}
+
+bool PropertyBrowser::commit(const std::string& property, const Variant& value) {
+  std::vector<std::string> selection = editor_.selection();
+  if (selection.empty()) return false;
+  try {
+    if (selection.size() == 1) {
+      editor_.setProperty(selection[0], property, value);
+    } else {
+      editor_.record("set " + property, [&] {
+        for (const std::string& name : selection)
+          editor_.form().find(name)->PutProperty(property, value);
+      });
+    }
+    return true;
+  } catch (const host::Error& e) {
+    report(property + ": error " + std::to_string(e.number()) + " (" + e.source() +
+           "): " + e.description());
+    refreshLater();
+    return false;
+  }
+}
+
+void PropertyBrowser::refreshLater() {
+  if (pending_) return;
+  pending_ = true;
+  QTimer::singleShot(0, this, [this] { refresh(); });
+}
+
+void PropertyBrowser::refresh() {
+  pending_ = false;
+  table_->setRowCount(0);
+  if (editor_.selection().empty()) return;
+  auto ext = editor_.form().find(editor_.selection().front());
+  auto control = ext ? ext->Object() : nullptr;
+  if (!control) return;
+  std::vector<Row> rows = rowsOf(*control);
+  table_->setRowCount(static_cast<int>(rows.size()));
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const Row& row = rows[static_cast<size_t>(i)];
+    auto* name = new QTableWidgetItem(QString::fromStdString(row.name));
+    table_->setItem(i, 0, name);
+    Variant value;
+    try {
+      value = ext->GetProperty(row.name);
+    } catch (const host::Error& e) {
+      table_->setCellWidget(i, 1, new QLabel(QString::fromStdString("(" + e.description() + ")")));
+      continue;
+    }
+    const QString text = QString::fromStdString(textOf(row.type, value));
+    const std::string prop = row.name;
+    const TypeId type = row.type;
+    QWidget* editorWidget = nullptr;
+    if (!row.writable) {
+      editorWidget = new QLabel(text);
+    } else if (type == TypeId::Boolean || enumOf(type)) {
+      auto* box = new QComboBox;
+      if (type == TypeId::Boolean) {
+        box->addItems({"True", "False"});
+      } else {
+        for (const host::EnumMember& m : enumOf(type)->members) box->addItem(q(m.name));
+      }
+      box->setCurrentText(text);
+      connect(box, &QComboBox::activated, this, [this, box, prop, type] {
+        try {
+          commit(prop, valueFromText(type, box->currentText().toStdString()));
+        } catch (const host::Error& e) {
+          report(prop + ": " + e.description());
+        }
+      });
+      editorWidget = box;
+    } else if (type == TypeId::Colour) {
+      auto* box = new QComboBox;
+      box->setEditable(true);
+      for (std::string_view n : model::systemColourNames()) box->addItem(q(n));
+      box->setCurrentText(text);
+      connect(box, &QComboBox::activated, this, [this, box, prop, type] {
+        try {
+          commit(prop, valueFromText(type, box->currentText().toStdString()));
+        } catch (const host::Error& e) {
+          report(prop + ": " + e.description());
+          refreshLater();
+        }
+      });
+      editorWidget = box;
+    } else if (type == TypeId::Font) {
+      auto* button = new QPushButton(text);
+      connect(button, &QPushButton::clicked, this, [this, prop, ext] {
+        auto current = ext->GetProperty(prop).toFont();
+        bool ok = false;
+        QFont chosen = QFontDialog::getFont(&ok, current ? toQFont(*current) : QFont(), this);
+        if (!ok) return;
+        auto f = std::make_shared<host::Font>(current ? *current : host::Font{});
+        f->name = chosen.family().toStdString();
+        f->size = chosen.pointSizeF();
+        f->bold = chosen.bold();
+        f->weight = static_cast<int16_t>(chosen.bold() ? 700 : 400);
+        f->italic = chosen.italic();
+        f->underline = chosen.underline();
+        f->strikethrough = chosen.strikeOut();
+        commit(prop, Variant::ofObject(f));
+      });
+      editorWidget = button;
+    } else if (type == TypeId::Picture) {
+      auto* cell = new QWidget;
+      auto* layout = new QHBoxLayout(cell);
+      layout->setContentsMargins(0, 0, 0, 0);
+      auto* browse = new QPushButton(text);
+      auto* clear = new QPushButton("Clear");
+      layout->addWidget(browse, 1);
+      layout->addWidget(clear);
+      connect(browse, &QPushButton::clicked, this, [this, prop] {
+        QString file = QFileDialog::getOpenFileName(
+            this, "Picture", {}, "Pictures (*.png *.bmp *.gif *.jpg *.jpeg *.ico)");
+        if (file.isEmpty()) return;
+        try {
+          commit(prop, Variant::ofObject(loadPictureFile(file.toStdString())));
+        } catch (const host::Error& e) {
+          report(prop + ": " + e.description());
+        }
+      });
+      connect(clear, &QPushButton::clicked, this,
+              [this, prop] { commit(prop, Variant::ofObject(host::Picture::empty())); });
+      editorWidget = cell;
+    } else {
+      auto* line = new QLineEdit(text);
+      connect(line, &QLineEdit::editingFinished, this, [this, line, prop, type, text] {
+        if (line->text() == text) return;
+        try {
+          commit(prop, valueFromText(type, line->text().toStdString()));
+        } catch (const host::Error& e) {
+          report(prop + ": " + e.description());
+          refreshLater();
+        }
+      });
+      editorWidget = line;
+    }
+    editorWidget->setObjectName(QString::fromStdString(prop));
+    table_->setCellWidget(i, 1, editorWidget);
+  }
+  table_->resizeColumnToContents(0);
+}
+
+}  // namespace tramvel::qt
