@@ -1,6 +1,7 @@
 // tramvel design FORM: the form at design time with its property pages, saved back to FORM.
 
 #include <ostream>
+#include <string>
 
 #include "cli/command.h"
 
@@ -19,8 +20,8 @@
 namespace tramvel::cli {
 namespace {
 
-constexpr const char* kHelp =
-    "usage: tramvel design FORM\n"
+constexpr const char* kBareHelp =
+    "usage: tramvel design [QT-OPTION...] FORM\n"
     "\n"
     "Opens FORM at design time in a form designer. Draw a control with the toolbox (click, or\n"
     "drag for its size); click a control to select it (Ctrl or Shift: add to the selection),\n"
@@ -37,6 +38,7 @@ constexpr const char* kHelp =
     "DESCRIPTION\"); saving writes the reference back as read.\n"
     "Exit status: 0 when the window was closed, 1 when FORM cannot be opened, 2 on a usage\n"
     "error.\n";
+const std::string kHelp = withQtOptions(kBareHelp);
 
 #ifdef TRAMVEL_HAVE_QT
 // A test's stand-in for the designer, from TRAMVEL_TEST_USER: "close" closes the window,
@@ -55,13 +57,17 @@ void playTheDesigner(qt::DesignView& view, std::ostream& err) {
 #endif
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  if (int status = takeOneFormFile("design", args, kHelp, out, err); status >= 0) return status;
+  QtOptions options;
+  if (!splitQtOptions("design", args, kHelp, err, options)) return kUsage;
+  if (int status = takeOneFormFile("design", options.other, kHelp, out, err); status >= 0)
+    return status;
+  args = options.other;
 #ifdef TRAMVEL_HAVE_QT
-  if (!qt::displayAvailable()) {
+  if (!qt::displayAvailable(options.qt)) {
     err << "tramvel design: no display to show the window on (set DISPLAY)\n";
     return kRefused;
   }
-  auto app = qt::makeApplication(false);
+  auto app = qt::makeApplication(false, options.qt);
   std::filesystem::path file(args[0]);
   int status = kOk;
   try {

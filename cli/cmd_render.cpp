@@ -27,8 +27,8 @@
 namespace tramvel::cli {
 namespace {
 
-constexpr const char* kHelp =
-    "usage: tramvel render FORM -o OUT.png [--design] [--strict] [ACTION...]\n"
+constexpr const char* kBareHelp =
+    "usage: tramvel render FORM -o OUT.png [--design] [--strict] [QT-OPTION...] [ACTION...]\n"
     "\n"
     "Opens FORM as a running form opens (--design: as the designer opens it), runs the\n"
     "ACTIONs in order as 'tramvel play' does, printing the same lines, then draws the form's\n"
@@ -41,11 +41,15 @@ constexpr const char* kHelp =
     "cannot be written, 2 on a usage error or an action that cannot be parsed (then nothing\n"
     "runs), 4 when the picture was written but a save: failed, or with --strict any action\n"
     "failed.\n";
+const std::string kHelp = withQtOptions(kBareHelp);
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   std::string_view formFile, outFile;
   bool design = false, haveOut = false, strict = false;
   std::vector<std::string_view> words;
+  QtOptions options;
+  if (!splitQtOptions("render", args, kHelp, err, options)) return kUsage;
+  args = options.other;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     if (a == "--help" || a == "-h") {
@@ -89,7 +93,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       return kUsage;
     }
   }
-  auto app = qt::makeApplication(true);
+  auto app = qt::makeApplication(true, options.qt);
   int status = kOk;
   {
     std::unique_ptr<qt::PlayStage> stage;

@@ -1,6 +1,7 @@
 // tramvel run FORM: the wizard in a window.
 
 #include <ostream>
+#include <string>
 
 #include "cli/command.h"
 
@@ -17,12 +18,13 @@
 namespace tramvel::cli {
 namespace {
 
-constexpr const char* kHelp =
-    "usage: tramvel run FORM\n"
+constexpr const char* kBareHelp =
+    "usage: tramvel run [QT-OPTION...] FORM\n"
     "\n"
     "Shows the wizard of FORM in a window. The window closes on Finish or Cancel.\n"
     "Exit status: 0 after Finish, 3 after Cancel or when the window was closed otherwise,\n"
     "1 when FORM cannot be opened, 2 on a usage error.\n";
+const std::string kHelp = withQtOptions(kBareHelp);
 
 #ifdef TRAMVEL_HAVE_QT
 // A test's stand-in for the user, from TRAMVEL_TEST_USER: "finish" clicks Next until the
@@ -43,13 +45,17 @@ void playTheUser(qt::WizardForm& form) {
 #endif
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  if (int status = takeOneFormFile("run", args, kHelp, out, err); status >= 0) return status;
+  QtOptions options;
+  if (!splitQtOptions("run", args, kHelp, err, options)) return kUsage;
+  if (int status = takeOneFormFile("run", options.other, kHelp, out, err); status >= 0)
+    return status;
+  args = options.other;
 #ifdef TRAMVEL_HAVE_QT
-  if (!qt::displayAvailable()) {
+  if (!qt::displayAvailable(options.qt)) {
     err << "tramvel run: no display to show the window on (set DISPLAY)\n";
     return kRefused;
   }
-  auto app = qt::makeApplication(false);
+  auto app = qt::makeApplication(false, options.qt);
   int status = kRefused;
   try {
     auto form = qt::WizardForm::open(std::filesystem::path(args[0]));

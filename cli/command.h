@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tramvel::cli {
 
@@ -42,5 +43,20 @@ std::string versionLine();
 /// Returns the exit status when the command is done, or -1 to go on with args[0].
 int takeOneFormFile(std::string_view command, std::span<const std::string_view> args,
                     std::string_view help, std::ostream& out, std::ostream& err);
+
+/// Qt's standard options, as the commands that open windows take them: each with its value
+/// where it takes one ("-style fusion" or "-style=fusion").
+struct QtOptions {
+  std::vector<std::string> qt;          ///< for QApplication, in the order given
+  std::vector<std::string_view> other;  ///< the command's own arguments
+};
+/// Splits args into Qt's standard options and the rest; a Qt option without its value is a
+/// usage error, printed with the help (returns false).
+bool splitQtOptions(std::string_view command, std::span<const std::string_view> args,
+                    std::string_view help, std::ostream& err, QtOptions& out);
+
+/// A command's --help with the paragraph on Qt's standard options put before its exit
+/// statuses.
+std::string withQtOptions(std::string_view help);
 
 }  // namespace tramvel::cli

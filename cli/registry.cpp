@@ -51,4 +51,66 @@ int takeOneFormFile(std::string_view command, std::span<const std::string_view> 
   return -1;
 }
 
+namespace {
+// Qt's own options (QGuiApplication, QApplication and the X11 platform), with whether each
+// takes a value.
+struct QtOption {
+  std::string_view name;
+  bool takesValue;
+};
+constexpr QtOption kQtOptions[] = {
+    {"-platform", true},     {"-platformpluginpath", true}, {"-platformtheme", true},
+    {"-plugin", true},       {"-qwindowgeometry", true},    {"-qwindowicon", true},
+    {"-qwindowtitle", true}, {"-reverse", false},           {"-session", true},
+    {"-style", true},        {"-stylesheet", true},         {"-widgetcount", false},
+    {"-display", true},      {"-geometry", true},
+};
+static_assert(std::size(kQtOptions) == 14, "fourteen Qt options");
+}  // namespace
+
+constexpr std::string_view kQtOptionsHelp =
+    "Qt's standard options are taken as every Qt program takes them: -style STYLE,\n"
+    "-stylesheet FILE, -platform NAME[:OPTIONS], -platformpluginpath PATH, -platformtheme NAME,\n"
+    "-plugin NAME, -qwindowgeometry GEOMETRY, -qwindowicon FILE, -qwindowtitle TITLE, -reverse,\n"
+    "-session ID, -widgetcount, and on X11 -display DISPLAY and -geometry GEOMETRY (a value\n"
+    "also as -style=STYLE).\n";
+
+std::string withQtOptions(std::string_view help) {
+  size_t at = help.find("Exit status:");
+  if (at == std::string_view::npos) at = help.size();
+  return std::string(help.substr(0, at)) + std::string(kQtOptionsHelp) +
+         std::string(help.substr(at));
+}
+
+bool splitQtOptions(std::string_view command, std::span<const std::string_view> args,
+                    std::string_view help, std::ostream& err, QtOptions& out) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    std::string_view name = a.substr(0, a.find('='));
+    const QtOption* option = nullptr;
+    for (const QtOption& o : kQtOptions)
+      if (o.name == name) option = &o;
+    if (!option) {
+      out.other.push_back(a);
+      continue;
+    }
+    bool inlineValue = name.size() < a.size();
+    if (inlineValue && !option->takesValue) {
+      out.other.push_back(a);
+      continue;
+    }
+    out.qt.emplace_back(name);
+    if (!option->takesValue) continue;
+    if (inlineValue) {
+      out.qt.emplace_back(a.substr(name.size() + 1));
+    } else if (i + 1 < args.size()) {
+      out.qt.emplace_back(args[++i]);
+    } else {
+      err << "tramvel " << command << ": " << name << " needs a value\n" << help;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace tramvel::cli

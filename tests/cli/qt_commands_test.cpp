@@ -94,17 +94,19 @@ TEST_F(QtCommands, HelpAndUsageErrors) {
   };
   const std::string form = "setup.form.json";
   const Case cases[] = {
-      {{"run", "--help"}, 0, "usage: tramvel run FORM\n", ""},
-      {{"design", "--help"}, 0, "usage: tramvel design FORM\n", ""},
+      {{"run", "--help"}, 0, "usage: tramvel run [QT-OPTION...] FORM\n", ""},
+      {{"design", "--help"}, 0, "usage: tramvel design [QT-OPTION...] FORM\n", ""},
       {{"render", "--help"},
        0,
-       "usage: tramvel render FORM -o OUT.png [--design] [--strict] [ACTION...]\n",
+       "usage: tramvel render FORM -o OUT.png [--design] [--strict] [QT-OPTION...] [ACTION...]\n",
        ""},
+      {{"run", form, "-style"}, 2, "", "tramvel run: -style needs a value"},
+      {{"render", form, "-o", "a.png", "-platform"}, 2, "", "-platform needs a value"},
       {{"run"}, 2, "", "no form file given"},
-      {{"run", form, form}, 2, "", "usage: tramvel run FORM"},
-      {{"run", "--design", form}, 2, "", "usage: tramvel run FORM"},
+      {{"run", form, form}, 2, "", "usage: tramvel run [QT-OPTION...] FORM"},
+      {{"run", "--design", form}, 2, "", "usage: tramvel run [QT-OPTION...] FORM"},
       {{"design"}, 2, "", "no form file given"},
-      {{"design", form, "extra"}, 2, "", "usage: tramvel design FORM"},
+      {{"design", form, "extra"}, 2, "", "usage: tramvel design [QT-OPTION...] FORM"},
       {{"render", form}, 2, "", "no -o OUT.png given"},
       {{"render", "-o", "out.png"}, 2, "", "no form file given"},
       {{"render", form, "-o"}, 2, "", "-o needs one output file"},
@@ -169,6 +171,41 @@ TEST_F(QtCommands, RunEndsWithTheStatusOfHowTheUserEndedIt) {
   Result r = tramvel({"run", noFrame.string()}, {{"TRAMVEL_TEST_USER", "finish"}});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("the form has no WizardControl"), std::string::npos) << r.err;
+}
+
+// Qt's standard options go to Qt, wherever they stand; what the user did not cause prints
+// nothing on stderr, also in a session without a runtime folder.
+TEST_F(QtCommands, QtOptionsAreTakenAndNothingStrayIsPrinted) {
+  const std::map<std::string, std::string> fresh = {{"XDG_RUNTIME_DIR", ""},
+                                                    {"TMPDIR", dir.string()}};
+  struct Case {
+    std::vector<std::string> args;
+    const char* user;
+    int status;
+  };
+  const Case cases[] = {
+      {{"run", "-style", "fusion", sample.string(), "-reverse"}, "finish", 0},
+      {{"run", "-style=windows", sample.string()}, "cancel", 3},
+      {{"design", sample.string(), "-platform", "offscreen"}, "close", 0},
+      {{"render", sample.string(), "-o", "r.png", "-reverse", "next"}, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    auto env = fresh;
+    env["TRAMVEL_TEST_USER"] = c.user;
+    Result r = tramvel(c.args, env);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+  const char* user = getenv("USER");
+  std::string folder = "runtime-" + (user && *user ? std::string(user) : std::to_string(getuid()));
+  struct stat st {};
+  ASSERT_EQ(lstat((dir / folder).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A mirrored picture differs from the plain one.
+  QImage mirrored = render(sample, {"-reverse"}, "mirrored.png");
+  QImage plain = render(sample, {}, "plain.png");
+  EXPECT_NE(mirrored, plain);
 }
 
 TEST_F(QtCommands, RenderPrintsWhatPlayPrints) {

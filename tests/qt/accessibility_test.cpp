@@ -93,11 +93,15 @@ TEST_F(Accessible, EveryPartHasItsNameAndRole) {
     const host::Widget* widget;
     const char* name;
   };
-  for (Button b : {Button{&w.cmdBack(), "< Back"}, Button{&w.cmdNext(), "Next >"},
+  // Named without the arrows, which stay on the screen.
+  for (Button b : {Button{&w.cmdBack(), "Back"}, Button{&w.cmdNext(), "Next"},
                    Button{&w.cmdCancel(), "Cancel"}}) {
     EXPECT_EQ(of(*b.widget)->role(), QAccessible::Button) << b.name;
     EXPECT_EQ(of(*b.widget)->text(QAccessible::Name), b.name);
   }
+  EXPECT_EQ(qobject_cast<QPushButton*>(qt::qtWidget(w.cmdNext()))->text(), "&Next >");
+  w.SetCurrentPaneIndex(3);
+  EXPECT_EQ(of(w.cmdNext())->text(QAccessible::Name), "Finish");
 }
 
 TEST_F(Accessible, APartAskedForBeforeTheFormOpenedGetsItsRoleAllTheSame) {

@@ -2,7 +2,9 @@
 """What a screen reader sees of a wizard: runs `tramvel run FORM` in a real window and walks
 its accessible tree through the AT-SPI registry, as assistive technology does. Checks the names
 and roles of the window, the frame, the panes, the image area, the groove and the buttons, then
-presses Next through the button's accessible action and listens for the step announcement.
+presses Next through the button's accessible action and listens for the step announcement, and
+checks that the content of each step is named by its labels (with labelled-by relations) and
+that nothing of a hidden step is on view.
 
 Needs a session bus and an X server (run under dbus-run-session and xvfb-run). Exits 77 when
 pyatspi or the display is missing."""
@@ -48,6 +50,53 @@ def walk(o):
     for c in o:
         if c is not None:
             yield from walk(c)
+
+
+def labelled_by(o):
+    names = []
+    for r in o.getRelationSet():
+        if r.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [r.getTarget(i).name for i in range(r.getNTargets())]
+    return names
+
+
+def hidden_pages_show_nothing(app, what):
+    """No descendant of a page that is not showing is itself showing."""
+    stray = []
+    for page in (o for o in walk(app) if o.getRole() == pyatspi.ROLE_PAGE_TAB):
+        if showing(page):
+            continue
+        stray += [f"{o.getRoleName()} {o.name!r}" for o in walk(page) if o is not page and showing(o)]
+    check(not stray, f"{what}: nothing of a hidden step is on view (showing: {stray})")
+
+
+# The sample's content as a reader should find it: role, name, and the label it is labelled by
+# (None: its own caption names it).
+SAMPLE_CONTENT = {
+    2: [(pyatspi.ROLE_CHECK_BOX, "Program files", None),
+        (pyatspi.ROLE_CHECK_BOX, "Documentation", None),
+        (pyatspi.ROLE_CHECK_BOX, "Examples", None),
+        (pyatspi.ROLE_COMBO_BOX, "Setup type:", "Setup type:"),
+        (pyatspi.ROLE_TEXT, "Install folder:", "Install folder:")],
+    4: [(pyatspi.ROLE_PROGRESS_BAR, "Installed: 100%", "Installed: 100%")],
+}
+
+
+def check_content(app, page_name, expected):
+    pages = [o for o in walk(app) if o.getRole() == pyatspi.ROLE_PAGE_TAB and o.name == page_name]
+    if not check(len(pages) == 1, f"one page named {page_name!r}"):
+        return
+    roles = {role for role, _, _ in expected}
+    found = [(o.getRole(), o.name, labelled_by(o)) for o in walk(pages[0]) if o.getRole() in roles]
+    for role, name, label in expected:
+        match = [f for f in found if f[0] == role and f[1] == name]
+        check(len(match) == 1, f"step {page_name[:20]!r}...: one {pyatspi.role.ROLE_NAMES[role]} named "
+              f"{name!r}" + ("" if len(match) == 1 else f" (found {found!r})"))
+        if match and label:
+            check(match[0][2] == [label],
+                  f"  labelled by {label!r} (labelled by {match[0][2]!r})")
+    unnamed = [f for f in found if not f[1]]
+    check(not unnamed, f"  no control of the step without a name ({unnamed})")
 
 
 def find_app(name, proc, timeout=30):
@@ -108,6 +157,7 @@ def main():
               "each pane is a page named by its caption's first line")
         current = [p.name for p in pages if showing(p)]
         check(current == [names[0]], "only the first step's page is showing")
+        hidden_pages_show_nothing(app, "on the first step")
 
         images = [o for o in by_role(pyatspi.ROLE_IMAGE) if showing(o)]
         check(len(images) == 1 and images[0].name in (names[0], caption),
@@ -116,11 +166,12 @@ def main():
         check(len(separators) == 1, "the groove is one separator")
 
         buttons = {b.name: b for b in by_role(pyatspi.ROLE_PUSH_BUTTON)}
-        check(set(buttons) >= {"< Back", "Next >", "Cancel"}, "Back, Next and Cancel buttons")
+        check(set(buttons) >= {"Back", "Next", "Cancel"},
+              f"Back, Next and Cancel buttons, named without arrows ({sorted(buttons)})")
         check(all(states(b).contains(pyatspi.STATE_FOCUSABLE) for b in buttons.values()),
               "every button can take the focus")
         step1 = f"Step 1 of {len(names)}"
-        check(step1 in buttons["Next >"].description,
+        check(step1 in buttons["Next"].description,
               f"the focused Next button tells the first step ({step1})")
 
         # Next through its accessible action, with listeners on what a reader speaks: the
@@ -143,7 +194,7 @@ def main():
             pyatspi.Registry.registerEventListener(callback, kind)
 
         def press_next():
-            action = buttons["Next >"].queryAction()
+            action = buttons["Next"].queryAction()
             for i in range(action.nActions):
                 if action.getName(i) in ("Press", "press", "click"):
                     action.doAction(i)
@@ -163,6 +214,17 @@ def main():
         pages = [o for o in walk(app) if o.getRole() == pyatspi.ROLE_PAGE_TAB]
         check([p.name for p in pages if showing(p)] == [names[1]],
               "the second step's page is showing")
+        hidden_pages_show_nothing(app, "on the second step")
+        for index, expected in SAMPLE_CONTENT.items():
+            check_content(app, names[index - 1], expected)
+
+        # Leaving the step with the combo box: none of its items stays on view.
+        run_loop_for(1.5, then=press_next)
+        pages = [o for o in walk(app) if o.getRole() == pyatspi.ROLE_PAGE_TAB]
+        check([p.name for p in pages if showing(p)] == [names[2]], "the third step's page is showing")
+        hidden_pages_show_nothing(app, "on the third step")
+        items = [o.name for o in walk(app) if o.getRole() == pyatspi.ROLE_LIST_ITEM and showing(o)]
+        check(not items, f"no list item of the second step is showing ({items})")
 
         cancel = buttons["Cancel"].queryAction()
         cancel.doAction(0)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -131,6 +132,49 @@ TEST_F(Content, ALabelsAccessKeyFocusesTheControlAfterIt) {
   form->wizard()->SetCurrentPaneIndex(4);
   QTest::keyClick(form->widget(), Qt::Key_F, Qt::AltModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return finished == 1; }, 5000));
+}
+
+// What a reader finds of the sample's content: each control named by the label before it,
+// never by its value, labelled by that label; a hidden step's list items not on view.
+TEST_F(Content, ControlsAreNamedByTheirLabelsNotByTheirValues) {
+  form->show();
+  form->wizard()->SetCurrentPaneIndex(2);
+  auto iface = [&](std::string_view name) {
+    return QAccessible::queryAccessibleInterface(view(name));
+  };
+  struct Case {
+    const char* control;
+    const char* name;
+    const char* label;  // null: named by its own caption
+  };
+  const Case cases[] = {
+      {"txtFolder", "Install folder:", "lblFolder"},
+      {"cboSetupType", "Setup type:", "lblSetupType"},
+      {"prgInstall", "Installed: 100%", "lblProgress"},
+      {"chkDocs", "Documentation", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    QAccessibleInterface* i = iface(c.control);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->text(QAccessible::Name), c.name);
+    auto labels = i->relations(QAccessible::Label);
+    if (!c.label) continue;
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->object(), view(c.label));
+    // The label tells who it names.
+    auto named = iface(c.label)->relations(QAccessible::Labelled);
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_EQ(named[0].first->object(), view(c.control));
+  }
+  // The combo box's items are listed while it is on view, and not after the step is left.
+  EXPECT_GT(iface("cboSetupType")->childCount(), 0);
+  form->wizard()->SetCurrentPaneIndex(3);
+  EXPECT_EQ(iface("cboSetupType")->childCount(), 0);
+  EXPECT_TRUE(iface("cboSetupType")->state().invisible);
+  // A label's new caption is its control's new name.
+  form->find<standard::Label>("lblFolder")->SetCaption("&Target folder:");
+  EXPECT_EQ(iface("txtFolder")->text(QAccessible::Name), "Target folder:");
 }
 
 }  // namespace

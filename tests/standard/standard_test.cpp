@@ -12,6 +12,7 @@
 #include "tests/support/wizard_fixture.h"
 #include "tramvel/host/dispatch.h"
 #include "tramvel/host/guard.h"
+#include "tramvel/model/labels.h"
 #include "tramvel/standard/standard.h"
 
 namespace tramvel {
@@ -329,6 +330,57 @@ TEST_F(Standard, TheWizardsWalksSeeOnlyPanes) {
   EXPECT_EQ(w.visiblePanes(), std::vector<std::string>{"WizardPane2"});
   // A content control's TypeName is its class: no walk takes it for a pane.
   EXPECT_EQ(w.form->extender("chk0")->TypeName(), "CheckBox");
+}
+
+// The label rule over a form's controls: in tab order, within one container, a label names
+// the next control that has no caption of its own.
+TEST_F(Standard, LabelsNameTheNextControlWithoutACaptionInTheirContainer) {
+  auto& lblFolder = add<standard::Label>("Label", "lblFolder", "WizardPane1");
+  auto& txtFolder = add("TextBox", "txtFolder", "WizardPane1");
+  auto& lblType = add<standard::Label>("Label", "lblType", "WizardPane1");
+  auto& cboType = add("ComboBox", "cboType", "WizardPane1");
+  auto& lblAgree = add<standard::Label>("Label", "lblAgree", "WizardPane1");
+  auto& chkAgree = add<standard::CheckBox>("CheckBox", "chkAgree", "WizardPane1");
+  auto& lblBare = add<standard::Label>("Label", "lblBare", "WizardPane1");
+  auto& chkBare = add<standard::CheckBox>("CheckBox", "chkBare", "WizardPane1");
+  auto& lblFirst = add<standard::Label>("Label", "lblFirst", "WizardPane1");
+  auto& lblSecond = add<standard::Label>("Label", "lblSecond", "WizardPane1");
+  auto& prgDone = add("ProgressBar", "prgDone", "WizardPane1");
+  auto& lblLast = add<standard::Label>("Label", "lblLast", "WizardPane1");
+  auto& lstOther = add("ListBox", "lstOther", "WizardPane2");  // after lblLast, another pane
+  for (auto* l : {&lblFolder, &lblType, &lblAgree, &lblBare, &lblFirst, &lblSecond, &lblLast})
+    l->SetCaption("&" + l->Name());
+  chkAgree.SetCaption("I agree");
+  chkBare.SetCaption("");
+  (void)txtFolder, (void)cboType, (void)prgDone, (void)lstOther;
+
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const auto& p : model::labelledControls(*w.form))
+    pairs.emplace_back(p.label->Name(), p.control->Name());
+  const std::vector<std::pair<std::string, std::string>> expected = {{"lblFolder", "txtFolder"},
+                                                                     {"lblType", "cboType"},
+                                                                     {"lblBare", "chkBare"},
+                                                                     {"lblSecond", "prgDone"}};
+  EXPECT_EQ(pairs, expected);
+}
+
+TEST(Labels, ButtonsAreSpokenWithoutTheirArrows) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"< &Back", "Back"},
+      {"&Next >", "Next"},
+      {"&Finish", "Finish"},
+      {"Cancel", "Cancel"},
+      {"<< Previous", "Previous"},
+      {"Next >>", "Next"},
+      {"\xC2\xAB Back", "Back"},
+      {"Go \xE2\x86\x92", "Go"},
+      {"a < b", "a < b"},
+      {">", ">"},
+      {"", ""},
+      {"Rock && Roll >", "Rock & Roll"},
+  };
+  for (const auto& [caption, spoken] : cases)
+    EXPECT_EQ(model::spokenButtonCaption(caption), spoken) << caption;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tramvel/model/labels.h"
 
+#include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
 
 namespace tramvel::model {
@@ -44,6 +45,78 @@ std::vector<LabelledWidget> labelledWidgets(const WidgetSet& set) {
     pending = nullptr;
   }
   return pairs;
+}
+
+namespace {
+
+// What a control shows of its own as its name; empty for a class without captions.
+std::string controlCaption(Extender& e) {
+  try {
+    auto object = e.Object();
+    if (!object || !host::findMember(*object->Class().dispatch, "Caption")) return {};
+    return host::getProperty(*object, "Caption").toString();
+  } catch (const host::Error&) {
+    return {};
+  }
+}
+
+bool namedByLabels(std::string_view type) {
+  return type != "Label" && type != "Frame" && type != "WizardControl" && type != "WizardPane";
+}
+
+}  // namespace
+
+std::vector<LabelledControl> labelledControls(const Form& form) {
+  std::vector<LabelledControl> pairs;
+  std::shared_ptr<Extender> pending;
+  for (const std::string& name : form.tabOrder()) {
+    auto e = form.find(name);
+    if (!e) continue;
+    std::string type(e->TypeName());
+    if (type == "Label") {
+      pending = controlCaption(*e).empty() ? nullptr : e;
+      continue;
+    }
+    if (pending && namedByLabels(type) && pending->container() == e->container() &&
+        controlCaption(*e).empty())
+      pairs.push_back({pending, e});
+    pending = nullptr;
+  }
+  return pairs;
+}
+
+std::string spokenButtonCaption(std::string_view caption) {
+  std::string text = stripMnemonic(caption);
+  auto isArrow = [](std::string_view s, size_t at, size_t& n) {
+    for (std::string_view arrow : {"<", ">", "\xC2\xAB", "\xC2\xBB", "\xE2\x80\xB9", "\xE2\x80\xBA",
+                                   "\xE2\x86\x90", "\xE2\x86\x92"}) {
+      if (s.substr(at, arrow.size()) == arrow) {
+        n = arrow.size();
+        return true;
+      }
+    }
+    return false;
+  };
+  size_t begin = 0, end = text.size(), n = 0;
+  while (begin < end && (text[begin] == ' ' || isArrow(text, begin, n)))
+    begin += text[begin] == ' ' ? 1 : n;
+  while (end > begin) {
+    if (text[end - 1] == ' ') {
+      --end;
+      continue;
+    }
+    bool found = false;
+    for (size_t len : {size_t{1}, size_t{2}, size_t{3}})
+      if (end >= begin + len && isArrow(text, end - len, n) && n == len) {
+        end -= len;
+        found = true;
+        break;
+      }
+    if (!found) break;
+  }
+  // A caption made of arrows alone keeps them: it has nothing else to say.
+  if (begin == end) return text;
+  return text.substr(begin, end - begin);
 }
 
 std::string stripMnemonic(std::string_view caption) {

@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QShortcut>
@@ -29,6 +30,9 @@ constexpr const char* kLabelled = "tramvelLabelled";
 constexpr const char* kMnemonic = "tramvelMnemonic";
 constexpr const char* kAnnouncer = "tramvelAnnouncer";
 constexpr const char* kStepNotice = "tramvelStepNotice";
+constexpr const char* kContent = "tramvelContent";
+constexpr const char* kNamedBy = "tramvelNamedBy";
+constexpr const char* kSpoken = "tramvelSpoken";
 constexpr std::string_view kFrameType = "WizardControl";
 constexpr std::string_view kPaneType = "WizardPane";
 
@@ -88,6 +92,105 @@ void tag(QWidget* w, QAccessible::Role role, bool ignored = false) {
     QAccessibleStateChangeEvent e(w, changed);
     QAccessible::updateAccessibility(&e);
   }
+}
+
+// ---- Content controls named by their labels ----------------------------------------------
+
+// Qt names a combo box by its value, lists a closed combo's and a hidden list's items as on
+// view, and finds labelled-by relations only among a widget's siblings, where a form's
+// controls each stand on their own surface. A content widget's interface is therefore Qt's
+// own, wrapped: the name and the relation come from the label, the items go while the widget
+// is hidden, and everything else is Qt's.
+thread_local bool wantQtInterface = false;
+
+QWidget* labelOf(const QWidget* w) {
+  return qobject_cast<QWidget*>(w->property(kNamedBy).value<QObject*>());
+}
+
+class Content final : public QAccessibleInterface {
+ public:
+  Content(QWidget* w, QAccessibleInterface* qtOwn)
+      : widget_(w), innerId_(QAccessible::uniqueId(qtOwn)) {}
+  ~Content() override {
+    // Qt's interface is the cache's under an id of its own; it goes with this one.
+    if (inner()) QAccessible::deleteAccessibleInterface(innerId_);
+  }
+  bool isValid() const override { return widget_ && inner() && inner()->isValid(); }
+  QObject* object() const override { return widget_; }
+  QWindow* window() const override { return inner() ? inner()->window() : nullptr; }
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override {
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> rels;
+    if (!inner() || !widget_) return rels;
+    rels = inner()->relations(match);
+    if (!(match & QAccessible::Label)) return rels;
+    if (QWidget* label = labelOf(widget_); label && !spoken(label).isEmpty())
+      if (QAccessibleInterface* li = QAccessible::queryAccessibleInterface(label))
+        rels.append({li, QAccessible::Label});
+    return rels;
+  }
+  QAccessibleInterface* focusChild() const override {
+    return inner() ? inner()->focusChild() : nullptr;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    return onView() ? inner()->childAt(x, y) : nullptr;
+  }
+  QAccessibleInterface* parent() const override { return inner() ? inner()->parent() : nullptr; }
+  QAccessibleInterface* child(int index) const override {
+    return onView() ? inner()->child(index) : nullptr;
+  }
+  int childCount() const override { return onView() ? inner()->childCount() : 0; }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return onView() ? inner()->indexOfChild(child) : -1;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (!inner() || !widget_) return {};
+    if (t != QAccessible::Name) return inner()->text(t);
+    if (!widget_->accessibleName().isEmpty()) return widget_->accessibleName();
+    if (QWidget* label = labelOf(widget_)) return spoken(label);
+    // Unlabelled: no name rather than the value a combo box would be named by.
+    return qobject_cast<QComboBox*>(widget_) ? QString() : inner()->text(t);
+  }
+  void setText(QAccessible::Text t, const QString& text) override {
+    if (inner()) inner()->setText(t, text);
+  }
+  QRect rect() const override { return inner() ? inner()->rect() : QRect(); }
+  QAccessible::Role role() const override {
+    return inner() ? inner()->role() : QAccessible::NoRole;
+  }
+  QAccessible::State state() const override {
+    return inner() ? inner()->state() : QAccessible::State();
+  }
+  QColor foregroundColor() const override {
+    return inner() ? inner()->foregroundColor() : QColor();
+  }
+  QColor backgroundColor() const override {
+    return inner() ? inner()->backgroundColor() : QColor();
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return inner() ? inner()->interface_cast(t) : nullptr;
+  }
+  void virtual_hook(int id, void* data) override {
+    if (inner()) inner()->virtual_hook(id, data);
+  }
+
+ private:
+  // Looked up each time: the cache may delete Qt's interface first when the application ends.
+  QAccessibleInterface* inner() const { return QAccessible::accessibleInterface(innerId_); }
+  static QString spoken(const QWidget* label) { return label->property(kSpoken).toString(); }
+  bool onView() const { return widget_ && widget_->isVisible() && inner(); }
+  QPointer<QWidget> widget_;
+  QAccessible::Id innerId_;
+};
+
+QAccessibleInterface* contentFactory(const QString&, QObject* o) {
+  if (wantQtInterface || !o || !o->isWidgetType() || !o->property(kContent).toBool())
+    return nullptr;
+  wantQtInterface = true;
+  QAccessibleInterface* qtOwn = QAccessible::queryAccessibleInterface(o);
+  wantQtInterface = false;
+  if (!qtOwn || dynamic_cast<Content*>(qtOwn)) return nullptr;
+  return new Content(static_cast<QWidget*>(o), qtOwn);
 }
 
 void setName(QWidget* w, const QString& name) {
@@ -296,6 +399,42 @@ void announceStep(Form& form, std::string_view frame, int32_t paneIndex) {
 }
 
 // ---- Labels before widgets without captions -----------------------------------------------
+
+void nameByLabel(QWidget* widget, QWidget* label) {
+  static const bool installed = [] {
+    QAccessible::installFactory(&contentFactory);
+    return true;
+  }();
+  (void)installed;
+  if (!widget) return;
+  bool fresh = !widget->property(kContent).toBool();
+  QWidget* before = labelOf(widget);
+  widget->setProperty(kContent, true);
+  widget->setProperty(kNamedBy, QVariant::fromValue<QObject*>(label));
+  if (fresh) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    if (iface && !dynamic_cast<Content*>(iface))
+      QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+  } else if (before != label) {
+    QAccessibleEvent e(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&e);
+  }
+}
+
+void setSpokenCaption(QWidget* label, const std::string& caption) {
+  if (!label) return;
+  QString text = qs(model::stripMnemonic(caption));
+  if (label->property(kSpoken).toString() == text && label->property(kSpoken).isValid()) return;
+  label->setProperty(kSpoken, text);
+  if (!QAccessible::isActive()) return;
+  // The widgets it names are named anew.
+  if (QWidget* window = label->window())
+    for (QWidget* w : window->findChildren<QWidget*>())
+      if (labelOf(w) == label) {
+        QAccessibleEvent e(w, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&e);
+      }
+}
 
 void labelWidgets(WidgetSet& set) {
   auto pairs = model::labelledWidgets(set);

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+class QWidget;
+
 namespace tramvel::qt {
 
 class Form;
@@ -29,6 +31,16 @@ void announceStep(Form& form, std::string_view frame, int32_t paneIndex);
 
 /// "Choose components. Step 2 of 4": the text announceStep gives for a pane's name.
 std::string stepAnnouncement(const std::string& paneName, int step, int steps);
+
+/// Shows the widget of a content control (a text box, combo box, list box, progress bar, or a
+/// control without a caption) by its label: named by the label's caption as read aloud, never
+/// by its value, with a labelled-by relation to the label's widget (null: no label, no name).
+/// While the widget is hidden its items are not on view either.
+void nameByLabel(QWidget* widget, QWidget* label);
+
+/// Keeps a label's caption as read aloud on its widget, for the widgets that it names, and
+/// tells assistive technology that their names changed.
+void setSpokenCaption(QWidget* label, const std::string& caption);
 
 /// Names each widget of the owner that has no caption after the label before it in tab order,
 /// makes that label its buddy and routes the label's access key (Alt and the key) to it.

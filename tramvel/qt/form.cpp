@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -13,6 +15,7 @@
 
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
+#include "tramvel/model/labels.h"
 #include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/qt_host.h"
@@ -281,6 +284,7 @@ void Form::applyLabelKeys(const std::vector<std::string>& order,
   for (auto& k : impl_->labelKeys) delete k.data();
   impl_->labelKeys.clear();
   if (!UserMode() || !impl_->window) return;
+  nameContent();
   for (size_t i = 0; i < order.size(); ++i) {
     auto e = find(order[i]);
     if (!e || e->TypeName() != "Label" || !e->Object() ||
@@ -302,6 +306,43 @@ void Form::applyLabelKeys(const std::vector<std::string>& order,
       if (to && to->isVisible() && to->isEnabled()) to->setFocus(Qt::ShortcutFocusReason);
     });
     impl_->labelKeys.emplace_back(shortcut);
+  }
+}
+
+namespace {
+// The classes whose widget Qt would name by its value, or whose caption may be left empty.
+bool isContentClass(std::string_view type) {
+  for (std::string_view c :
+       {"TextBox", "ComboBox", "ListBox", "ProgressBar", "CheckBox", "OptionButton", "Image"})
+    if (c == type) return true;
+  return false;
+}
+}  // namespace
+
+// The widgets of content controls are named by the labels before them in the tab order.
+void Form::nameContent() {
+  std::map<const model::Extender*, QWidget*> labels;
+  for (const model::LabelledControl& pair : model::labelledControls(*this)) {
+    auto s = site(pair.label->Name());
+    if (s && !s->widgets().all().empty())
+      labels[pair.control.get()] = qtWidget(*s->widgets().all().front());
+  }
+  for (const auto& h : entries()) {
+    auto& e = static_cast<model::Extender&>(*h);
+    if (!isContentClass(e.TypeName()) || !e.site()) continue;
+    auto it = labels.find(&e);
+    QWidget* label = it == labels.end() ? nullptr : it->second;
+    // A check box or option button with a caption of its own is Qt's to name.
+    if (!label && (e.TypeName() == "CheckBox" || e.TypeName() == "OptionButton")) continue;
+    QWidget* first = nullptr;
+    for (const auto& w : static_cast<qt::Site&>(*e.site()).widgets().all()) {
+      nameByLabel(qtWidget(*w), label);
+      if (!first) first = qtWidget(*w);
+    }
+    // The buddy gives the label its label-for relation; a label whose text has an ampersand
+    // would grab a wrong access key from it, so it goes without (its own key stays).
+    if (auto* l = qobject_cast<QLabel*>(label))
+      l->setBuddy(l->text().contains('&') ? nullptr : first);
   }
 }
 

@@ -165,6 +165,7 @@ class Form final : public model::Form {
   void contained(model::Extender& e, model::Extender* container) override;
   void tabOrderChanged() override;
   void applyLabelKeys(const std::vector<std::string>& order, const std::vector<QWidget*>& first);
+  void nameContent();
   std::shared_ptr<Host> host_;
   bool open_ = false;
   struct Impl;

@@ -25,6 +25,7 @@
 #include <QScrollBar>
 
 #include "tramvel/host/error.h"
+#include "tramvel/model/labels.h"
 #include "tramvel/model/widgets.h"
 #include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/appearance.h"
@@ -262,7 +263,10 @@ class Button final : public Box<model::CommandButton, QPushButton> {
     if (!view_) return Box::show(what);
     switch (what) {
       case M::Caption:
-        return view_->setText(QString::fromStdString(caption_));
+        view_->setText(QString::fromStdString(caption_));
+        // A reader says "Next", not "Next greater-than": the arrows are for the eye.
+        return view_->setAccessibleName(
+            QString::fromStdString(model::spokenButtonCaption(caption_)));
       case M::Colours: {
         // A button keeps its face drawn by the style, in the colour it was given.
         QPalette p = view_->palette();
@@ -453,6 +457,7 @@ class TextLabel final : public Box<model::Label, LabelView> {
           view_->setText(QString::fromStdString(caption_));
         }
         fitText();
+        setSpokenCaption(view_, caption_);
         return labelWidgets(*owner_);
       case M::Colours:
       case M::BackStyle:
