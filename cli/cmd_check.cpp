@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "cli/command.h"
+#include "cli/translations.h"
 #include "play/flow.h"
 #include "play/format.h"
 #include "play/headless_form.h"
@@ -26,11 +27,20 @@ constexpr std::string_view kHelp =
     "  CTL.ENTRY: not a saved setting of TYPE\n"
     "then checks the wizard's flow and prints a warning for each fault found in it:\n"
     "  FORM:LINE:COLUMN: warning: CTL.PROPERTY: MESSAGE\n"
-    "for two panes of one PaneIndex (the frame never shows the second), a Back or Next target\n"
-    "that names no pane on a step where that button is enabled and visible, a pane that no path\n"
-    "of Next and Back from the first shown pane reaches, no finish step within reach, and a\n"
-    "finish step whose Next button is disabled or hidden. LINE:COLUMN is where the property's\n"
-    "value stands in FORM, or the control when the file does not hold the property.\n"
+    "for two panes of one PaneIndex (the frame never shows the second), a frame that manages no\n"
+    "pane (the wizard shows no step), a Back or Next target that names no pane on a step where\n"
+    "that button is enabled and visible, a pane that no path of Next and Back from the first\n"
+    "shown pane reaches, no finish step within reach, and a finish step whose Next button is\n"
+    "disabled or hidden. LINE:COLUMN is where the property's value stands in FORM, or the\n"
+    "control when the file does not hold the property.\n"
+    "When the form has translations (po/NAME/LANG.po beside NAME.form.json, see tramvel\n"
+    "strings), it warns about each text that a catalog does not translate, each translation of\n"
+    "a text that the form no longer holds, and two controls of one pane (the wizard's buttons\n"
+    "included) that a translation gives the same access key:\n"
+    "  FORM:LINE:COLUMN: warning: CTL.PROPERTY: \"TEXT\" has no translation in CATALOG\n"
+    "  CATALOG:LINE: warning: CTL.PROPERTY: \"TEXT\" is no longer in the form (a stale "
+    "translation)\n"
+    "  CATALOG:LINE: warning: CTL.PROPERTY: access key \"K\" is also CTL's on PANE\n"
     "Names and texts are printed escaped (\\\\, \\n, \\t, \\x1b, ...).\n"
     "\n"
     "Exit status 0 when the form loads (whatever was listed), 1 when it is not a form or, with\n"
@@ -99,6 +109,12 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
           << escape(w.message) << '\n';
       ++reported;
     }
+  }
+  try {
+    reported += translations::checkCatalogs(path, out);
+  } catch (const formfile::FormError&) {
+  } catch (const formfile::FileError&) {
+    // The form loaded above: a file that cannot be read again now has nothing more to say.
   }
   return strict && reported > 0 ? kRefused : kOk;
 }

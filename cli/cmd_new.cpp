@@ -22,8 +22,9 @@ constexpr std::string_view kHelp =
     "Writes a new form file FORM with WizardControl1 and N panes (3 when not given), drawn as\n"
     "the form designer draws them, over the frame's pane area and cascaded so that each can be\n"
     "clicked at design time. The last pane is a finish step (IsFinishPane True), so the new\n"
-    "wizard runs from its first step to Finish. An existing file is not replaced unless\n"
-    "--force is given.\n"
+    "wizard runs from its first step to Finish. --panes 0 writes the frame alone: a wizard\n"
+    "that shows no step until panes are added (tramvel edit FORM add:WizardPane=LEFT,TOP),\n"
+    "which check --strict fails. An existing file is not replaced unless --force is given.\n"
     "\n"
     "Exit status 0 when the form was written, 1 when FORM exists (without --force) or cannot\n"
     "be saved, 2 on a usage error.\n";

@@ -1,5 +1,6 @@
 // tramvel play: runs a form on the headless host and prints every event and result.
 
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -123,6 +124,8 @@ constexpr std::string_view kHelp =
     "  --golden FILE                  compare the whole output with FILE; on a difference print a\n"
     "                                 unified diff from FILE to the output on stderr, exit 5\n"
     "  --update-golden                with --golden: write the output to FILE instead\n"
+    "                                 A golden file holds at most 64 MiB: a longer output is not\n"
+    "                                 written (exit 1), and a longer FILE is not read\n"
     "\n"
     "Exit status: 0 when the form opened and every action ran (a failed action prints its line\n"
     "and play goes on), 1 when the form, FLOW or the golden FILE cannot be read or the golden\n"
@@ -205,7 +208,11 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   if (!goldenPath.empty() && !updateGolden) {
     golden = readText(goldenPath, "golden file", err);
     if (!golden) {
-      err << "tramvel play: write it with --update-golden\n";
+      // Only a golden file that is not there yet is one to write.
+      std::error_code ec;
+      if (std::filesystem::symlink_status(goldenPath, ec).type() ==
+          std::filesystem::file_type::not_found)
+        err << "tramvel play: write it with --update-golden\n";
       return kRefused;
     }
   }
@@ -262,6 +269,13 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   if (updateGolden) {
     std::string text;
     for (const std::string& l : printed) text += l + "\n";
+    // What --golden could not read back is not written.
+    if (text.size() > formfile::kMaxFormBytes) {
+      err << "tramvel play: cannot write golden file " << escape(goldenPath) << ": the output is "
+          << ((text.size() + (1 << 20) - 1) >> 20) << " MiB, more than a golden file holds ("
+          << (formfile::kMaxFormBytes >> 20) << " MiB)\n";
+      return kRefused;
+    }
     try {
       formfile::saveAtomically(formfile::systemFiles(), goldenPath, text);
     } catch (const formfile::FileError& e) {

@@ -4,53 +4,98 @@
 include(CMakePackageConfigHelpers)
 
 # The libraries a consumer links, each before what it uses; those that this build has are
-# installed, exported as tramvel::<name> and listed in the pkg-config files below.
+# installed, exported as tramvel::<name> and listed in the pkg-config files below. Those on the
+# Qt host (linking Qt, themselves or through another) go into the Qt parts: the component
+# "qtdev", the export set TramvelQtTargets (find_package(Tramvel COMPONENTS Qt)) and
+# tramvel-qt.pc; the others into "dev", TramvelTargets and tramvel.pc, which need no Qt.
 set(TRAMVEL_PACKAGE_LIBRARIES designer qtapp qt component formfile controls edit headless model host
     base)
-# The pkg-config files: the libraries of each (in the order above) and the packages it needs.
-set(TRAMVEL_PC_FILES tramvel tramvel-qt tramvel-designer)
-set(TRAMVEL_PC_tramvel_LIBRARIES formfile controls headless model host base)
-set(TRAMVEL_PC_tramvel_REQUIRES nlohmann_json zlib)
-set(TRAMVEL_PC_tramvel_DESCRIPTION "Tramvel wizard controls on the headless host, with form files")
-set(TRAMVEL_PC_tramvel-qt_LIBRARIES qtapp qt)
-set(TRAMVEL_PC_tramvel-qt_REQUIRES tramvel Qt6Widgets)
-set(TRAMVEL_PC_tramvel-qt_DESCRIPTION "Tramvel wizard controls on the Qt 6 Widgets host")
-set(TRAMVEL_PC_tramvel-designer_LIBRARIES designer component edit)
-set(TRAMVEL_PC_tramvel-designer_REQUIRES tramvel-qt)
-set(TRAMVEL_PC_tramvel-designer_DESCRIPTION "The Tramvel form designer in Qt 6 Widgets")
 
-set(tramvel_installed "")
+# Whether a target links Qt, directly or through the targets it links.
+function(tramvel_links_qt target out)
+  set(${out} OFF PARENT_SCOPE)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  foreach(lib ${libs} ${interface})
+    string(REGEX REPLACE "^\\$<BUILD_INTERFACE:(.*)>$" "\\1" lib "${lib}")
+    if(lib MATCHES "^Qt6::")
+      set(${out} ON PARENT_SCOPE)
+      return()
+    endif()
+    if(TARGET ${lib} AND lib MATCHES "^tramvel")
+      get_target_property(aliased ${lib} ALIASED_TARGET)
+      if(aliased)
+        set(lib ${aliased})
+      endif()
+      tramvel_links_qt(${lib} qt)
+      if(qt)
+        set(${out} ON PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+set(tramvel_installed_dev "")
+set(tramvel_installed_qtdev "")
 foreach(name ${TRAMVEL_PACKAGE_LIBRARIES})
   if(TARGET tramvel_${name})
-    list(APPEND tramvel_installed tramvel_${name})
     set_target_properties(tramvel_${name} PROPERTIES EXPORT_NAME ${name})
+    tramvel_links_qt(tramvel_${name} qt)
+    if(qt)
+      list(APPEND tramvel_installed_qtdev tramvel_${name})
+    else()
+      list(APPEND tramvel_installed_dev tramvel_${name})
+    endif()
   endif()
 endforeach()
 
-install(TARGETS ${tramvel_installed} EXPORT TramvelTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# Static libraries: a consumer's program takes only what it calls, and there is no soname to
+# keep stable across releases while the C++ interface still changes. A package build strips
+# them of their debugging sections (cpack, cmake --install --strip).
+foreach(part dev qtdev)
+  if(NOT tramvel_installed_${part})
+    continue()
+  endif()
+  set(set TramvelTargets)
+  if(part STREQUAL "qtdev")
+    set(set TramvelQtTargets)
+  endif()
+  install(TARGETS ${tramvel_installed_${part}} EXPORT ${set}
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${part}
+          INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  set(archives "")
+  foreach(target ${tramvel_installed_${part}})
+    string(APPEND archives " \"$<TARGET_FILE_NAME:${target}>\"")
+  endforeach()
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(archive ${archives})
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --enable-deterministic-archives
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/\${archive}\")
+      endforeach()
+    endif()" COMPONENT ${part})
+  install(EXPORT ${set} NAMESPACE tramvel:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tramvel
+          COMPONENT ${part})
+endforeach()
+
 # Consumers spell an include as #include <tramvel/frame/wizard_control.h>. The headers of the
-# libraries that are installed go; a layer's private headers (*_p.h, detail/) stay behind.
+# libraries that are installed go, with their library's part; a layer's private headers
+# (*_p.h, detail/) stay behind.
 foreach(dir base host model edit headless frame pane pages about standard formfile component qt
             qtapp designer)
+  set(part dev)
+  if(TARGET tramvel_${dir} AND tramvel_${dir} IN_LIST tramvel_installed_qtdev)
+    set(part qtdev)
+  endif()
   if(TARGET tramvel_${dir} OR dir MATCHES "^(frame|pane|pages|about|standard)$")
     install(DIRECTORY tramvel/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/${dir}
-            FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE PATTERN "detail" EXCLUDE)
+            COMPONENT ${part} FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE
+            PATTERN "detail" EXCLUDE)
   endif()
 endforeach()
-# The component library file's four entry points.
-install(FILES tramvel/component/tramvel_module.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel/component)
-install(FILES tramvel/version.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel)
-install(EXPORT TramvelTargets NAMESPACE tramvel:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tramvel)
+install(FILES tramvel/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tramvel COMPONENT dev)
 
-if(TARGET tramvel_qt)
-  set(TRAMVEL_CONFIG_NEEDS_QT ON)
-else()
-  set(TRAMVEL_CONFIG_NEEDS_QT OFF)
-endif()
 configure_package_config_file(cmake/TramvelConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/TramvelConfig.cmake
                               INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tramvel)
@@ -58,14 +103,23 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/TramvelConfigVersion.cmak
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TramvelConfig.cmake
               ${PROJECT_BINARY_DIR}/TramvelConfigVersion.cmake
-        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tramvel)
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tramvel COMPONENT dev)
 
 # pkg-config files, relocatable: the prefix is found from the file's own place, so that the
-# package works wherever it is unpacked.
+# package works wherever it is unpacked. Each lists its libraries, in the order above.
+set(TRAMVEL_PC_tramvel_LIBRARIES formfile controls headless model host base)
+set(TRAMVEL_PC_tramvel-qt_LIBRARIES qtapp qt)
+set(TRAMVEL_PC_tramvel-designer_LIBRARIES designer component edit)
+set(TRAMVEL_PC_tramvel-designer_REQUIRES tramvel-qt)
+set(TRAMVEL_PC_tramvel-designer_DESCRIPTION "The Tramvel form designer in Qt 6 Widgets")
+set(TRAMVEL_PC_tramvel_REQUIRES nlohmann_json zlib)
+set(TRAMVEL_PC_tramvel_DESCRIPTION "Tramvel wizard controls on the headless host, with form files")
+set(TRAMVEL_PC_tramvel-qt_REQUIRES tramvel Qt6Widgets)
+set(TRAMVEL_PC_tramvel-qt_DESCRIPTION "Tramvel wizard controls on the Qt 6 Widgets host")
 file(RELATIVE_PATH tramvel_pc_up ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig
      ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" tramvel_pc_up "${tramvel_pc_up}")
-foreach(pc ${TRAMVEL_PC_FILES})
+foreach(pc tramvel tramvel-qt tramvel-designer)
   set(libs "")
   set(defines "")
   foreach(name ${TRAMVEL_PC_${pc}_LIBRARIES})
@@ -95,6 +149,10 @@ Requires: ${requires}
 Cflags: -I\${includedir}${defines}
 Libs: -L\${libdir}${libs}
 ")
+  set(part dev)
+  if(pc MATCHES "^tramvel-(qt|designer)$")
+    set(part qtdev)
+  endif()
   install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc
-          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT ${part})
 endforeach()

@@ -1,8 +1,10 @@
-# tramvel_opened_library(<prefix> <library file> <source>): for a system library that <source>
-# opens at run time (tramvel/base/shared_library.h) instead of linking, defines <prefix>_LIBRARY there,
+# tramvel_opened_library(<prefix> <library file> <source> [RECOMMENDS]): for a system library
+# that <source> opens at run time (tramvel/base/shared_library.h) instead of linking, defines
+# <prefix>_LIBRARY there,
 # the versioned name to open (libjpeg.so.62 for .../libjpeg.so), and <prefix>_LINK_LIBRARY, the
 # development name to fall back on; and, where dpkg knows the file, adds the Debian package
-# that holds it to the package's dependencies, which dpkg-shlibdeps no longer finds.
+# that holds it to the packages' dependencies, which dpkg-shlibdeps no longer finds (with
+# RECOMMENDS, for a library that only a feature opens, to what the command recommends).
 function(tramvel_opened_library prefix library source)
   file(REAL_PATH "${library}" real)
   get_filename_component(link "${library}" NAME)
@@ -20,7 +22,11 @@ function(tramvel_opened_library prefix library source)
     if(rc EQUAL 0)
       # "libjpeg62-turbo:amd64: /usr/lib/..." or "libgvc6: /usr/lib/..."
       string(REGEX REPLACE ":.*" "" owner "${owner}")
-      set_property(GLOBAL APPEND PROPERTY TRAMVEL_DEB_DEPENDS ${owner})
+      if(ARGV3 STREQUAL "RECOMMENDS")
+        set_property(GLOBAL APPEND PROPERTY TRAMVEL_DEB_RECOMMENDS ${owner})
+      else()
+        set_property(GLOBAL APPEND PROPERTY TRAMVEL_DEB_DEPENDS ${owner})
+      endif()
     endif()
   endif()
 endfunction()

@@ -117,6 +117,12 @@ std::vector<Warning> checkFlow(const Flow& f,
                " and never shows " + p.name);
   }
   if (f.frame.empty()) return out;
+  if (!f.start) {
+    warn(f.frame, "CurrentPaneIndex",
+         "the frame manages no pane, so the wizard shows no step (its first Show raises "
+         "WizardPaneError)");
+    return out;
+  }
   std::vector<bool> reached = f.reachable();
   bool finishReached = false;
   for (size_t i = 0; i < f.panes.size(); ++i) {
@@ -155,14 +161,22 @@ Positions::Positions(std::string_view text) {
     return;
   }
   const formfile::Json& root = *doc.root;
-  if (!root.is_object() || !root.contains("controls") || !root["controls"].is_array()) return;
-  for (const formfile::Json& c : root["controls"]) {
-    if (!c.is_object() || !c.contains("name") || !c["name"].is_string()) continue;
-    std::string name = c["name"].get<std::string>();
-    at_[{name, ""}] = doc.at(c);
-    if (!c.contains("properties") || !c["properties"].is_object()) continue;
-    for (const auto& [key, value] : c["properties"].items()) at_[{name, key}] = doc.at(value);
-  }
+  if (!root.is_object()) return;
+  // A container's controls stand in its own "controls" list, at any depth.
+  auto walk = [&](auto& self, const formfile::Json& list) -> void {
+    if (!list.is_array()) return;
+    for (const formfile::Json& c : list) {
+      if (!c.is_object()) continue;
+      if (c.contains("name") && c["name"].is_string()) {
+        std::string name = c["name"].get<std::string>();
+        at_[{name, ""}] = doc.at(c);
+        if (c.contains("properties") && c["properties"].is_object())
+          for (const auto& [key, value] : c["properties"].items()) at_[{name, key}] = doc.at(value);
+      }
+      if (c.contains("controls")) self(self, c["controls"]);
+    }
+  };
+  if (root.contains("controls")) walk(walk, root["controls"]);
 }
 
 formfile::Position Positions::at(std::string_view control, std::string_view property) const {

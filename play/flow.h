@@ -58,8 +58,9 @@ struct Warning {
   std::string message;
 };
 
-/// Duplicate PaneIndex, targets that name no pane on a usable button, unreachable panes, no
-/// reachable finish step, finish steps whose Next cannot be clicked. savedIndex tells whether a
+/// Duplicate PaneIndex, a frame with no pane to show, targets that name no pane on a usable
+/// button, unreachable panes, no reachable finish step, finish steps whose Next cannot be
+/// clicked. savedIndex tells whether a
 /// pane's PaneIndex came from the file (a pane without it numbered itself at load).
 std::vector<Warning> checkFlow(const Flow& flow,
                                const std::function<bool(std::string_view pane)>& savedIndex);

@@ -93,10 +93,9 @@ std::optional<std::vector<std::string>> ExpectationCursor::check(
   auto since = printed.subspan(from);
   std::vector<std::string> why{wanted(e)};
   if (e.kind == Expectation::Kind::Absent) {
-    auto hit = std::find(since.begin(), since.end(), e.text);
     // Passes over nothing: the next expectation reads the same lines.
-    if (hit == since.end()) return std::nullopt;
-    why.push_back("printed: " + *hit);
+    if (std::find(since.begin(), since.end(), e.text) == since.end()) return std::nullopt;
+    for (const std::string& l : since) why.push_back("printed: " + l);
     return why;
   }
   for (size_t i = 0; i < since.size(); ++i) {

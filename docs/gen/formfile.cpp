@@ -207,7 +207,9 @@ void pictures(std::ostream& o) {
        "the form file's folder; `format` may be given too. The path must stay inside that "
        "folder: an absolute path, a `..` out of it or a symbolic link leading out is refused "
        "(error "
-    << formfile::errc::PathFileAccess << "), and a missing file is error "
+    << formfile::errc::PathFileAccess
+    << "), and so is a folder, a FIFO, a device or a loop of symbolic links in place of the "
+       "file, each named for what it is; a missing file is error "
     << formfile::errc::FileNotFound
     << ".\n"
        "- `{\"picture\": null}`: the empty picture (what the host's `LoadPicture` gives "
@@ -310,7 +312,8 @@ void writeFormFile(Files& out) {
     << "| Limit | Value |\n|---|---|\n"
     << "| Size of a form file | " << (formfile::kMaxFormBytes >> 20) << " MiB |\n"
     << "| Nesting depth of its JSON | " << formfile::kMaxDepth << " |\n"
-    << "| Controls of a form | " << formfile::kMaxControls << " |\n"
+    << "| Controls of a form, those inside containers included | " << formfile::kMaxControls
+    << " |\n"
     << "| Size of a picture file | " << (formfile::kMaxFileBytes >> 20) << " MiB |\n"
     << "| Width or height of a picture | " << host::kMaxPictureSide
     << " pixels (past it the entry is skipped) |\n";

@@ -115,6 +115,51 @@ TEST_F(Flow, CheckWarnsAboutFlowFaultsWithTheirPlace) {
   }
 }
 
+// Panes inside a container are placed where they stand in the file, and their saved
+// PaneIndex counts as saved.
+TEST_F(Flow, WarningsOnPanesInsideAContainerPointAtTheirOwnEntries) {
+  std::ofstream(dir / "f.form.json")
+      << "{\"format\": \"tramvel-form\", \"version\": 1, \"form\": {\"name\": \"F\"},\n"
+         "\"controls\": [\n"
+         "{\"class\": \"Tramvel.WizardControl\", \"name\": \"W\", \"properties\": "
+         "{\"CurrentPaneIndex\": 1}},\n"
+         "{\"class\": \"Frame\", \"name\": \"fra\", \"controls\": [\n"
+         "{\"class\": \"Frame\", \"name\": \"inner\", \"controls\": [\n"
+         "{\"class\": \"Tramvel.WizardPane\", \"name\": \"P1\", \"properties\": {"
+      << pane(1, 0, 7, kFirst)
+      << "}},\n"
+         "{\"class\": \"Tramvel.WizardPane\", \"name\": \"P2\", \"properties\": {"
+      << pane(1, 0, 2)
+      << "}}]}]}\n"
+         "]}\n";
+  Result r = tramvel({"check", "f.form.json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines(),
+            (Lines{"f.form.json:7:75: warning: P2.PaneIndex: PaneIndex 1 is P1's too; the frame "
+                   "finds P1 and never shows P2",
+                   "f.form.json:6:127: warning: P1.NextButtonPaneIndex: Next leads to pane 7, "
+                   "which no pane has (the frame raises WizardPaneError)",
+                   "f.form.json:3:84: warning: W.CurrentPaneIndex: no finish step (IsFinishPane "
+                   "True) can be reached from P1, the first pane shown; the wizard can only be "
+                   "left with Cancel"}));
+}
+
+// A form from `new --panes 0` can never show a step: check --strict fails it until a pane is
+// drawn into it.
+TEST_F(Flow, AFrameWithoutPanesShowsNoStepAndStrictFailsIt) {
+  ASSERT_EQ(tramvel({"new", "f.form.json", "--panes", "0"}).status, 0);
+  Result r = tramvel({"check", "--strict", "f.form.json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.lines(), (Lines{"f.form.json:30:29: warning: WizardControl1.CurrentPaneIndex: the "
+                              "frame manages no pane, so the wizard shows no step (its first "
+                              "Show raises WizardPaneError)"}));
+  ASSERT_EQ(tramvel({"edit", "f.form.json", "add:WizardPane=2355,285",
+                     "set:WizardPane1.IsFinishPane=True"})
+                .status,
+            0);
+  EXPECT_EQ(tramvel({"check", "--strict", "f.form.json"}).status, 0);
+}
+
 TEST_F(Flow, AFrameThatManagesNoPanesHasNoFlowToCheck) {
   form({{pane(1, 0, 9)}}, ", \"UseWizardPanes\": false");
   EXPECT_EQ(tramvel({"check", "--strict", "f.form.json"}).out, "");

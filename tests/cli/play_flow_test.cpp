@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -164,6 +165,16 @@ TEST_F(PlayFlow, ExpectationsReadTheOutputAsAStream) {
        5,
        {"tramvel play: f.flow:2: expected no line \"error 380 (WizardPane): PaneIndex must be "
         "unique\"",
+        "  printed: WizardControl1.BeforePaneChange(OldPane=1, NewPane=1, Cancel=False)",
+        "  printed: WizardPane1.Reposition()",
+        "  printed: WizardControl1.AfterPaneChange(NewPane=1)",
+        "  printed: error 380 (WizardPane): PaneIndex must be unique"}},
+      {"expect-not shows the lines since the previous match",
+       "set:WizardPane2.PaneIndex=1\nexpect:WizardPane1.Reposition()\n"
+       "expect-not:WizardControl1.AfterPaneChange(NewPane=1)\n",
+       5,
+       {"tramvel play: f.flow:3: expected no line \"WizardControl1.AfterPaneChange(NewPane=1)\"",
+        "  printed: WizardControl1.AfterPaneChange(NewPane=1)",
         "  printed: error 380 (WizardPane): PaneIndex must be unique"}},
       {"the run stops at the first failed expectation",
        "expect:nothing like this\nsave:never.form.json\n",
@@ -236,6 +247,29 @@ TEST_F(PlayFlow, AGoldenFileIsWrittenThenComparedWithADiff) {
                 "+WizardControl1.AfterPaneChange(NewPane=1)",
             }));
   EXPECT_EQ(play({"--update-golden", "next"}).status, 2);
+}
+
+// What --golden cannot read is never written, and only a golden file that is not there is
+// one to write with --update-golden.
+TEST_F(PlayFlow, GoldenFilesKeepOneLimitBothWays) {
+  std::string flow = "set:WizardPane1.Caption=\"" + std::string(size_t{1} << 20, 'a') + "\"\n";
+  for (int i = 0; i < 65; ++i) flow += "get:WizardPane1.Caption\n";
+  write("big.flow", flow);
+  Result big = play({"--script", "big.flow", "--golden", "g.txt", "--update-golden"});
+  EXPECT_EQ(big.status, 1);
+  EXPECT_EQ(errLines(big), (Lines{"tramvel play: cannot write golden file g.txt: the output is 66 "
+                                  "MiB, more than a golden file holds (64 MiB)"}));
+  EXPECT_FALSE(fs::exists(dir / "g.txt"));
+
+  ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0644), 0);
+  fs::create_directory(dir / "folder.txt");
+  std::ofstream(dir / "large.txt").close();
+  fs::resize_file(dir / "large.txt", (size_t{64} << 20) + 1);
+  for (const char* file : {"fifo.txt", "folder.txt", "large.txt"}) {
+    Result r = play({"--golden", file, "next"});
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_EQ(r.err.find("--update-golden"), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

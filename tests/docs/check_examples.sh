@@ -4,7 +4,8 @@
 #
 #   check_examples.sh DOCUMENT BIN_DIR EXAMPLES_DIR SCRATCH
 #
-# An example is an indented block (four spaces) outside fenced code; each of its lines that
+# An example is an indented block (four spaces) outside fenced code, or a ```console block;
+# each of its lines that
 # starts with "$ " is a command (a trailing "\" continues it), and the lines after it, up to
 # the next command, are its output, where "..." stands for any number of lines. The commands
 # run in order, by the shell, in one scratch folder that links the examples folder; those that
@@ -54,15 +55,25 @@ check() {
   fi
 }
 
-fenced=0 inblock=0 previous="" command="" expected="" at=0 n=0 continued=0
+fenced=0 console=0 inblock=0 previous="" command="" expected="" at=0 n=0 continued=0
 while IFS= read -r text || [ -n "$text" ]; do
   ((n++))
   if [[ $text == '```'* ]]; then
     ((fenced = !fenced))
+    if ((fenced)) && [[ $text == '```console' ]]; then
+      console=1
+      continue
+    elif ((!fenced && console)); then
+      console=0
+      check "$command" "$expected" "$at"
+      command="" expected="" previous=""
+      continue
+    fi
   fi
-  if ((!fenced)) && [[ $text == "    "* ]] && { ((inblock)) || [ -z "$previous" ]; }; then
+  if ((console)) || { ((!fenced)) && [[ $text == "    "* ]] && { ((inblock)) || [ -z "$previous" ]; }; }; then
     inblock=1
     body=${text:4}
+    ((console)) && body=$text
     if ((continued)); then
       command+=$'\n'$body
       [[ $body == *'\' ]] || continued=0

@@ -2,11 +2,15 @@
 // controls' entries, and a byte-stable round trip.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
+#include "tramvel/formfile/pictures.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/pane/wizard_pane.h"
@@ -132,6 +136,87 @@ TEST(FormFileContent, AControlWhoseContainerIsMissingIsSavedOnTheForm) {
   ASSERT_EQ(back.controls.size(), 1u);
   EXPECT_EQ(back.controls[0].name, "lbl");
   EXPECT_EQ(back.controls[0].container, "");
+}
+
+// ---- Picture references and unusable entries of every class ----------------------------------
+
+// A copy of a form whose pictures cannot be used keeps every reference on a save, in every
+// class that loads pictures, at any depth, and each is listed with what is wrong with it; a
+// value no control can use is listed on a standard control as on a pane.
+TEST(FormFileContent, UnusableEntriesAreListedAndPictureReferencesKeptInEveryClass) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tramvel-content-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "images" / "folder");
+  ASSERT_EQ(::mkfifo((dir / "images" / "fifo.png").c_str(), 0644), 0);
+  fs::create_symlink("loop.png", dir / "images" / "loop.png");
+  struct Reference {
+    const char* file;
+    int32_t number;
+    const char* description;
+  };
+  const Reference references[] = {
+      {"images/missing.png", errc::FileNotFound, "Picture file \"images/missing.png\" not found"},
+      {"/etc/passwd", errc::PathFileAccess,
+       "Picture file \"/etc/passwd\" is an absolute path; it must be relative to the form's "
+       "folder"},
+      {"../out.png", errc::PathFileAccess,
+       "Picture file \"../out.png\" lies outside the form's folder"},
+      {"images/fifo.png", errc::PathFileAccess,
+       "Picture file \"images/fifo.png\" is a FIFO, not a regular file"},
+      {"images/folder", errc::PathFileAccess,
+       "Picture file \"images/folder\" is a folder, not a picture file"},
+      {"images/loop.png", errc::PathFileAccess,
+       "Picture file \"images/loop.png\" is a loop of symbolic links"},
+  };
+  for (const Reference& r : references) {
+    SCOPED_TRACE(r.file);
+    const std::string ref = "{\"picture\": {\"file\": \"" + std::string(r.file) + "\"}}";
+    std::string text = form(R"(
+{"class": "Tramvel.WizardControl", "name": "W", "properties": {"Picture": REF}},
+{"class": "Tramvel.WizardPane", "name": "P", "properties": {"PaneIndex": 1, "Image": REF},
+ "controls": [{"class": "Frame", "name": "fra", "controls": [
+   {"class": "Image", "name": "img", "properties": {"Picture": REF, "Stretch": true}},
+   {"class": "Label", "name": "lbl", "properties": {"Font": {"font": {"bogus": 1}}}}]}]},
+{"class": "Image", "name": "bad", "properties": {
+   "Stretch": {"variant": "Boolean", "value": "x"},
+   "Picture": {"picture": {"format": "png", "data": "!!"}}}})");
+    for (size_t at; (at = text.find("REF")) != std::string::npos;) text.replace(at, 3, ref);
+    auto host = headless::Host::create();
+    auto doc = parseForm(text, dir / "r.form.json", classes());
+    auto loaded = host->createForm(doc.name, false);
+    auto skipped = loadForm(doc, *loaded);
+    std::vector<std::string> listed;
+    for (const auto& e : skipped)
+      listed.push_back(e.control + "." + e.entry + ": " +
+                       (e.error ? std::to_string(e.error->number()) + " " + e.error->description()
+                                : std::string("unread")));
+    const std::string picture = std::to_string(r.number) + " " + r.description;
+    EXPECT_EQ(listed, (std::vector<std::string>{
+                          "W.Picture: " + picture, "P.Image: " + picture, "img.Picture: " + picture,
+                          "lbl.Font: 13 Unsupported value: a font has name, size, bold, italic, "
+                          "underline, strikethrough, weight, charset",
+                          "bad.Stretch: 13 Unsupported value: a Boolean value is a 16-bit integer",
+                          "bad.Picture: 481 Invalid picture: the data is not base64"}));
+
+    std::string saved = formatForm(captureForm(*loaded));
+    auto json = Json::parse(saved);
+    EXPECT_EQ(json["controls"][0]["properties"]["Picture"], Json::parse(ref));
+    EXPECT_EQ(json["controls"][1]["properties"]["Image"], Json::parse(ref));
+    const Json& img = json["controls"][1]["controls"][0]["controls"][0]["properties"];
+    EXPECT_EQ(img, Json::parse("{\"Picture\": " + ref + ", \"Stretch\": true}"));
+    // A picture drawn into it since is saved in the reference's place.
+    auto again = host->createForm(doc.name, false);
+    auto redoc = parseForm(saved, dir / "r.form.json", classes());
+    loadForm(redoc, *again);
+    EXPECT_EQ(formatForm(captureForm(*again)), saved);
+    host::putProperty(*again->control("img"), "Picture",
+                      host::Variant::ofObject(host::Picture::empty()));
+    auto cleared = Json::parse(formatForm(captureForm(*again)));
+    EXPECT_FALSE(
+        cleared["controls"][1]["controls"][0]["controls"][0]["properties"].contains("Picture"));
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST_F(PictureFiles, OutsideTheFolderAreUnusable) {
         Case{(dir.path / "outside.png").string(), errc::PathFileAccess},
         Case{"escape.png", errc::PathFileAccess}, Case{"up/outside.png", errc::PathFileAccess},
         Case{"", errc::PathFileAccess}, Case{"images/missing.png", errc::FileNotFound},
-        Case{"images", errc::FileNotFound}}) {
+        Case{"images", errc::PathFileAccess}}) {
     SavedValue v = load(c.file);
     ASSERT_TRUE(v.unusable) << c.file;
     EXPECT_EQ(v.unusable->number(), c.number) << c.file << ": " << v.unusable->description();

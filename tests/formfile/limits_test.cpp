@@ -210,27 +210,34 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureLimit, ::testing::ValuesIn(kPictureCase
 
 // ---- Controls ---------------------------------------------------------------------------------
 
+// One limit for the whole tree: controls inside a container count as those on the form do.
 TEST(ControlLimit, TwoHundredThousandControlsLoadAndOneMoreIsRefusedWhereItStarts) {
-  auto form = [](size_t panes) {
+  auto form = [](size_t panes, bool nested) {
     std::string text = R"({"format": "tramvel-form", "version": 1, "form": {"name": "F"},
 "controls": [)";
     text.reserve(panes * 48 + 128);
     for (size_t i = 1; i <= panes; ++i) {
-      if (i > 1) text += ",\n";
-      text += R"({"class": "Tramvel.WizardPane", "name": "P)" + std::to_string(i) + "\"}";
+      if (i > 2 || (i == 2 && !nested)) text += ",";
+      if (i > 1) text += "\n";
+      text += R"({"class": "Tramvel.WizardPane", "name": "P)" + std::to_string(i) + "\"";
+      text += nested && i == 1 ? R"(, "controls": [)" : "}";
     }
-    return text + "]}";
+    return text + (nested ? "]}]}" : "]}");
   };
-  FormDocument doc = parseForm(form(kMaxControls), "big.form.json", kClasses);
-  EXPECT_EQ(doc.controls.size(), kMaxControls);
-  try {
-    parseForm(form(kMaxControls + 1), "big.form.json", kClasses);
-    FAIL() << "read";
-  } catch (const FormError& e) {
-    ASSERT_TRUE(e.at());
-    EXPECT_EQ(e.at()->line, 2 + static_cast<uint32_t>(kMaxControls));
-    EXPECT_EQ(e.at()->column, 1);
-    EXPECT_EQ(e.message(), "a form holds at most 200000 controls; this is control 200001");
+  for (bool nested : {false, true}) {
+    SCOPED_TRACE(nested ? "inside the first pane" : "on the form");
+    FormDocument doc = parseForm(form(kMaxControls, nested), "big.form.json", kClasses);
+    EXPECT_EQ(doc.controls.size(), kMaxControls);
+    EXPECT_EQ(doc.controls.back().container, nested ? "P1" : "");
+    try {
+      parseForm(form(kMaxControls + 1, nested), "big.form.json", kClasses);
+      FAIL() << "read";
+    } catch (const FormError& e) {
+      ASSERT_TRUE(e.at());
+      EXPECT_EQ(e.at()->line, 2 + static_cast<uint32_t>(kMaxControls));
+      EXPECT_EQ(e.at()->column, 1);
+      EXPECT_EQ(e.message(), "a form holds at most 200000 controls; this is control 200001");
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
-# cpack -G DEB from the existing build, dpkg -x into a scratch root, then the consumer built
-# against that root with find_package and with pkg-config.
+# The Debian packages of this build, as a user gets them: made with cpack, checked by lintian,
+# unpacked into scratch roots (all of them, and the headless development package alone), then
+# the examples, the guide's projects and the README's pkg-config lines built against the
+# unpacked files only, and run.
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(rc)
@@ -12,88 +14,192 @@ endfunction()
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 run("cpack" ${CMAKE_COMMAND} -E chdir ${BUILD} cpack -G DEB -B ${SCRATCH}/cpack)
-file(GLOB debs ${SCRATCH}/cpack/*.deb)
-list(LENGTH debs count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "expected one package in ${SCRATCH}/cpack, found: ${debs}")
+set(packages tramvel libtramvel-dev tramvel-component tramvel-doc)
+if(WITH_QT)
+  list(APPEND packages libtramvel-qt-dev)
+endif()
+set(debs "")
+foreach(p ${packages})
+  file(GLOB deb ${SCRATCH}/cpack/${p}_*.deb)
+  if(NOT deb)
+    message(FATAL_ERROR "cpack made no package ${p}")
+  endif()
+  set(deb_${p} ${deb})
+  list(APPEND debs ${deb})
+endforeach()
+
+find_program(LINTIAN lintian)
+if(LINTIAN)
+  execute_process(COMMAND ${LINTIAN} --fail-on error,warning --tag-display-limit 0 ${debs}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(rc OR out MATCHES "(^|\n)[EW]: ")
+    message(FATAL_ERROR "lintian (${rc}):\n${out}${err}")
+  endif()
 endif()
 
-# What the package declares.
-run("dpkg-deb -f" dpkg-deb -f ${debs} Package Depends)
-message(STATUS "${output}")
-# libjpeg is opened at run time, so no linked library tells dpkg-shlibdeps of it.
-set(needs nlohmann-json3-dev libstdc libjpeg)
-if(WITH_QT)
-  list(APPEND needs qt6-base-dev libqt6widgets6)
-endif()
-foreach(n ${needs})
-  if(NOT output MATCHES "${n}")
-    message(FATAL_ERROR "the package does not depend on ${n}:\n${output}")
+# What each package declares: run-time libraries of the command from what it links (libjpeg,
+# opened at run time, declared), no Qt for a headless developer, Graphviz recommended.
+function(expect_field deb field pattern)
+  run("dpkg-deb -f" dpkg-deb -f ${deb} ${field})
+  if(NOT output MATCHES "${pattern}")
+    message(FATAL_ERROR "${deb}: ${field} does not match ${pattern}:\n${output}")
   endif()
-endforeach()
+endfunction()
+expect_field(${deb_tramvel} Depends "libstdc.*libjpeg|libjpeg.*libstdc")
+expect_field(${deb_libtramvel-dev} Depends "nlohmann-json3-dev")
+run("dpkg-deb -f" dpkg-deb -f ${deb_libtramvel-dev} Depends)
+if(output MATCHES "qt6")
+  message(FATAL_ERROR "libtramvel-dev depends on Qt: ${output}")
+endif()
+expect_field(${deb_tramvel-doc} Architecture "all")
+if(WITH_QT)
+  expect_field(${deb_tramvel} Depends "libqt6widgets6")
+  expect_field(${deb_libtramvel-qt-dev} Depends "qt6-base-dev.*|libtramvel-dev \\(= ")
+endif()
+if(WITH_GRAPHVIZ)
+  expect_field(${deb_tramvel} Recommends "libgvc6")
+endif()
 
 set(root ${SCRATCH}/root)
-run("dpkg -x" dpkg-deb -x ${debs} ${root})
+set(headless ${SCRATCH}/headless)
+foreach(deb ${debs})
+  run("dpkg -x" dpkg-deb -x ${deb} ${root})
+endforeach()
+run("dpkg -x" dpkg-deb -x ${deb_libtramvel-dev} ${headless})
+set(libdir ${LIBDIR})
+set(doc ${root}/usr/share/doc/tramvel)
 foreach(f bin/tramvel share/man/man1/tramvel.1.gz share/man/man1/tramvel-play.1.gz
           include/tramvel/frame/wizard_control.h include/tramvel/version.h
-          lib/cmake/Tramvel/TramvelConfig.cmake lib/pkgconfig/tramvel.pc
+          ${libdir}/cmake/Tramvel/TramvelConfig.cmake ${libdir}/pkgconfig/tramvel.pc
+          ${libdir}/tramvel/libTramvel.so
           share/doc/tramvel/README.md share/doc/tramvel/docs/guide.md
-          share/doc/tramvel/docs/reference/WizardControl.md)
+          share/doc/tramvel/docs/reference/WizardControl.md
+          share/doc/tramvel/examples/setup.form.json share/doc/tramvel/examples/setup.flow
+          share/doc/tramvel/examples/images/side.bmp share/doc/tramvel/examples/screenshots/step1.png
+          share/doc/tramvel/examples/headless/CMakeLists.txt
+          share/doc/tramvel/examples/embed/main.cpp)
   if(NOT EXISTS ${root}/usr/${f})
-    message(FATAL_ERROR "the package has no /usr/${f}")
+    message(FATAL_ERROR "the packages have no /usr/${f}")
   endif()
 endforeach()
+foreach(p ${packages})
+  foreach(f copyright changelog.gz)
+    if(NOT EXISTS ${root}/usr/share/doc/${p}/${f})
+      message(FATAL_ERROR "${p} has no /usr/share/doc/${p}/${f}")
+    endif()
+  endforeach()
+endforeach()
+file(GLOB qt_files ${headless}/usr/include/tramvel/qt* ${headless}/usr/${libdir}/libtramvel_qt*)
+if(qt_files)
+  message(FATAL_ERROR "libtramvel-dev holds Qt parts: ${qt_files}")
+endif()
+# The README's pictures are where its links lead.
+file(READ ${doc}/README.md readme)
+string(REGEX MATCHALL "\\(examples/[a-z0-9_/-]+\\.png\\)" images "${readme}")
+if(NOT images)
+  message(FATAL_ERROR "the README shows no picture")
+endif()
+foreach(link ${images})
+  string(REGEX REPLACE "^\\(|\\)$" "" image "${link}")
+  if(NOT EXISTS ${doc}/${image})
+    message(FATAL_ERROR "the README shows ${image}, which the packages do not hold")
+  endif()
+endforeach()
+
 run("the packaged tramvel --help" ${root}/usr/bin/tramvel --help)
 if(NOT output MATCHES "play")
   message(FATAL_ERROR "the packaged tramvel lists no play command:\n${output}")
-endif()
-find_program(MAN man)
-if(MAN)
-  file(GLOB pages ${root}/usr/share/man/man1/*.1.gz)
-  foreach(page ${pages})
-    execute_process(COMMAND ${MAN} --warnings -l ${page} RESULT_VARIABLE rc
-                    OUTPUT_QUIET ERROR_VARIABLE warnings)
-    if(rc OR NOT warnings STREQUAL "")
-      message(FATAL_ERROR "man -l ${page}: ${rc}\n${warnings}")
-    endif()
-  endforeach()
 endif()
 
 set(flags "")
 if(SANITIZE)
   set(flags "-fsanitize=${SANITIZE}")
 endif()
+set(ENV{QT_QPA_PLATFORM} offscreen)
+# Configures and builds a project against a root; extra arguments go to the configuration.
+function(build_project name source prefix)
+  run("configuring ${name}" ${CMAKE_COMMAND} -S ${source} -B ${SCRATCH}/build/${name}
+      -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix}/usr "-DCMAKE_CXX_FLAGS=${flags}"
+      "-DCMAKE_EXE_LINKER_FLAGS=${flags}" ${ARGN})
+  run("building ${name}" ${CMAKE_COMMAND} --build ${SCRATCH}/build/${name})
+endfunction()
+function(expect_run what pattern)
+  run("${what}" ${ARGN})
+  if(NOT output MATCHES "${pattern}")
+    message(FATAL_ERROR "${what} printed no \"${pattern}\":\n${output}")
+  endif()
+endfunction()
 
-# CMake: the consumer project, found through the unpacked package only.
-run("configuring the consumer" ${CMAKE_COMMAND} -S ${SOURCE} -B ${SCRATCH}/cmake -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${root}/usr "-DCMAKE_CXX_FLAGS=${flags}"
-    "-DCMAKE_EXE_LINKER_FLAGS=${flags}")
-run("building the consumer" ${CMAKE_COMMAND} --build ${SCRATCH}/cmake)
-run("the consumer (CMake)" ${SCRATCH}/cmake/consumer)
+# Without Qt: the headless example and the guide's GoogleTest project on libtramvel-dev alone,
+# with Qt out of reach, so that find_package(Tramvel) looking for Qt fails them.
+set(no_qt -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON)
+build_project(headless ${doc}/examples/headless ${headless} ${no_qt})
+expect_run("the headless example" "step 4\nFinished" ${SCRATCH}/build/headless/tramvel_headless_example
+           ${doc}/examples/setup.form.json)
+set(blocks ${SCRATCH}/blocks)
+foreach(document README.md docs/guide.md)
+  run("the code blocks of ${document}" ${PYTHON} ${SOURCE}/tests/docs/check_code_blocks.py
+      ${doc}/${document} ${doc} ${blocks})
+endforeach()
+file(COPY ${doc}/examples/setup.form.json ${doc}/examples/images DESTINATION ${blocks}/guide-test)
+build_project(guide-test ${blocks}/guide-test ${headless} ${no_qt})
+expect_run("the guide's GoogleTest example" "PASSED.*2 tests" ${SCRATCH}/build/guide-test/wizard_test)
+# The Qt component is not there without libtramvel-qt-dev: a clear failure.
+file(WRITE ${SCRATCH}/wants-qt/CMakeLists.txt
+     "cmake_minimum_required(VERSION 3.25)\nproject(wants_qt LANGUAGES CXX)\n"
+     "find_package(Tramvel REQUIRED COMPONENTS Qt)\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SCRATCH}/wants-qt -B ${SCRATCH}/build/wants-qt
+                        -DCMAKE_PREFIX_PATH=${headless}/usr ${no_qt}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc OR NOT out MATCHES "Qt")
+  message(FATAL_ERROR "COMPONENTS Qt without the Qt package did not fail naming Qt:\n${out}")
+endif()
 
-# pkg-config: the same program, compiled by hand.
+if(WITH_QT)
+  # The embedding example from the documentation, clicked through to Finish.
+  build_project(embed ${doc}/examples/embed ${root})
+  expect_run("the embedding example" "Finished" ${SCRATCH}/build/embed/tramvel_embed_example
+             ${doc}/examples/setup.form.json --click-through)
+  build_project(qt_wizard ${doc}/examples/qt_wizard ${root})
+  # The guide's Qt program with its CMakeLists.txt, on a form the packaged command makes, with
+  # a user clicking Next to Finish; the guide's handler fragment compiled beside it.
+  build_project(guide-qt ${blocks}/guide-qt ${root}
+                -DCMAKE_PROJECT_INCLUDE=${CMAKE_CURRENT_LIST_DIR}/doc_project.cmake
+                -DEXTRA_TARGET=mywizard -DEXTRA_SOURCES=${CMAKE_CURRENT_LIST_DIR}/click_through.cpp
+                -DFRAGMENTS=${blocks}/guide-qt/rules.cpp)
+  run("tramvel new" ${CMAKE_COMMAND} -E chdir ${SCRATCH} ${root}/usr/bin/tramvel new
+      wizard.form.json --panes 3)
+  expect_run("the guide's Qt example" "Finished" ${CMAKE_COMMAND} -E chdir ${SCRATCH}
+             ${SCRATCH}/build/guide-qt/mywizard)
+endif()
+
+# The README's pkg-config lines, as written, in a folder whose main.cpp is an example of that
+# kind: the headless one for tramvel, the embedding one for tramvel-qt.
 find_program(PKG_CONFIG pkg-config)
 if(PKG_CONFIG)
-  set(ENV{PKG_CONFIG_PATH} ${root}/usr/lib/pkgconfig)
-  run("pkg-config tramvel" ${PKG_CONFIG} --cflags --libs tramvel)
-  string(STRIP "${output}" pc)
-  separate_arguments(pc UNIX_COMMAND "${pc}")
-  separate_arguments(sanitize UNIX_COMMAND "${flags}")
-  run("compiling the consumer with pkg-config" ${CXX} -std=c++20 ${sanitize}
-      ${SOURCE}/main.cpp ${pc} -o ${SCRATCH}/consumer-pc)
-  run("the consumer (pkg-config)" ${SCRATCH}/consumer-pc)
-  if(WITH_QT)
-    # The embedding example on the Qt host, clicked through to Finish without a display.
-    run("pkg-config tramvel-qt" ${PKG_CONFIG} --cflags --libs tramvel-qt)
-    string(STRIP "${output}" pc)
-    separate_arguments(pc UNIX_COMMAND "${pc}")
-    run("compiling the embedding example with pkg-config" ${CXX} -std=c++20 ${sanitize}
-        ${EXAMPLES}/embed/main.cpp ${pc} -o ${SCRATCH}/embed-pc)
-    set(ENV{QT_QPA_PLATFORM} offscreen)
-    run("the embedding example (pkg-config)" ${SCRATCH}/embed-pc
-        ${EXAMPLES}/setup.form.json --click-through)
-    if(NOT output MATCHES "Finished")
-      message(FATAL_ERROR "the embedding example did not finish:\n${output}")
-    endif()
+  set(ENV{PKG_CONFIG_PATH} ${root}/usr/${libdir}/pkgconfig)
+  set(ENV{CXXFLAGS} "${flags}")
+  string(REGEX MATCHALL "\n    c\\+\\+ [^\n]*\\$\\(pkg-config [^\n]*" lines "${readme}")
+  if(NOT lines)
+    message(FATAL_ERROR "the README shows no pkg-config line")
   endif()
+  foreach(line ${lines})
+    string(REGEX REPLACE "^\n    " "" line "${line}")
+    string(REGEX REPLACE " +#.*$" "" line "${line}")
+    set(example headless)
+    if(line MATCHES "tramvel-(qt|designer)")
+      set(example embed)
+      if(NOT WITH_QT)
+        continue()
+      endif()
+    endif()
+    set(dir ${SCRATCH}/pc-${example})
+    file(COPY ${doc}/examples/${example}/main.cpp DESTINATION ${dir})
+    run("the README's \"${line}\"" bash -c "${line} \$CXXFLAGS -o program" WORKING_DIRECTORY ${dir})
+    set(args ${doc}/examples/setup.form.json)
+    if(example STREQUAL "embed")
+      list(APPEND args --click-through)
+    endif()
+    expect_run("the program of \"${line}\"" "Finished" ${dir}/program ${args})
+  endforeach()
 endif()

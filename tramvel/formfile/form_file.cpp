@@ -280,16 +280,16 @@ FormDocument parseForm(std::string_view text, const fs::path& path,
 
   const Json& controls = check.required(root, "controls", "the document");
   if (!controls.is_array()) check.refuse(controls, "\"controls\" must be a list");
-  if (controls.size() > kMaxControls)
-    check.refuse(controls[kMaxControls], "a form holds at most " + std::to_string(kMaxControls) +
-                                             " controls; this is control " +
-                                             std::to_string(kMaxControls + 1));
 
   // The whole file is checked before any picture is read.
   std::unordered_set<std::string> names;
   std::vector<const Json*> settings;
   auto walk = [&](auto& self, const Json& list, const std::string& container) -> void {
     for (const Json& c : list) {
+      // One limit for the whole tree, counted in the file's order at every depth.
+      if (out.controls.size() == kMaxControls)
+        check.refuse(c, "a form holds at most " + std::to_string(kMaxControls) +
+                            " controls; this is control " + std::to_string(kMaxControls + 1));
       if (!c.is_object()) check.refuse(c, "a control must be an object");
       ControlEntry entry;
       const Json& cls = check.required(c, "class", "a control");

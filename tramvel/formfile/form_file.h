@@ -21,7 +21,7 @@ namespace tramvel::formfile {
 /// The limits past which a file is not taken for a form.
 inline constexpr size_t kMaxFormBytes = size_t{64} << 20;
 inline constexpr int kMaxDepth = 64;
-/// The most controls a form holds.
+/// The most controls a form holds, those inside containers counted with those on it.
 inline constexpr size_t kMaxControls = 200000;
 
 /// A file refused as a whole. what() is "path:line:column: message", or "path: message" when

@@ -50,6 +50,15 @@ void readSettings(host::UserControl& control, const std::string& name, PropertyB
   std::move(ordered.begin(), ordered.end(), std::back_inserter(skipped));
 }
 
+// What a control holds for an entry that it does not write (an Image without a picture).
+host::Variant heldValue(host::UserControl& control, std::string_view entry) {
+  try {
+    return host::getProperty(control, entry);
+  } catch (const host::Error&) {
+    return {};
+  }
+}
+
 // The bag's picture references that could not be resolved, kept with what the control holds
 // for each after its load.
 void keepReferences(host::UserControl& control, const std::string& name, const PropertyBag& bag,
@@ -69,8 +78,8 @@ void keepReferences(host::UserControl& control, const std::string& name, const P
     const Json& file = (*e.value.kept)["picture"]["file"];
     kept.push_back(host::KeptSetting{name, e.name, e.value.kept->dump(),
                                      file.is_string() ? file.get<std::string>() : std::string(),
-                                     e.value.unusable, now ? now->value.value : host::Variant(),
-                                     folder});
+                                     e.value.unusable,
+                                     now ? now->value.value : heldValue(control, e.name), folder});
   }
 }
 
@@ -84,6 +93,21 @@ bool sameValue(const host::Variant& a, const host::Variant& b) {
   } catch (const UnsavableValue&) {
     return false;
   }
+}
+
+// Where a control writes an entry among those it wrote: in its class's order of settings (at
+// the end for a class that declares none).
+std::vector<PropertyBag::Entry>::iterator placeOf(const host::ClassInfo& cls,
+                                                  std::vector<PropertyBag::Entry>& entries,
+                                                  std::string_view name) {
+  auto rank = [&](std::string_view n) {
+    auto it = std::find_if(cls.settings.begin(), cls.settings.end(),
+                           [&](const host::ParamInfo& p) { return p.name == n; });
+    return static_cast<size_t>(it - cls.settings.begin());
+  };
+  size_t own = rank(name);
+  return std::find_if(entries.begin(), entries.end(),
+                      [&](const PropertyBag::Entry& e) { return rank(e.name) > own; });
 }
 
 }  // namespace
@@ -145,11 +169,20 @@ FormDocument captureForm(host::FormHost& form, const CaptureOptions& options) {
     for (auto [k, end] = kept.equal_range(entry.name); k != end; ++k) {
       // The last entry of the name is the one saved.
       auto& entries = entry.properties->entries;
-      for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (it->name != k->second->entry) continue;
+      auto it = std::find_if(entries.rbegin(), entries.rend(), [&](const PropertyBag::Entry& e) {
+        return e.name == k->second->entry;
+      });
+      if (it != entries.rend()) {
         if (sameValue(it->value.value, k->second->loaded))
           it->value.kept = Json::parse(k->second->text);
-        break;
+      } else if (sameValue(heldValue(*control, k->second->entry), k->second->loaded)) {
+        // A control that writes nothing for what it holds (an Image without a picture), and
+        // holds what it held after its load: the reference goes where it writes the entry.
+        entries.insert(
+            placeOf(control->Class(), entries, k->second->entry),
+            PropertyBag::Entry{
+                k->second->entry,
+                SavedValue{host::Variant(), std::nullopt, Json::parse(k->second->text)}, false});
       }
     }
     doc.controls.push_back(std::move(entry));

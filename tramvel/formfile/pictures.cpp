@@ -114,6 +114,27 @@ std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
                              static_cast<int32_t>(header.heightPx));
 }
 
+namespace {
+
+// Why what a path names cannot be read as a picture file, when it is there and no regular file.
+std::optional<std::string> notAFile(const fs::path& path) {
+  std::error_code ec;
+  switch (fs::status(path, ec).type()) {
+    case fs::file_type::directory:
+      return "is a folder, not a picture file";
+    case fs::file_type::fifo:
+      return "is a FIFO, not a regular file";
+    case fs::file_type::block:
+    case fs::file_type::character:
+    case fs::file_type::socket:
+      return "is not a regular file";
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
 fs::path containedPath(const fs::path& folder, std::string_view relative) {
   auto refuse = [&](const std::string& why) {
     host::raise(errc::PathFileAccess, kSource,
@@ -133,13 +154,16 @@ fs::path containedPath(const fs::path& folder, std::string_view relative) {
     host::raise(errc::FileNotFound, kSource,
                 "The form's folder cannot be resolved: " + ec.message());
   fs::path target = fs::canonical(base / normal, ec);
-  if (ec)
+  if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
     host::raise(errc::FileNotFound, kSource,
                 "Picture file \"" + std::string(relative) + "\" not found");
+  if (ec == std::errc::too_many_symbolic_link_levels) refuse("is a loop of symbolic links");
+  if (ec) refuse("cannot be resolved: " + ec.message());
   if (target == base) refuse("names the form's folder, not a picture file");
   // Symbolic links are resolved now, so a link pointing out of the folder is caught here.
   auto [b, t] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
   if (b != base.end() || t == target.end()) refuse("lies outside the form's folder");
+  if (auto why = notAFile(target)) refuse(*why);
   return target;
 }
 
@@ -150,7 +174,11 @@ std::shared_ptr<host::Picture> loadPictureFile(FileLayer& files, const fs::path&
     bytes = files.read(path, kMaxFileBytes);
   } catch (const FileError& e) {
     if (e.kind() == FileError::Kind::TooLarge) invalidPicture(path.string() + ": " + e.what());
-    host::raise(errc::FileNotFound, kSource, path.string() + ": " + e.what());
+    std::error_code ec;
+    if (fs::status(path, ec).type() == fs::file_type::not_found)
+      host::raise(errc::FileNotFound, kSource, path.string() + ": " + e.what());
+    auto why = notAFile(path);
+    host::raise(errc::PathFileAccess, kSource, path.string() + ": " + why.value_or(e.what()));
   }
   return makePicture(std::vector<uint8_t>(bytes.begin(), bytes.end()), declared);
 }

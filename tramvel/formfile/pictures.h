@@ -48,10 +48,12 @@ std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
                                            std::optional<host::PictureFormat> declared);
 
 /// The file that a relative path names inside folder. Error 75 for an absolute path or one
-/// that leads out of the folder, by ".." or through a symbolic link; error 53 when missing.
+/// that leads out of the folder, by ".." or through a symbolic link, a loop of links, a folder,
+/// a FIFO or another file that is not a regular one; error 53 when missing.
 std::filesystem::path containedPath(const std::filesystem::path& folder, std::string_view relative);
 
-/// Reads and checks a picture file: error 53 when it cannot be read, 481 as makePicture.
+/// Reads and checks a picture file: error 53 when it is not there, 75 when it cannot be read
+/// (a folder, a FIFO, no access), 481 as makePicture.
 std::shared_ptr<host::Picture> loadPictureFile(FileLayer& files, const std::filesystem::path& path,
                                                std::optional<host::PictureFormat> declared);
 

@@ -18,6 +18,7 @@
 #include "tramvel/model/labels.h"
 #include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/appearance.h"
+#include "tramvel/qt/placement.h"
 #include "tramvel/qt/qt_host.h"
 #include "tramvel/qt/views_p.h"
 
@@ -147,7 +148,8 @@ Form::~Form() {
 QWidget* Form::window() const { return impl_->window; }
 
 void Form::captionChanged() {
-  if (impl_->window) impl_->window->setWindowTitle(QString::fromStdString(Caption()));
+  if (impl_->window)
+    impl_->window->setWindowTitle(QString::fromStdString(host_->shownText(Caption())));
   if (open_) describeForm(*this);
 }
 
@@ -234,7 +236,8 @@ void Form::contained(model::Extender& e, model::Extender* container) {
     parent = static_cast<qt::Site&>(*container->site()).surface().client();
   if (!w || !parent) return;
   w->setParent(parent);
-  w->move(host_->toPixels(e.Left() * TwipsPerUnit()), host_->toPixels(e.Top() * TwipsPerUnit()));
+  placeWidget(w, QPoint(host_->toPixels(e.Left() * TwipsPerUnit()),
+                        host_->toPixels(e.Top() * TwipsPerUnit())));
   w->setVisible(host::isTrue(e.Visible()));
   w->raise();
   tabOrderChanged();
@@ -450,7 +453,7 @@ void Extender::moved() {
   QWidget* w = view();
   if (!f || !w) return;
   float perUnit = f->TwipsPerUnit();
-  w->move(f->host().toPixels(left_ * perUnit), f->host().toPixels(top_ * perUnit));
+  placeWidget(w, QPoint(f->host().toPixels(left_ * perUnit), f->host().toPixels(top_ * perUnit)));
 }
 
 void Extender::visibilityChanged() {

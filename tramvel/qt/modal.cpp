@@ -51,7 +51,7 @@ QWidget* ModalForm::dialog() const { return impl_->dialog; }
 
 void ModalForm::SetCaption(const std::string& v) {
   caption_ = v;
-  if (impl_->dialog) impl_->dialog->setWindowTitle(QString::fromStdString(v));
+  if (impl_->dialog) impl_->dialog->setWindowTitle(QString::fromStdString(host_->shownText(v)));
 }
 
 void ModalForm::SetDialogFrame() {

@@ -65,6 +65,14 @@ class Host : public std::enable_shared_from_this<Host> {
   /// Every modal form shown, in order.
   std::vector<std::weak_ptr<ModalForm>> modalHistory;
 
+  /// What the widgets show for a text that a control set (captions, tool tips, list items,
+  /// window titles): the user's language where a translation is set. The controls keep, read
+  /// back and save their own texts whatever is shown.
+  std::function<std::string(std::string_view)> displayText;
+  std::string shownText(std::string_view text) const {
+    return displayText ? displayText(text) : std::string(text);
+  }
+
   /// A form as a top-level window, or inside parent when one is given.
   std::shared_ptr<Form> createForm(std::string name, bool userMode, float twipsPerUnit = 1,
                                    QWidget* parent = nullptr);

@@ -29,6 +29,7 @@
 #include "tramvel/model/widgets.h"
 #include "tramvel/qt/accessibility.h"
 #include "tramvel/qt/appearance.h"
+#include "tramvel/qt/placement.h"
 #include "tramvel/qt/qt_host.h"
 #include "tramvel/qt/views_p.h"
 
@@ -61,8 +62,7 @@ int16_t shiftState(Qt::KeyboardModifiers m) {
 }
 
 // A caption's "&x" underlines x as the access key; "&&" is a plain ampersand.
-QString mnemonicHtml(const std::string& caption) {
-  QString text = QString::fromStdString(caption);
+QString mnemonicHtml(const QString& text) {
   QString html;
   for (qsizetype i = 0; i < text.size(); ++i) {
     QChar c = text[i];
@@ -113,6 +113,12 @@ class Base : public Model, public Backed {
     if (view_) QObject::disconnect(view_, nullptr, view_, nullptr);
   }
   double tpp() const { return owner_->twipsPerPixel(); }
+  // What the view shows for a text the control set: the user's language where the host has
+  // a translation; the widget keeps and reads back the control's own text.
+  QString shown(const std::string& v) const {
+    auto h = owner_->host();
+    return QString::fromStdString(h ? h->shownText(v) : v);
+  }
   void show(model::Shown what) override {
     if (what == model::Shown::Visible && view_) view_->setVisible(host::isTrue(this->visible_));
   }
@@ -204,7 +210,7 @@ class Box : public Base<Model, View> {
       case M::Font:
         return v->setFont(fontOf(this->font_));
       case M::ToolTip:
-        return v->setToolTip(QString::fromStdString(this->toolTip_));
+        return v->setToolTip(this->shown(this->toolTip_));
       case M::Refresh:
         return v->update();
       default:
@@ -221,7 +227,7 @@ class Box : public Base<Model, View> {
     int y = static_cast<int>(std::lround(this->top_ / tpp));
     int r = static_cast<int>(std::lround((this->left_ + std::max(0.0f, this->width_)) / tpp));
     int b = static_cast<int>(std::lround((this->top_ + std::max(0.0f, this->height_)) / tpp));
-    this->view_->setGeometry(x, y, r - x, b - y);
+    placeWidget(this->view_, QRect(x, y, r - x, b - y));
   }
   // The system colours stand until a control sets its own.
   void applyColours() {
@@ -262,11 +268,13 @@ class Button final : public Box<model::CommandButton, QPushButton> {
   void show(M what) override {
     if (!view_) return Box::show(what);
     switch (what) {
-      case M::Caption:
-        view_->setText(QString::fromStdString(caption_));
+      case M::Caption: {
+        QString text = shown(caption_);
+        view_->setText(text);
         // A reader says "Next", not "Next greater-than": the arrows are for the eye.
         return view_->setAccessibleName(
-            QString::fromStdString(model::spokenButtonCaption(caption_)));
+            QString::fromStdString(model::spokenButtonCaption(text.toStdString())));
+      }
       case M::Colours: {
         // A button keeps its face drawn by the style, in the colour it was given.
         QPalette p = view_->palette();
@@ -448,17 +456,19 @@ class TextLabel final : public Box<model::Label, LabelView> {
   void show(M what) override {
     if (!view_) return Box::show(what);
     switch (what) {
-      case M::Caption:
-        if (caption_.find('&') != std::string::npos) {
+      case M::Caption: {
+        QString text = shown(caption_);
+        if (text.contains('&')) {
           view_->setTextFormat(Qt::RichText);
-          view_->setText(mnemonicHtml(caption_));
+          view_->setText(mnemonicHtml(text));
         } else {
           view_->setTextFormat(Qt::PlainText);
-          view_->setText(QString::fromStdString(caption_));
+          view_->setText(text);
         }
         fitText();
-        setSpokenCaption(view_, caption_);
+        setSpokenCaption(view_, text.toStdString());
         return labelWidgets(*owner_);
+      }
       case M::Colours:
       case M::BackStyle:
         return applyLook();
@@ -562,7 +572,7 @@ class LineWidget final : public Base<model::Line, LineView> {
     view_->to = b - box.topLeft();
     view_->colour = toQColor(colour_, QApplication::palette());
     view_->width = w;
-    view_->setGeometry(box);
+    placeWidget(view_, box);
     view_->update();
   }
 };
@@ -666,7 +676,7 @@ class Check final : public Box<model::CheckBox, CheckView> {
     if (!view_) return Box::show(what);
     switch (what) {
       case M::Caption:
-        view_->setText(QString::fromStdString(caption_));
+        view_->setText(shown(caption_));
         return labelWidgets(*owner_);
       case M::Value: {
         QScopedValueRollback<bool> quiet(setting_, true);
@@ -702,7 +712,7 @@ class Option final : public Box<model::OptionButton, QRadioButton> {
     if (!view_) return Box::show(what);
     switch (what) {
       case M::Caption:
-        view_->setText(QString::fromStdString(caption_));
+        view_->setText(shown(caption_));
         return labelWidgets(*owner_);
       case M::Value: {
         QScopedValueRollback<bool> quiet(setting_, true);
@@ -794,7 +804,7 @@ class ListField final : public Box<model::ListBox, QListWidget> {
   void insertItem(int32_t pos, const std::string& item) override {
     if (!view_) return;
     QScopedValueRollback<bool> quiet(setting_, true);
-    view_->insertItem(pos, QString::fromStdString(item));
+    view_->insertItem(pos, shown(item));
   }
   void removeItem(int32_t pos) override {
     if (!view_) return;
@@ -807,7 +817,7 @@ class ListField final : public Box<model::ListBox, QListWidget> {
     view_->clear();
   }
   void showItem(int32_t pos) override {
-    if (view_) view_->item(pos)->setText(QString::fromStdString(items_[static_cast<size_t>(pos)]));
+    if (view_) view_->item(pos)->setText(shown(items_[static_cast<size_t>(pos)]));
   }
   void show(M what) override {
     if (what != M::ListIndex || !view_) return Box::show(what);
@@ -880,7 +890,8 @@ class Combo final : public Box<model::ComboBox, QComboBox> {
   void insertItem(int32_t pos, const std::string& item) override {
     if (!view_) return;
     QScopedValueRollback<bool> quiet(setting_, true);
-    view_->insertItem(pos, QString::fromStdString(item));
+    // An editable combo's chosen item becomes its text, which must stay the developer's.
+    view_->insertItem(pos, host::isTrue(editable_) ? QString::fromStdString(item) : shown(item));
     view_->setCurrentIndex(index_);
     if (host::isTrue(editable_)) view_->setEditText(QString::fromStdString(text_));
   }
@@ -957,7 +968,7 @@ class Group final : public Box<model::GroupBox, GroupView> {
 
  private:
   void show(M what) override {
-    if (what == M::Caption && view_) return view_->setTitle(QString::fromStdString(caption_));
+    if (what == M::Caption && view_) return view_->setTitle(shown(caption_));
     Box::show(what);
   }
 };

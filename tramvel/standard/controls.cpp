@@ -199,7 +199,7 @@ void Control::ReadProperties(host::PropertyBag& bag) {
   for (const host::ParamInfo& s : Class().settings) {
     // An entry the file does not hold leaves the new control's setting as it is.
     std::optional<Variant> v;
-    if (!g.step([&] { v = bag.ReadSaved(s.name); }) || !v) continue;
+    if (!g.step(s.name, [&] { v = bag.ReadSaved(s.name); }) || !v) continue;
     g.step(s.name, [&] { host::putProperty(*this, s.name, *v); });
   }
   loading_ = false;
@@ -511,6 +511,9 @@ void Frame::SetCaption(const std::string& v) {
 // ---- Image ----------------------------------------------------------------------------------
 
 Image::Image(std::shared_ptr<host::Site> site) : Control(site, site->CreateImageBox("Picture")) {
+  // One empty picture of its own until another is assigned: an empty picture assigned since is
+  // a change, which a save tells from the picture the control never got.
+  w().SetPicture(host::Picture::empty());
   w().SetTabIndex(-1);
   w().OnClick(firing(kClick));
   w().OnDblClick(firing(kDblClick));
