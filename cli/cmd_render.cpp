@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/translations.h"
 #include "tramvel/base/escape.h"
 
 #ifdef TRAMVEL_HAVE_QT
@@ -21,6 +22,7 @@
 #include "tramvel/qtapp/app.h"
 #include "tramvel/qtapp/load.h"
 #include "tramvel/qtapp/render.h"
+#include "tramvel/qtapp/translation.h"
 #include "tramvel/qtapp/window.h"
 #endif
 
@@ -28,7 +30,8 @@ namespace tramvel::cli {
 namespace {
 
 constexpr const char* kBareHelp =
-    "usage: tramvel render FORM -o OUT.png [--design] [--strict] [QT-OPTION...] [ACTION...]\n"
+    "usage: tramvel render FORM -o OUT.png [--design] [--strict] [--locale LANG] [QT-OPTION...]\n"
+    "                      [ACTION...]\n"
     "\n"
     "Opens FORM as a running form opens (--design: as the designer opens it), runs the\n"
     "ACTIONs in order as 'tramvel play' does, printing the same lines, then draws the form's\n"
@@ -37,6 +40,8 @@ constexpr const char* kBareHelp =
     "--strict: a failed action (an error line or a skipped step) fails the run: the picture\n"
     "is still written, the failures are listed at the end as play lists them\n"
     "('failed: ACTION: LINE'), exit 4.\n"
+    "--locale LANG: the running form's texts in LANG, as 'tramvel run --help' says; the lines\n"
+    "printed stay the form's own texts.\n"
     "Exit status: 0 when the picture was written, 1 when FORM cannot be opened or OUT.png\n"
     "cannot be written, 2 on a usage error or an action that cannot be parsed (then nothing\n"
     "runs), 4 when the picture was written but a save: failed, or with --strict any action\n"
@@ -49,6 +54,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   std::vector<std::string_view> words;
   QtOptions options;
   if (!splitQtOptions("render", args, kHelp, err, options)) return kUsage;
+  std::optional<std::string> locale;
+  if (!translations::takeLocale("render", options.other, locale, kHelp, err)) return kUsage;
   args = options.other;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
@@ -100,6 +107,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     std::unique_ptr<play::Runner> runner;
     try {
       auto host = qt::Host::create();
+      if (!design) qt::showInLanguage(*host, std::filesystem::path(formFile), locale);
       auto form =
           qt::loadForm(*host, std::filesystem::path(formFile), !design, nullptr, [&](qt::Form& f) {
             stage = std::make_unique<qt::PlayStage>(f.shared_from_this());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/translations.h"
 
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
@@ -19,12 +20,13 @@ namespace tramvel::cli {
 namespace {
 
 constexpr const char* kBareHelp =
-    "usage: tramvel run [QT-OPTION...] FORM\n"
+    "usage: tramvel run [--locale LANG] [QT-OPTION...] FORM\n"
     "\n"
     "Shows the wizard of FORM in a window. The window closes on Finish or Cancel.\n"
     "Exit status: 0 after Finish, 3 after Cancel or when the window was closed otherwise,\n"
     "1 when FORM cannot be opened, 2 on a usage error.\n";
-const std::string kHelp = withQtOptions(kBareHelp);
+const std::string kHelp = withQtOptions(std::string(kBareHelp).insert(
+    std::string(kBareHelp).find("Exit status"), translations::kLocaleHelp));
 
 #ifdef TRAMVEL_HAVE_QT
 // A test's stand-in for the user, from TRAMVEL_TEST_USER: "finish" clicks Next until the
@@ -47,6 +49,8 @@ void playTheUser(qt::WizardForm& form) {
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   QtOptions options;
   if (!splitQtOptions("run", args, kHelp, err, options)) return kUsage;
+  std::optional<std::string> locale;
+  if (!translations::takeLocale("run", options.other, locale, kHelp, err)) return kUsage;
   if (int status = takeOneFormFile("run", options.other, kHelp, out, err); status >= 0)
     return status;
   args = options.other;
@@ -58,7 +62,9 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   auto app = qt::makeApplication(false, options.qt);
   int status = kRefused;
   try {
-    auto form = qt::WizardForm::open(std::filesystem::path(args[0]));
+    qt::WizardForm::Options open;
+    open.locale = locale;
+    auto form = qt::WizardForm::open(std::filesystem::path(args[0]), open);
     if (!form.wizard()) {
       err << "tramvel run: " << args[0] << ": the form has no WizardControl\n";
     } else {

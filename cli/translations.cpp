@@ -10,6 +10,7 @@
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/json_reader.h"
 #include "tramvel/i18n/library.h"
+#include "tramvel/i18n/locale.h"
 
 namespace tramvel::cli::translations {
 
@@ -342,6 +343,36 @@ size_t checkCatalogs(const std::filesystem::path& formFile, std::ostream& out) {
     }
   }
   return warned;
+}
+
+bool takeLocale(std::string_view command, std::vector<std::string_view>& args,
+                std::optional<std::string>& locale, std::string_view help, std::ostream& err) {
+  std::vector<std::string_view> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    std::string_view value;
+    if (a == "--locale") {
+      if (i + 1 == args.size()) {
+        err << "tramvel " << command << ": --locale needs a language\n" << help;
+        return false;
+      }
+      value = args[++i];
+    } else if (a.starts_with("--locale=")) {
+      value = a.substr(9);
+    } else {
+      rest.push_back(a);
+      continue;
+    }
+    if (!i18n::validLocaleName(value)) {
+      err << "tramvel " << command << ": --locale needs a language such as de or pt_BR, not '"
+          << play::escape(value) << "'\n"
+          << help;
+      return false;
+    }
+    locale = std::string(value);
+  }
+  args = std::move(rest);
+  return true;
 }
 
 }  // namespace tramvel::cli::translations

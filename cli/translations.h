@@ -4,8 +4,11 @@
 // form, and checked against them.
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tramvel/i18n/po.h"
@@ -43,5 +46,18 @@ i18n::PoFile merge(const i18n::PoFile& catalog, const i18n::PoFile& pot, MergeCo
 /// translation of a text the form no longer has, two controls on one pane that take the same
 /// access key. Returns how many were written.
 size_t checkCatalogs(const std::filesystem::path& formFile, std::ostream& out);
+
+/// The paragraph of --help on --locale, for the commands that show a form to a user.
+inline constexpr std::string_view kLocaleHelp =
+    "--locale LANG shows the form's texts in LANG (\"de\", \"fr\", \"ar\"; \"C\" for the form's\n"
+    "own), from the form's catalogs po/NAME/LANG.po beside NAME.form.json and the library's;\n"
+    "without it the user's language is taken from LANGUAGE, LC_ALL, LC_MESSAGES and LANG.\n"
+    "A right-to-left language (Arabic, Hebrew, ...) mirrors the window. What the controls\n"
+    "hold and save never changes.\n";
+
+/// Takes "--locale LANG" (or --locale=LANG) out of args. False, with the usage error written,
+/// when LANG is missing or is no language name.
+bool takeLocale(std::string_view command, std::vector<std::string_view>& args,
+                std::optional<std::string>& locale, std::string_view help, std::ostream& err);
 
 }  // namespace tramvel::cli::translations

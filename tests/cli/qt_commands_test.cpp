@@ -94,17 +94,18 @@ TEST_F(QtCommands, HelpAndUsageErrors) {
   };
   const std::string form = "setup.form.json";
   const Case cases[] = {
-      {{"run", "--help"}, 0, "usage: tramvel run [QT-OPTION...] FORM\n", ""},
+      {{"run", "--help"}, 0, "usage: tramvel run [--locale LANG] [QT-OPTION...] FORM\n", ""},
       {{"design", "--help"}, 0, "usage: tramvel design [QT-OPTION...] FORM\n", ""},
       {{"render", "--help"},
        0,
-       "usage: tramvel render FORM -o OUT.png [--design] [--strict] [QT-OPTION...] [ACTION...]\n",
+       "usage: tramvel render FORM -o OUT.png [--design] [--strict] [--locale LANG] "
+       "[QT-OPTION...]\n",
        ""},
       {{"run", form, "-style"}, 2, "", "tramvel run: -style needs a value"},
       {{"render", form, "-o", "a.png", "-platform"}, 2, "", "-platform needs a value"},
       {{"run"}, 2, "", "no form file given"},
-      {{"run", form, form}, 2, "", "usage: tramvel run [QT-OPTION...] FORM"},
-      {{"run", "--design", form}, 2, "", "usage: tramvel run [QT-OPTION...] FORM"},
+      {{"run", form, form}, 2, "", "usage: tramvel run [--locale LANG] [QT-OPTION...] FORM"},
+      {{"run", "--design", form}, 2, "", "usage: tramvel run [--locale LANG] [QT-OPTION...] FORM"},
       {{"design"}, 2, "", "no form file given"},
       {{"design", form, "extra"}, 2, "", "usage: tramvel design [QT-OPTION...] FORM"},
       {{"render", form}, 2, "", "no -o OUT.png given"},

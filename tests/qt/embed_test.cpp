@@ -72,8 +72,9 @@ TEST_F(Embed, ARunEndsAsTheUserEndsIt) {
 
 TEST_F(Embed, AFormThatCannotBeReadIsRefusedWithItsName) {
   try {
-    qt::WizardForm::open("/nonexistent/setup.form.json",
-                         {.designTime = false, .parent = nullptr, .window = {}, .host = host});
+    qt::WizardForm::open(
+        "/nonexistent/setup.form.json",
+        {.designTime = false, .parent = nullptr, .window = {}, .host = host, .locale = {}});
     ADD_FAILURE();
   } catch (const host::Error& e) {
     EXPECT_NE(e.description().find("/nonexistent/setup.form.json"), std::string::npos);

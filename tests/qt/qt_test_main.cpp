@@ -28,6 +28,10 @@ class NoWindowLeftBehind : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Forms open in the user's language: the tests expect the forms' own texts, whatever the
+  // language of the machine that runs them.
+  for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) qunsetenv(v);
+  qputenv("LANG", "C.UTF-8");
   QApplication app(argc, argv);
   QApplication::setStyle("Fusion");
   ::testing::InitGoogleTest(&argc, argv);

@@ -83,6 +83,26 @@ QString mnemonicHtml(const QString& text) {
 
 QFont fontOf(const std::shared_ptr<host::Font>& f) { return f ? toQFont(*f) : QFont(); }
 
+// A button caption as a mirrored window shows it: "< Back" as "Back >", "Next >" as "< Next".
+// The arrow stands at the button's outer edge and points the way the step goes.
+QString turnedArrows(const QString& caption) {
+  QString t = caption;
+  if (t.startsWith("< "))
+    t = t.mid(2) + " >";
+  else if (t.endsWith(" >"))
+    t = "< " + t.left(t.size() - 2);
+  else if (t.startsWith('<'))
+    t = t.mid(1) + '>';
+  else if (t.endsWith('>'))
+    t = '<' + t.left(t.size() - 1);
+  else
+    return caption;
+  // Qt lays a caption in a right-to-left script out left to right after a left-to-right mark,
+  // and one in a left-to-right script only inside a left-to-right embedding.
+  if (caption.isRightToLeft()) return QChar(0x200E) + t;
+  return QChar(0x202A) + t + QChar(0x202C);
+}
+
 // Each widget is the shared model of its kind (model/widgets.h), shown in a Qt view while
 // the view exists.
 template <class Model, class View>
@@ -270,7 +290,8 @@ class Button final : public Box<model::CommandButton, QPushButton> {
     switch (what) {
       case M::Caption: {
         QString text = shown(caption_);
-        view_->setText(text);
+        // Mirrored, Back stands on the right: its arrow points there.
+        view_->setText(view_->isRightToLeft() ? turnedArrows(text) : text);
         // A reader says "Next", not "Next greater-than": the arrows are for the eye.
         return view_->setAccessibleName(
             QString::fromStdString(model::spokenButtonCaption(text.toStdString())));

@@ -9,6 +9,7 @@
 
 #include "tramvel/host/error.h"
 #include "tramvel/qtapp/load.h"
+#include "tramvel/qtapp/translation.h"
 
 namespace tramvel::qt {
 
@@ -19,6 +20,7 @@ WizardForm::WizardForm(std::shared_ptr<Form> form, WindowShape window)
 
 WizardForm WizardForm::open(const std::filesystem::path& file, Options options) {
   std::shared_ptr<Host> h = options.host ? options.host : Host::create();
+  if (!options.designTime) showInLanguage(*h, file, options.locale);
   return WizardForm(loadForm(*h, file, !options.designTime, options.parent), options.window);
 }
 

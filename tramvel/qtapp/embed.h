@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "tramvel/frame/wizard_control.h"
@@ -38,6 +40,11 @@ class WizardForm {
     WindowShape window;
     /// The host to use; a new one when null.
     std::shared_ptr<Host> host;
+    /// The language the running form's texts show in ("de", "ar"; "C" for the form's own):
+    /// without one, the user's language from the environment, as gettext finds it. The
+    /// translations are the form's catalogs, po/NAME/LANG.po beside NAME.form.json, then the
+    /// library's; what the controls hold and save never changes. Not used at design time.
+    std::optional<std::string> locale;
   };
 
   /// Opens a form file. Fails with a host::Error whose description names the file, line and
