@@ -16,8 +16,11 @@
 #include "play/format.h"
 #include "play/headless_form.h"
 #include "play/headless_stage.h"
+#include "tramvel/base/escape.h"
 #include "tramvel/edit/form_editor.h"
+#include "tramvel/frame/wizard_control.h"
 #include "tramvel/pane/wizard_pane.h"
+#include "tramvel/standard/standard.h"
 
 namespace tramvel::cli {
 
@@ -42,14 +45,15 @@ constexpr std::string_view kHelp =
     "  resize:CTL=WIDTH,HEIGHT\n"
     "                       size a control; it lays itself out (a pane with\n"
     "                       AutoSizeAtDesignTime keeps its style's size)\n"
-    "  delete:CTL           remove a control\n"
+    "  delete:CTL           remove a control, with what stands in it\n"
     "  front:CTL, back:CTL  bring to the front, send to the back (the saved order)\n"
-    "  tab:CTL=N            the control's TabIndex, its siblings renumbered\n"
+    "  tab:CTL=N            the control's TabIndex, the others of its container renumbered\n"
     "  set:CTL.PROP=VALUE   assign a property through the control's own setter (values as\n"
     "                       play's: True, 42, \"text\", 0x8000000F, picture:PATH, ...)\n"
     "  copy:CTL             copy a control (copy:A,B copies several)\n"
     "  paste[@CONTAINER]    paste the copies with new names; pasted panes number themselves\n"
-    "  undo, redo           take the last step back, do it again\n"
+    "  undo, redo           take the last step back, do it again (consecutive set: of one\n"
+    "                       property of one control are one step)\n"
     "  dump                 print every control and widget, as play's dump\n"
     "  save:PATH            save the form to PATH\n"
     "CONTAINER names a control to draw into; without it controls go on the form.\n"
@@ -60,13 +64,15 @@ constexpr std::string_view kHelp =
     "  delete, copy         CTL deleted; CTL copied\n"
     "  front, back          CTL to front; CTL to back\n"
     "  tab, set             CTL.TabIndex = N; CTL.PROP = VALUE, as play's get: prints it\n"
-    "  undo, redo           undone: STEP; redone: STEP, STEP naming what it did (add WizardPane4)\n"
+    "  undo, redo           undone: STEP; redone: STEP, STEP naming what it did and the control\n"
+    "                       (add WizardPane4, front chkDocs)\n"
     "  a refusal            error 380 (WizardPane): PaneIndex must be unique\n"
     "A refused operation prints its error line and changes nothing; the others go on.\n"
     "\n"
     "Exit status 0 when every operation ran and the form was saved, 1 when the form could not\n"
-    "be opened or saved, 2 when an operation cannot be parsed (then nothing runs), 4 when an\n"
-    "operation was refused (the form is saved with the others).\n";
+    "be opened or saved (also when a save: failed: FORM is then left as it was), 2 when an\n"
+    "operation cannot be parsed (then nothing runs), 4 when an operation was refused (the form\n"
+    "is saved with the others).\n";
 
 constexpr std::string_view kSource = "edit";
 // An empty form's size: room for a frame at 120, 120, as `tramvel new` leaves it.
@@ -79,6 +85,11 @@ std::vector<edit::DesignClass> designClasses() {
   for (const host::ControlClass& c : play::libraryClasses()) {
     edit::DesignClass d{c};
     if (c.info == &WizardPane::classInfo()) d.ownEntries = WizardPane::kIdentityEntries;
+    // A frame and its panes find each other across the form; option buttons turn each other off.
+    if (c.info == &WizardPane::classInfo() || c.info == &WizardControl::classInfo())
+      d.reach = edit::DesignClass::Reach::Form;
+    if (c.info == standard::OptionButton::controlClass().info)
+      d.reach = edit::DesignClass::Reach::Siblings;
     out.push_back(d);
   }
   return out;
@@ -325,7 +336,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     return kRefused;
   }
   stage = std::make_unique<headless::PlayStage>(loaded.form);
-  bool refused = false, saved = false;
+  bool refused = false, saved = false, saveFailed = false;
   {
     play::Runner runner(*stage, out, /*notices=*/false);
     runner.embedPictures = embed;
@@ -348,6 +359,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       }
     }
     saved = context.saved;
+    saveFailed = runner.saveFailed;
     out.flush();
   }
   if (!saved) {
@@ -362,6 +374,11 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   }
   stage.reset();
   loaded.form->clear();
+  if (saveFailed) {
+    err << "tramvel edit: a save: failed; " << host::escapeText(path, false)
+        << " was left as it was\n";
+    return kRefused;
+  }
   return refused ? kOpRefused : kOk;
 }
 

@@ -346,9 +346,13 @@ void savedEntries(std::ostream& o, const host::ControlClass& cls) {
   reader->AddControl(cls, std::string(cls.info->name) + "1")->ReadProperties(read);
 
   o << "## Saved entries\n\n";
-  if (written.writes.empty() && !cls.info->settings.empty()) {
-    // Such a control writes only what differs from a new one, so a drawn one writes nothing.
-    o << "Only the entries that differ from a new control's are written; a form file may hold "
+  const bool onlyTab = std::all_of(written.writes.begin(), written.writes.end(),
+                                   [](const auto& w) { return w.key == "TabIndex"; });
+  if (onlyTab && !cls.info->settings.empty()) {
+    // Such a control writes only what differs from a new one, so a drawn one writes its tab
+    // index alone (which a form file leaves out where a load gives it by its place).
+    o << "Only the entries that differ from a new control's are written (a `TabIndex` is left "
+         "out where a load gives the control that number by its place); a form file may hold "
          "these, each of its type (any other entry is refused):\n\n| Entry | Type |\n|---|---|\n";
     for (const host::ParamInfo& p : cls.info->settings)
       o << "| " << code(p.name) << " | " << host::listingTypeName(p.type) << " |\n";

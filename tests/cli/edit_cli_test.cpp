@@ -69,9 +69,9 @@ TEST_F(Edit, UndoneOperationsLeaveTheFileAsItWas) {
                            "WizardPane5 pasted left=2475 top=1005",
                            "WizardControl1 deleted",
                            "WizardPane3 to back",
-                           "undone: back",
+                           "undone: back WizardPane3",
                            "undone: delete WizardControl1",
-                           "undone: paste",
+                           "undone: paste WizardPane5",
                            "undone: set WizardPane2.Caption",
                            "undone: move WizardPane1",
                            "undone: add WizardPane4",
@@ -127,8 +127,89 @@ INSTANTIATE_TEST_SUITE_P(
                    {"delete:WizardPane2", "save:other.form.json"},
                    0,
                    {"WizardPane2 deleted"},
+                   false},
+        // A failed save: is a form that could not be saved; FORM stays as it was.
+        StatusCase{"SaveFails",
+                   {"move:WizardPane1=1,1", "save:/nonexistent/x.form.json"},
+                   1,
+                   {"WizardPane1 moved left=1 top=1",
+                    "error 75 (formfile): /nonexistent/x.form.json: cannot create a file beside "
+                    "it: No such file or directory"},
                    false}),
     [](const ::testing::TestParamInfo<StatusCase>& i) { return std::string(i.param.name); });
+
+// The sample, as a user edits a copy of it: undo gives back every saved property.
+class EditSample : public Edit, public ::testing::WithParamInterface<std::vector<std::string>> {
+ protected:
+  void SetUp() override {
+    Edit::SetUp();
+    fs::copy(TRAMVEL_EXAMPLES "/setup.form.json", dir / "u.form.json");
+    fs::copy(TRAMVEL_EXAMPLES "/images", dir / "images");
+  }
+};
+
+TEST_P(EditSample, UndoGivesBackTheFileRedoTheStep) {
+  const std::string before = slurp(dir / "u.form.json");
+  auto run = [&](size_t undos, size_t redos) {
+    fs::copy(TRAMVEL_EXAMPLES "/setup.form.json", dir / "u.form.json",
+             fs::copy_options::overwrite_existing);
+    std::vector<std::string> args = {"edit", "u.form.json"};
+    args.insert(args.end(), GetParam().begin(), GetParam().end());
+    args.insert(args.end(), undos, "undo");
+    args.insert(args.end(), redos, "redo");
+    Result r = tramvel(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return slurp(dir / "u.form.json");
+  };
+  const size_t steps = GetParam().size();
+  const std::string after = run(0, 0);
+  ASSERT_NE(after, before);
+  EXPECT_EQ(run(steps, 0), before);
+  EXPECT_EQ(run(steps, steps), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sample, EditSample,
+    ::testing::Values(std::vector<std::string>{"set:chkExamples.Value=1"},
+                      std::vector<std::string>{"add:CheckBox=3000,2520",
+                                               "set:CheckBox1.Caption=\"Send\""},
+                      std::vector<std::string>{"set:txtFolder.Text=\"x\""},
+                      std::vector<std::string>{"delete:WizardPane2"},
+                      std::vector<std::string>{"delete:fraComponents"},
+                      std::vector<std::string>{"front:chkDocs", "back:lblFolder"},
+                      std::vector<std::string>{"tab:fraComponents=0"},
+                      std::vector<std::string>{"tab:chkExamples=0"}));
+
+TEST_F(Edit, UndoneAndRedoneStepsNameTheirControlAndRedoGivesBackTheStep) {
+  fs::copy(TRAMVEL_EXAMPLES "/setup.form.json", dir / "u.form.json");
+  fs::copy(TRAMVEL_EXAMPLES "/images", dir / "images");
+  ASSERT_EQ(tramvel({"edit", "u.form.json", "tab:fraComponents=3", "save:a.form.json"}).status, 0);
+  Result r = tramvel({"edit", "u.form.json", "tab:fraComponents=3", "undo", "redo", "front:chkDocs",
+                      "undo", "redo", "undo", "save:b.form.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(slurp(dir / "a.form.json"), slurp(dir / "b.form.json"));
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{
+                           "fraComponents.TabIndex = 3", "undone: tab fraComponents",
+                           "redone: tab fraComponents", "chkDocs to front", "undone: front chkDocs",
+                           "redone: front chkDocs", "undone: front chkDocs"}));
+  // A container goes with its content, and comes back with it.
+  Result d = tramvel({"edit", "u.form.json", "delete:fraComponents", "dump"});
+  EXPECT_EQ(d.out.find("chkDocs"), std::string::npos) << d.out;
+}
+
+// After any reordering a save, load and save writes the same bytes.
+TEST_F(Edit, ReSavesAfterFrontAndBackAreByteStable) {
+  fs::copy(TRAMVEL_EXAMPLES "/setup.form.json", dir / "u.form.json");
+  fs::copy(TRAMVEL_EXAMPLES "/images", dir / "images");
+  for (const char* op : {"front:chkProgram", "back:chkExamples", "front:fraComponents",
+                         "back:txtFolder", "front:WizardPane1"}) {
+    ASSERT_EQ(tramvel({"edit", "u.form.json", op, "save:a.form.json"}).status, 0) << op;
+    ASSERT_EQ(tramvel({"edit", "a.form.json", "save:b.form.json"}).status, 0);
+    ASSERT_EQ(tramvel({"edit", "b.form.json", "save:c.form.json"}).status, 0);
+    EXPECT_EQ(slurp(dir / "a.form.json"), slurp(dir / "b.form.json")) << op;
+    EXPECT_EQ(slurp(dir / "b.form.json"), slurp(dir / "c.form.json")) << op;
+  }
+}
 
 TEST_F(Edit, DumpPrintsWhatPlaysDumpPrintsAtDesignTime) {
   ASSERT_EQ(tramvel({"new", "w.form.json"}).status, 0);

@@ -18,8 +18,9 @@ namespace {
 using host::Variant;
 
 std::vector<edit::DesignClass> wizardClasses() {
-  return {{WizardControl::controlClass()},
-          {WizardPane::controlClass(), WizardPane::kIdentityEntries},
+  using Reach = edit::DesignClass::Reach;
+  return {{WizardControl::controlClass(), {}, Reach::Form},
+          {WizardPane::controlClass(), WizardPane::kIdentityEntries, Reach::Form},
           {standard::CheckBox::controlClass()},
           {standard::Frame::controlClass()}};
 }
@@ -250,6 +251,102 @@ TEST_F(Editor, ASelectionHoldsOnlyControlsThatExist) {
   EXPECT_EQ(editor.selection(), names({"WizardPane2", "WizardPane1"}));
   editor.redo();
   EXPECT_EQ(editor.selection(), names({"WizardPane4"}));
+}
+
+// A step that fails after it changed something leaves everything as it was, and no step.
+TEST_F(Editor, AFailedStepRollsBackWhatItDidBeforeItFailed) {
+  editor.add("CheckBox", "chkDocs", 120, 480, "WizardPane2");
+  editor.setProperty("chkDocs", "Caption", Variant::ofString("Docs"));
+  std::string before = saved();
+  size_t depth = editor.undoCount();
+  EXPECT_HOST_ERROR(
+      editor.record(
+          "page",
+          [&] {
+            w.form->find("chkDocs")->PutProperty("Caption", Variant::ofString("Changed"));
+            w.form->find("WizardPane2")->PutProperty("Caption", Variant::ofString("Changed"));
+            w.form->find("WizardPane3")->PutProperty("PaneIndex", Variant::ofLong(1));
+          },
+          names({"chkDocs", "WizardPane2"})),
+      380, "WizardPane");
+  EXPECT_EQ(saved(), before);
+  EXPECT_EQ(editor.undoCount(), depth);
+  EXPECT_EQ(get("chkDocs", "Caption").toString(), "Docs");
+}
+
+TEST_F(Editor, ChangesOfOnePropertyOfOneControlAndOneNudgeMergeIntoOneStep) {
+  std::string before = saved();
+  size_t depth = editor.undoCount();
+  for (const char* c : {"W", "We", "Wel"})
+    editor.setProperty("WizardPane1", "Caption", Variant::ofString(c));
+  EXPECT_EQ(editor.undoCount(), depth + 1);
+  editor.setProperty("WizardPane2", "Caption", Variant::ofString("Other"));
+  EXPECT_EQ(editor.undoCount(), depth + 2);
+  for (int i = 1; i <= 5; ++i) {
+    edit::Placement p{"WizardPane1", 2355.f + 15 * i, 285, 4110, 3420};
+    editor.place({&p, 1}, /*nudge=*/true);
+  }
+  EXPECT_EQ(editor.undoCount(), depth + 3);
+  editor.undo();
+  editor.undo();
+  EXPECT_EQ(get("WizardPane1", "Caption").toString(), "Wel");
+  editor.undo();
+  EXPECT_EQ(saved(), before);
+}
+
+TEST_F(Editor, TheUndoStackKeepsItsLimitDroppingTheOldestSteps) {
+  for (size_t i = 0; i < edit::FormEditor::kMaxSteps + 5; ++i)
+    editor.move("WizardPane1", static_cast<float>(i % 7) * 15, 0);
+  EXPECT_EQ(editor.undoCount(), edit::FormEditor::kMaxSteps);
+  // A one-control step keeps that control's states only, not the form's.
+  EXPECT_LT(editor.undoBytes() / editor.undoCount(), 4096u);
+}
+
+TEST_F(Editor, TabNumbersTheControlsOfItsOwnContainerOnly) {
+  for (const char* n : {"chkA", "chkB", "chkC"}) editor.add("CheckBox", n, 120, 480, "WizardPane2");
+  editor.add("CheckBox", "chkOther", 120, 480, "WizardPane3");
+  auto tab = [&](const char* n) { return get(n, "TabIndex").toLong(); };
+  const int32_t other = tab("chkOther");
+  editor.setTabIndex("chkC", 0);
+  EXPECT_EQ(tab("chkC"), 0);
+  EXPECT_EQ(tab("chkA"), 1);
+  EXPECT_EQ(tab("chkB"), 2);
+  EXPECT_EQ(tab("chkOther"), other);
+  std::string after = saved();
+  editor.undo();
+  EXPECT_EQ(tab("chkC"), 2);
+  editor.redo();
+  EXPECT_EQ(saved(), after);
+  // The index it has already: nothing is renumbered.
+  editor.setTabIndex("chkA", 1);
+  EXPECT_EQ(saved(), after);
+}
+
+TEST_F(Editor, DeletingAContainerDeletesItsContentAndUndoBringsBothBack) {
+  editor.add("Frame", "fraBox", 120, 480, "WizardPane2");
+  editor.add("CheckBox", "chkIn", 120, 240, "fraBox");
+  std::string before = saved();
+  editor.remove(names({"WizardPane2"}));
+  EXPECT_FALSE(w.form->find("fraBox"));
+  EXPECT_FALSE(w.form->find("chkIn"));
+  editor.undo();
+  EXPECT_EQ(saved(), before);
+  EXPECT_EQ(w.form->find("chkIn")->container()->Name(), "fraBox");
+}
+
+TEST_F(Editor, AControlMovesIntoAContainerButNeverIntoItself) {
+  editor.add("Frame", "fraBox", 120, 480, "WizardPane2");
+  editor.add("CheckBox", "chkIn", 120, 240, "WizardPane2");
+  editor.moveInto("chkIn", "fraBox", 60, 60);
+  EXPECT_EQ(w.form->find("chkIn")->container()->Name(), "fraBox");
+  EXPECT_EQ(get("chkIn", "Left").toSingle(), 60);
+  EXPECT_HOST_ERROR(editor.moveInto("fraBox", "chkIn", 0, 0), 5, "edit");
+  EXPECT_HOST_ERROR(editor.moveInto("fraBox", "fraBox", 0, 0), 5, "edit");
+  editor.add("Frame", "fraInner", 0, 0, "fraBox");
+  EXPECT_HOST_ERROR(editor.moveInto("fraBox", "fraInner", 0, 0), 5, "edit");
+  editor.undo();
+  editor.undo();
+  EXPECT_EQ(w.form->find("chkIn")->container()->Name(), "WizardPane2");
 }
 
 }  // namespace

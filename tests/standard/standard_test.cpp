@@ -214,8 +214,10 @@ TEST_F(Standard, SettingsRoundTripWithoutEventsOrNotices) {
   chk.WriteProperties(bag);
   std::vector<std::string> written;
   for (const auto& [name, value] : bag.entries) written.push_back(name);
-  // Only what differs from a new check box is written.
-  EXPECT_EQ(written, (std::vector<std::string>{"Caption", "Value", "Enabled", "ToolTipText"}));
+  // Only what differs from a new check box is written, and the tab index, whose default is
+  // the control's place (the form file leaves it out where a load gives that number).
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"Caption", "Value", "Enabled", "TabIndex", "ToolTipText"}));
 
   auto copy = w.form->AddControl(standard::CheckBox::controlClass(), "chk2");
   w.form->SetContainer("chk2", "WizardPane1");

@@ -31,11 +31,13 @@
 
 #include "tramvel/component/toolbox.h"
 #include "tramvel/designer/property_browser.h"
+#include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/pane/wizard_pane.h"
 #include "tramvel/qt/views_p.h"
 #include "tramvel/qtapp/load.h"
+#include "tramvel/standard/standard.h"
 
 namespace tramvel::qt {
 
@@ -120,6 +122,11 @@ std::vector<edit::DesignClass> designClasses() {
   for (const host::ControlClass& c : formClasses()) {
     edit::DesignClass d{c};
     if (c.info == &WizardPane::classInfo()) d.ownEntries = WizardPane::kIdentityEntries;
+    // A frame and its panes find each other across the form; option buttons turn each other off.
+    if (c.info == &WizardPane::classInfo() || c.info == &WizardControl::classInfo())
+      d.reach = edit::DesignClass::Reach::Form;
+    if (c.info == standard::OptionButton::controlClass().info)
+      d.reach = edit::DesignClass::Reach::Siblings;
     out.push_back(d);
   }
   return out;

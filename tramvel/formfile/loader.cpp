@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "tramvel/host/guard.h"
 #include "tramvel/host/load_scope.h"
@@ -92,6 +93,48 @@ bool sameValue(const host::Variant& a, const host::Variant& b) {
     return encodeValue(a) == encodeValue(b);
   } catch (const UnsavableValue&) {
     return false;
+  }
+}
+
+// A TabIndex that a load gives the control anyway is left out, so that a re-save writes what
+// was loaded whatever order the controls came to stand in. A load numbers each control it
+// adds on the form, in the file's order (each container's content right after it), and again
+// each one it puts in a container.
+void dropLoadTabIndexes(std::vector<ControlEntry>& controls) {
+  std::unordered_set<std::string_view> present;
+  for (const ControlEntry& c : controls) present.insert(c.name);
+  std::unordered_map<std::string_view, std::vector<ControlEntry*>> content;
+  for (ControlEntry& c : controls)
+    content[present.count(c.container) && c.container != c.name ? std::string_view(c.container)
+                                                                : std::string_view()]
+        .push_back(&c);
+  size_t onForm = 0;
+  auto drop = [](ControlEntry& c, size_t n) {
+    if (!c.properties) return;
+    std::erase_if(c.properties->entries, [&](const PropertyBag::Entry& e) {
+      if (e.name != "TabIndex") return false;
+      try {
+        return e.value.value.toLong() == static_cast<int32_t>(std::min<size_t>(n, 32767));
+      } catch (const host::Error&) {
+        return false;
+      }
+    });
+  };
+  // Depth first, without recursion: a deep form must not exhaust the stack.
+  std::vector<std::pair<std::string_view, size_t>> stack{{std::string_view(), 0}};
+  while (!stack.empty()) {
+    auto& [container, next] = stack.back();
+    auto it = content.find(container);
+    if (it == content.end() || next >= it->second.size()) {
+      stack.pop_back();
+      continue;
+    }
+    ControlEntry& c = *it->second[next];
+    size_t n = onForm++;
+    if (!container.empty()) n = next;
+    ++next;
+    drop(c, n);
+    if (!c.name.empty() && content.count(c.name)) stack.emplace_back(c.name, 0);
   }
 }
 
@@ -187,6 +230,7 @@ FormDocument captureForm(host::FormHost& form, const CaptureOptions& options) {
     }
     doc.controls.push_back(std::move(entry));
   }
+  dropLoadTabIndexes(doc.controls);
   return doc;
 }
 

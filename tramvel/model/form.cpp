@@ -3,6 +3,7 @@
 #include "tramvel/model/form.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "tramvel/host/automation.h"
@@ -501,6 +502,33 @@ bool Form::moveInOrder(std::string_view name, size_t position) {
   return true;
 }
 
+void Form::placeInOrder(std::vector<std::pair<std::string, size_t>> wanted) {
+  if (wanted.empty()) return;
+  std::unordered_map<std::string_view, size_t> at;
+  for (const auto& [name, position] : wanted) at.emplace(name, position);
+  std::vector<std::shared_ptr<host::Extender>> moved, rest;
+  rest.reserve(controls_.size());
+  for (auto& e : controls_) (at.count(e->Name()) ? moved : rest).push_back(std::move(e));
+  std::sort(moved.begin(), moved.end(),
+            [&](const auto& a, const auto& b) { return at[a->Name()] < at[b->Name()]; });
+  controls_.clear();
+  auto next = moved.begin();
+  for (auto& e : rest) {
+    while (next != moved.end() && at[(*next)->Name()] <= controls_.size())
+      controls_.push_back(std::move(*next++));
+    controls_.push_back(std::move(e));
+  }
+  while (next != moved.end()) controls_.push_back(std::move(*next++));
+}
+
+std::unordered_map<std::string, size_t> Form::positions(std::span<const std::string> names) const {
+  std::unordered_map<std::string, size_t> out;
+  std::unordered_set<std::string_view> wanted(names.begin(), names.end());
+  for (size_t i = 0; i < controls_.size() && out.size() < wanted.size(); ++i)
+    if (wanted.count(controls_[i]->Name())) out.emplace(controls_[i]->Name(), i);
+  return out;
+}
+
 void Form::clear() {
   auto keep = std::move(controls_);
   auto keepNames = std::move(byName_);
@@ -545,6 +573,21 @@ void Form::delivered(std::string_view control, const host::ClassInfo& cls, int32
 void Form::restack(model::Extender& e, bool front) {
   e.zorder_ = front ? ++front_ : --back_;
   e.restacked(front);
+}
+
+void Form::restackTo(model::Extender& e, int64_t zorder) {
+  e.zorder_ = zorder;
+  front_ = std::max(front_, zorder);
+  back_ = std::min(back_, zorder);
+  // The nearest control in front of it among those that share its container.
+  const model::Extender* above = nullptr;
+  auto container = e.container();
+  for (const auto& c : controls_) {
+    auto* other = static_cast<const model::Extender*>(c.get());
+    if (other == &e || other->zorder_ <= zorder || other->container() != container) continue;
+    if (!above || other->zorder_ < above->zorder_) above = other;
+  }
+  e.restackedUnder(above);
 }
 
 }  // namespace tramvel::model

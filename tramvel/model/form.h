@@ -177,6 +177,8 @@ class Extender : public host::Extender {
   virtual void moved() {}
   virtual void visibilityChanged() {}
   virtual void restacked(bool /*front*/) {}
+  /// Put back under a given control of its container (null: at the front), as an undo does.
+  virtual void restackedUnder(const model::Extender* above) { restacked(above == nullptr); }
   float twipsPerUnit() const;
 
   std::weak_ptr<Form> form_;
@@ -229,6 +231,11 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   /// Moves a control to that place in the order (clamped to the end); false for a name the
   /// form does not hold. A designer puts a deleted control back where it stood this way.
   bool moveInOrder(std::string_view name, size_t position);
+  /// Puts each named control at its place in the order, the others keeping theirs in between:
+  /// a designer's undo puts several controls back at once this way. O(size + wanted).
+  void placeInOrder(std::vector<std::pair<std::string, size_t>> wanted);
+  /// The controls' places in the form's order, for the names given; one walk.
+  std::unordered_map<std::string, size_t> positions(std::span<const std::string> names) const;
   size_t size() const noexcept { return controls_.size(); }
   const std::vector<std::shared_ptr<host::Extender>>& entries() const noexcept { return controls_; }
   /// The control's extender, or null.
@@ -259,6 +266,8 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
                  std::span<const host::Variant> args);
   /// Brings the control to the front (or sends it to the back) of the stacking order.
   void restack(model::Extender& e, bool front);
+  /// Gives the control that stacking number back (as zorder() read it before).
+  void restackTo(model::Extender& e, int64_t zorder);
   /// A TabIndex or TabStop changed.
   virtual void tabOrderChanged() {}
 

@@ -469,4 +469,14 @@ void Extender::restacked(bool front) {
     w->lower();
 }
 
+void Extender::restackedUnder(const model::Extender* above) {
+  QWidget* w = view();
+  QWidget* over = above ? static_cast<const Extender*>(above)->view() : nullptr;
+  if (!w) return;
+  if (over && over->parentWidget() == w->parentWidget())
+    w->stackUnder(over);
+  else
+    w->raise();
+}
+
 }  // namespace tramvel::qt

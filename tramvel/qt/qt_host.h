@@ -234,6 +234,7 @@ class Extender final : public model::Extender {
   void moved() override;
   void visibilityChanged() override;
   void restacked(bool front) override;
+  void restackedUnder(const model::Extender* above) override;
   QWidget* view() const;
 };
 

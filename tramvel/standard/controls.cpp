@@ -185,7 +185,7 @@ void Control::rememberDefaults() {
 }
 
 void Control::InitProperties() {
-  rememberDefaults();
+  if (defaults_.empty()) rememberDefaults();
   applyEnabled();
   Resize();
 }
@@ -193,13 +193,27 @@ void Control::InitProperties() {
 // The saved entries are the class's declared settings, each read through its own property as
 // a guarded step, so that an unusable value is skipped and the rest loads.
 void Control::ReadProperties(host::PropertyBag& bag) {
-  rememberDefaults();
+  // A control read again (a designer's undo) keeps the defaults of the new control it was,
+  // and an entry the bag lacks puts that default back.
+  const bool again = !defaults_.empty();
+  if (!again) rememberDefaults();
   loading_ = true;
   host::Guard g("ReadProperties");
-  for (const host::ParamInfo& s : Class().settings) {
-    // An entry the file does not hold leaves the new control's setting as it is.
+  auto settings = Class().settings;
+  for (size_t i = 0; i < settings.size(); ++i) {
+    const host::ParamInfo& s = settings[i];
+    // An entry the bag does not hold is the new control's setting: a save leaves it out.
     std::optional<Variant> v;
-    if (!g.step(s.name, [&] { v = bag.ReadSaved(s.name); }) || !v) continue;
+    if (!g.step(s.name, [&] { v = bag.ReadSaved(s.name); })) continue;
+    if (!v) {
+      if (!again || i >= defaults_.size() || defaults_[i].kind() == host::VariantKind::Empty)
+        continue;
+      g.step(s.name, [&] {
+        if (host::getProperty(*this, s.name) != defaults_[i])
+          host::putProperty(*this, s.name, defaults_[i]);
+      });
+      continue;
+    }
     g.step(s.name, [&] { host::putProperty(*this, s.name, *v); });
   }
   loading_ = false;
@@ -215,7 +229,9 @@ void Control::WriteProperties(host::PropertyBag& bag) {
     g.step(s.name, [&] {
       Variant v = host::getProperty(*this, s.name);
       // Only what differs from a new control's setting is written: a form file stays short.
-      if (i < defaults_.size() && v == defaults_[i]) return;
+      // The tab index is always written: its default is its place in the form, which the
+      // form's storage knows (a moved or restored control's first number says nothing).
+      if (i < defaults_.size() && v == defaults_[i] && s.name != "TabIndex") return;
       if (s.type == host::TypeId::Font && !v.toFont()) return;
       if (s.type == host::TypeId::Picture) {
         auto p = v.toPicture();

@@ -1,8 +1,9 @@
 #pragma once
-/// A form as a save sees it, kept in memory: each control's class, name, place, size and what
-/// its WriteProperties wrote, in the form's order, with the stacking order. Restoring one puts
-/// the form back so that a save writes what it would have written when the snapshot was taken.
+/// One control as a save sees it, kept in memory: its class, name, container, place, size,
+/// what its WriteProperties wrote, and where it stands in the form's order and stacking. An
+/// undo step keeps these for the controls it touched, before and after, and puts them back.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,16 +43,19 @@ struct ControlState {
   /// Not saved, but shown: a frame hides the pane it leaves, at design time too.
   bool visible = true;
   Bag bag;
+  /// Its place in the form's order (kept only by steps that reorder) and its stacking number.
+  size_t order = 0;
+  int64_t zorder = 0;
   bool operator==(const ControlState&) const = default;
+  /// About what the state takes in memory.
+  size_t bytes() const;
 };
 
-struct Snapshot {
+/// The form's own settings.
+struct FormState {
   std::string caption;
   float width = 0, height = 0;
-  std::vector<ControlState> controls;
-  /// Names from back to front.
-  std::vector<std::string> stacking;
-  bool operator==(const Snapshot&) const = default;
+  bool operator==(const FormState&) const = default;
 };
 
 /// The class of a control by its type name among the classes; null when none.
@@ -62,12 +66,21 @@ const host::ControlClass* classOf(std::span<const host::ControlClass> classes,
 /// does. Controls of no known class (known to the form by name only) give nullopt.
 std::optional<ControlState> captureControl(model::Form& form, std::string_view name,
                                            std::span<const host::ControlClass> classes);
-Snapshot capture(model::Form& form, std::span<const host::ControlClass> classes);
 
-/// Puts the form back as the snapshot holds it: controls it lacks are made again and read
-/// their settings, controls it does not hold are removed, changed ones read their settings
-/// again; then the order, places, sizes and stacking are restored. Controls that changed get
-/// their resize notification, as a loaded form does.
-void restore(model::Form& form, const Snapshot& snapshot);
+/// What one step did to one control: its state before and after (none: it did not exist).
+struct Change {
+  std::string name;
+  std::optional<ControlState> before, after;
+  /// The settings did not change: after's bag is left empty and before's stands for both.
+  bool sameBag = false;
+  const Bag& bag(bool afterStep) const { return afterStep && !sameBag ? after->bag : before->bag; }
+};
+
+/// Puts the controls back as the changes' states before (or after) hold them: controls that
+/// were not there are removed, missing ones made again, then their order, containers,
+/// settings, places, sizes, visibility and stacking are restored, each only where it differs.
+/// Controls whose settings or container changed get their resize notification, as a loaded
+/// form's do. reorder: whether the states' places in the order are to be put back.
+void putBack(model::Form& form, std::span<const Change> changes, bool after, bool reorder);
 
 }  // namespace tramvel::edit
