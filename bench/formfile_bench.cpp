@@ -14,22 +14,29 @@
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/pane/wizard_pane.h"
+#include "tramvel/standard/form_classes.h"
+#include "tramvel/standard/standard.h"
 
 namespace tramvel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const host::ControlClass kClasses[] = {WizardControl::controlClass(), WizardPane::controlClass()};
+const std::span<const host::ControlClass> kClasses = formClasses();
 
-// A frame and `panes` panes as a designer draws them, saved.
-std::string formText(int panes) {
+// A frame and `panes` panes as a designer draws them, saved; with content, each pane holds a
+// label, a text box, two option buttons (the first chosen) and a check box.
+std::string formText(int panes, bool content = false) {
   auto host = headless::Host::create();
   auto form = host->createForm("frmBench", false);
   form->SetCaption("Bench");
   form->SetFormSize(6780, 4905);
   form->AddControl(WizardControl::controlClass(), "WizardControl1")->InitProperties();
   form->PlaceControl("WizardControl1", 120, 120, 6540, 4485);
+  const host::ControlClass* kinds[] = {
+      &standard::Label::controlClass(), &standard::TextBox::controlClass(),
+      &standard::OptionButton::controlClass(), &standard::OptionButton::controlClass(),
+      &standard::CheckBox::controlClass()};
   for (int i = 1; i <= panes; ++i) {
     std::string name = "WizardPane" + std::to_string(i);
     auto pane =
@@ -37,6 +44,17 @@ std::string formText(int panes) {
     pane->InitProperties();
     pane->SetCaption("Step " + std::to_string(i));
     form->PlaceControl(name, 2355, 285, 4110, 3420);
+    if (!content) continue;
+    int c = 0;
+    for (const host::ControlClass* cls : kinds) {
+      std::string child = "c" + std::to_string(i) + "_" + std::to_string(++c);
+      form->AddControl(*cls, child)->InitProperties();
+      form->SetContainer(child, name);
+      form->PlaceControl(child, 120, 120 + 360 * c, 2000, 255);
+      form->extender(child)->PutProperty(c == 2 ? "Text" : "Caption",
+                                         host::Variant::ofString("Text " + std::to_string(c)));
+      if (c == 3) form->extender(child)->PutProperty("Value", host::Variant::ofBoolean(host::True));
+    }
   }
   return formfile::formatForm(formfile::captureForm(*form));
 }
@@ -51,7 +69,7 @@ void report(benchmark::State& state, const std::string& text, double ours, doubl
 }
 
 void BM_Load(benchmark::State& state) {
-  const std::string text = formText(static_cast<int>(state.range(0)));
+  const std::string text = formText(static_cast<int>(state.range(0)), state.range(1) != 0);
   double ours = 0, plain = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -70,10 +88,14 @@ void BM_Load(benchmark::State& state) {
   }
   report(state, text, ours, plain);
 }
-BENCHMARK(BM_Load)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Args: panes, and 1 for five content controls on each.
+BENCHMARK(BM_Load)
+    ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Save(benchmark::State& state) {
-  const std::string text = formText(static_cast<int>(state.range(0)));
+  const std::string text = formText(static_cast<int>(state.range(0)), state.range(1) != 0);
   auto host = headless::Host::create();
   auto form = host->createForm("frmBench", true);
   formfile::FormDocument doc = formfile::parseForm(text, "bench.form.json", kClasses);
@@ -94,7 +116,10 @@ void BM_Save(benchmark::State& state) {
   }
   report(state, text, ours, plain);
 }
-BENCHMARK(BM_Save)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Save)
+    ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // A frame and `panes` panes saved without settings: each new pane numbers itself by a walk
 // over the controls loaded before it.

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 
+#include "tramvel/designer/design.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/frame/wizard_control.h"
@@ -52,6 +53,38 @@ std::filesystem::path formFile(int panes) {
     form->PlaceControl(name, 2355, 285, 4110, 3420);
   }
   std::ofstream(path) << formfile::formatForm(formfile::captureForm(*form));
+  return path;
+}
+
+// The same panes, each holding a label, a text box, two option buttons and a check box: six
+// controls a pane.
+std::filesystem::path contentFile(int panes) {
+  auto path = pathFor(panes);
+  path.replace_filename("content-" + path.filename().string());
+  if (std::filesystem::exists(path)) return path;
+  std::ofstream out(path);
+  out << "{\"format\": \"tramvel-form\", \"version\": 1, \"form\": {\"name\": \"frmBench\", "
+         "\"width\": 6780, \"height\": 4905},\n\"controls\": [\n{\"class\": "
+         "\"Tramvel.WizardControl\", \"name\": \"WizardControl1\", \"left\": 120, \"top\": 120, "
+         "\"width\": 6540, \"height\": 4485, \"properties\": {\"CurrentPaneIndex\": 1}}";
+  auto child = [](const char* cls, const std::string& name, int top, const std::string& props) {
+    return "{\"class\": \"" + std::string(cls) + "\", \"name\": \"" + name +
+           "\", \"left\": 120, \"top\": " + std::to_string(top) +
+           ", \"width\": 2000, \"height\": 255, \"properties\": {" + props + "}}";
+  };
+  for (int i = 1; i <= panes; ++i) {
+    std::string n = std::to_string(i);
+    out << ",\n{\"class\": \"Tramvel.WizardPane\", \"name\": \"WizardPane" << n
+        << "\", \"left\": 2355, \"top\": 285, \"width\": 4110, \"height\": 3420, "
+           "\"properties\": {\"Caption\": \"Step "
+        << n << "\", \"PaneIndex\": " << n << "}, \"controls\": ["
+        << child("Label", "lbl" + n, 120, "\"Caption\": \"Label\"") << ", "
+        << child("TextBox", "txt" + n, 480, "\"Text\": \"text\"") << ", "
+        << child("OptionButton", "optA" + n, 900, "\"Caption\": \"A\", \"Value\": true") << ", "
+        << child("OptionButton", "optB" + n, 1200, "\"Caption\": \"B\"") << ", "
+        << child("CheckBox", "chk" + n, 1500, "\"Caption\": \"C\"") << "]}";
+  }
+  out << "\n]}\n";
   return path;
 }
 
@@ -98,6 +131,48 @@ void BM_OpenQt(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenQt)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Closing a running form of six controls a pane on the Qt host: the form released and every
+// widget deleted. Only the close is timed.
+void BM_CloseQt(benchmark::State& state) {
+  const auto path = contentFile(static_cast<int>(state.range(0)));
+  double total = 0;
+  for (auto _ : state) {
+    auto host = qt::Host::create();
+    auto form = qt::loadForm(*host, path, true);
+    form->Open();
+    QApplication::processEvents();
+    auto t0 = Clock::now();
+    form.reset();
+    qt::flushDeletes();
+    auto t1 = Clock::now();
+    total += std::chrono::duration<double>(t1 - t0).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  perPane(state, total);
+}
+BENCHMARK(BM_CloseQt)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Closing the design view of the same form: its window, selection and edit model with it.
+void BM_CloseDesign(benchmark::State& state) {
+  const auto path = contentFile(static_cast<int>(state.range(0)));
+  double total = 0;
+  for (auto _ : state) {
+    auto host = qt::Host::create();
+    auto view = std::make_unique<qt::DesignView>(
+        [&](QWidget* parent) { return qt::loadForm(*host, path, false, parent); }, path);
+    view->show();
+    QApplication::processEvents();
+    auto t0 = Clock::now();
+    view.reset();
+    qt::flushDeletes();
+    auto t1 = Clock::now();
+    total += std::chrono::duration<double>(t1 - t0).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  perPane(state, total);
+}
+BENCHMARK(BM_CloseDesign)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tramvel
 
@@ -107,6 +182,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (int panes : {1000, 10000}) std::filesystem::remove(tramvel::pathFor(panes));
+  for (int panes : {1000, 10000}) {
+    auto path = tramvel::pathFor(panes);
+    std::filesystem::remove(path);
+    std::filesystem::remove(path.replace_filename("content-" + path.filename().string()));
+  }
   return 0;
 }

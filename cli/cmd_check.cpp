@@ -31,8 +31,10 @@ constexpr std::string_view kHelp =
     "pane (the wizard shows no step), a Back or Next target that names no pane on a step where\n"
     "that button is enabled and visible, a pane that no path of Next and Back from the first\n"
     "shown pane reaches, no finish step within reach, and a finish step whose Next button is\n"
-    "disabled or hidden. LINE:COLUMN is where the property's value stands in FORM, or the\n"
-    "control when the file does not hold the property.\n"
+    "disabled or hidden. Every frame of a form shows the same panes: each fault is warned\n"
+    "about once, a pane when no frame reaches it, and a frame when no finish step is within\n"
+    "its reach. LINE:COLUMN is where the property's value stands in FORM, or the control when\n"
+    "the file does not hold the property.\n"
     "When the form has translations (po/NAME/LANG.po beside NAME.form.json, see tramvel\n"
     "strings), it warns about each text that a catalog does not translate, each translation of\n"
     "a text that the form no longer holds, and two controls of one pane (the wizard's buttons\n"
@@ -99,16 +101,13 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
 
   flow::Positions positions(text);
   std::set<std::tuple<std::string, std::string, std::string>> said;
-  for (const flow::Flow& f : flow::readFlows(*loaded.form)) {
-    auto saved = [&](std::string_view pane) { return positions.has(pane, "PaneIndex"); };
-    for (const flow::Warning& w : flow::checkFlow(f, saved)) {
-      if (!said.insert({w.control, w.property, w.message}).second) continue;
-      formfile::Position at = positions.at(w.control, w.property);
-      out << escape(path) << ':' << at.line << ':' << at.column
-          << ": warning: " << escape(w.control) << '.' << escape(w.property) << ": "
-          << escape(w.message) << '\n';
-      ++reported;
-    }
+  auto saved = [&](std::string_view pane) { return positions.has(pane, "PaneIndex"); };
+  for (const flow::Warning& w : flow::checkFlow(flow::readFlow(*loaded.form), saved)) {
+    if (!said.insert({w.control, w.property, w.message}).second) continue;
+    formfile::Position at = positions.at(w.control, w.property);
+    out << escape(path) << ':' << at.line << ':' << at.column << ": warning: " << escape(w.control)
+        << '.' << escape(w.property) << ": " << escape(w.message) << '\n';
+    ++reported;
   }
   try {
     reported += translations::checkCatalogs(path, out);

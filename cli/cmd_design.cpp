@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/translations.h"
 
 #ifdef TRAMVEL_HAVE_QT
 #include <QApplication>
@@ -15,13 +16,14 @@
 #include "tramvel/host/error.h"
 #include "tramvel/qtapp/app.h"
 #include "tramvel/qtapp/load.h"
+#include "tramvel/qtapp/translation.h"
 #endif
 
 namespace tramvel::cli {
 namespace {
 
 constexpr const char* kBareHelp =
-    "usage: tramvel design [QT-OPTION...] FORM\n"
+    "usage: tramvel design [--locale LANG] [QT-OPTION...] FORM\n"
     "\n"
     "Opens FORM at design time in a form designer. Draw a control with the toolbox (click, or\n"
     "drag for its size); click a control to select it (Ctrl or Shift: add to the selection),\n"
@@ -36,6 +38,9 @@ constexpr const char* kBareHelp =
     "  FORM:LINE:COLUMN: warning: CTL.PROP: picture file not found: PATH\n"
     "(one that is there but cannot be used: \"picture file not used: PATH: error N (SOURCE):\n"
     "DESCRIPTION\"); saving writes the reference back as read.\n"
+    "The designer's own texts (menus, property pages, the About box) show in the user's\n"
+    "language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, or --locale LANG); the form shows its own\n"
+    "texts as written.\n"
     "Exit status: 0 when the window was closed, 1 when FORM cannot be opened, 2 on a usage\n"
     "error.\n";
 const std::string kHelp = withQtOptions(kBareHelp);
@@ -59,6 +64,8 @@ void playTheDesigner(qt::DesignView& view, std::ostream& err) {
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   QtOptions options;
   if (!splitQtOptions("design", args, kHelp, err, options)) return kUsage;
+  std::optional<std::string> locale;
+  if (!translations::takeLocale("design", options.other, locale, kHelp, err)) return kUsage;
   if (int status = takeOneFormFile("design", options.other, kHelp, out, err); status >= 0)
     return status;
   args = options.other;
@@ -72,6 +79,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   int status = kOk;
   try {
     auto host = qt::Host::create();
+    qt::showLibraryInLanguage(*host, locale);
     qt::DesignView view(
         [&](QWidget* parent) {
           auto form = qt::loadForm(*host, file, false, parent);

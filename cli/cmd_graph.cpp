@@ -33,11 +33,17 @@ constexpr std::string_view kHelp =
     "and an arrow from the start, panes that no path reaches in gray, and targets that name\n"
     "no pane in red. Without -o it prints the graph as Graphviz DOT text; with -o it lays\n"
     "it out and draws it with Graphviz into FILE, as SVG or PNG by FILE's ending (.dot writes\n"
-    "the text).\n"
+    "the text). A flow of more than 200 panes is not laid out, which would take Graphviz\n"
+    "minutes: its panes are drawn in rows of ten in the form's order, the start and Finish\n"
+    "after them, each arrow a straight line without its Next or Back word (Next solid, Back\n"
+    "dashed).\n"
     "\n"
     "Exit status 0 when the graph was printed or written, 1 when FORM is not a form or FILE\n"
     "cannot be drawn or written (a build without Graphviz draws no SVG or PNG), 2 on a usage\n"
     "error.\n";
+
+// The most panes that Graphviz lays out as a flow; it takes some seconds at this size.
+constexpr size_t kMaxLaidOut = 200;
 
 int usage(std::ostream& err, const std::string& why) {
   err << "tramvel graph: " << why << "\n" << kHelp;
@@ -86,7 +92,8 @@ const Graphviz* graphviz(std::string& why) {
 }
 
 // Graphviz's own messages go to stderr as it writes them; this says what failed.
-std::optional<std::string> draw(const std::string& dot, const char* format, std::string& why) {
+std::optional<std::string> draw(const std::string& dot, const char* format, bool placed,
+                                std::string& why) {
   const Graphviz* gv = graphviz(why);
   if (!gv) return std::nullopt;
   GVC_t* gvc = gv->context();
@@ -96,7 +103,8 @@ std::optional<std::string> draw(const std::string& dot, const char* format, std:
   }
   std::optional<std::string> out;
   if (Agraph_t* g = gv->memread(dot.c_str())) {
-    if (gv->layout(gvc, g, "dot") != 0) {
+    // "nop" takes the places given in the text: no layout at all.
+    if (gv->layout(gvc, g, placed ? "nop" : "dot") != 0) {
       why = "Graphviz cannot lay the graph out";
     } else {
       char* data = nullptr;
@@ -157,9 +165,10 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     err << "tramvel graph: " << escape(path) << ": cannot load: " << play::formatError(e) << "\n";
     return kRefused;
   }
-  auto flows = flow::readFlows(*loaded.form);
-  std::string dot = flows.empty() ? "digraph " + play::quote(loaded.form->Name()) + " {\n}\n"
-                                  : flow::toDot(flows.front(), loaded.form->Name());
+  flow::Flow flow = flow::readFlow(*loaded.form);
+  std::string dot = flow.panes.empty() && flow.frames.empty()
+                        ? "digraph " + play::quote(loaded.form->Name()) + " {\n}\n"
+                        : flow::toDot(flow, loaded.form->Name());
   if (output.empty()) {
     out << dot;
     return kOk;
@@ -168,7 +177,11 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   if (format != "dot") {
 #ifdef TRAMVEL_HAVE_GRAPHVIZ
     std::string why;
-    auto drawn = draw(dot, format.c_str(), why);
+    // Graphviz's layout grows faster than the square of the panes: a larger flow is drawn
+    // with its panes in rows, in the form's order.
+    bool placed = flow.panes.size() > kMaxLaidOut;
+    auto drawn = draw(placed ? flow::toDot(flow, loaded.form->Name(), true) : dot, format.c_str(),
+                      placed, why);
     if (!drawn) {
       err << "tramvel graph: " << escape(output) << ": " << why << "\n";
       return kRefused;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "tramvel/formfile/loader.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/headless/headless.h"
+#include "tramvel/host/load_scope.h"
 #include "tramvel/pane/wizard_pane.h"
 
 namespace tramvel::cli {
@@ -106,12 +108,16 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     // Room around the frame, as a designer leaves it.
     form->SetFormSize(frameExt->Left() * 2 + frameExt->Width(),
                       frameExt->Top() * 2 + frameExt->Height() + 180);
+    // Each pane is added last and numbered before the next is drawn, as in a load: a pane's
+    // walk goes on where the one before it reached, and the numbers are the same.
+    std::optional<host::LoadScope> drawing(std::in_place, *form);
     for (int i = 1; i <= panes; ++i) {
       int step = (i - 1) % kCascade, round = (i - 1) / kCascade % kCascade;
       draw(*form, WizardPane::controlClass(), "WizardPane" + std::to_string(i),
            paneLeft + static_cast<float>(round) * kCascadeLeft / perUnit,
            paneTop + static_cast<float>(step) * kCascadeTop / perUnit);
     }
+    drawing.reset();
     // As the developer sets it in the property browser.
     if (panes > 0)
       form->extender("WizardPane" + std::to_string(panes))

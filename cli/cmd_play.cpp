@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/translations.h"
 #include "play/actions.h"
 #include "play/format.h"
 #include "play/headless_form.h"
@@ -16,6 +17,8 @@
 #include "play/script.h"
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/formfile/form_file.h"
+#include "tramvel/i18n/library.h"
+#include "tramvel/i18n/locale.h"
 
 namespace tramvel::cli {
 
@@ -25,7 +28,8 @@ using play::escape;
 
 constexpr std::string_view kHelp =
     "usage: tramvel play FORM [--design] [--notices] [--strict] [--script FLOW]\n"
-    "                         [--golden FILE [--update-golden]] [--embed-pictures] ACTION...\n"
+    "                         [--golden FILE [--update-golden]] [--embed-pictures]\n"
+    "                         [--locale LANG] ACTION...\n"
     "\n"
     "Opens FORM on the headless host as a running form opens (--design: as the designer opens\n"
     "it), runs the actions in order and prints one line for each event, change notice (with\n"
@@ -103,6 +107,11 @@ constexpr std::string_view kHelp =
     "DESCRIPTION\"). The control goes without it, and save: writes the reference back as read.\n"
     "\n"
     "options:\n"
+    "  --locale LANG                  dump's captions and the About box's lines in LANG (the\n"
+    "                                 form's catalogs, then the library's, as 'tramvel run\n"
+    "                                 --help' says); values, events and saves stay the form's\n"
+    "                                 own texts. Without it play prints them untranslated,\n"
+    "                                 whatever the environment says\n"
     "  --embed-pictures               save: writes every picture's data into the form; without\n"
     "                                 it a picture still as it was loaded from a file named in\n"
     "                                 the form is saved as the same file reference\n"
@@ -114,8 +123,11 @@ constexpr std::string_view kHelp =
     "    expect:TEXT                  one of the lines printed since the line that the previous\n"
     "                                 expectation matched (or from the start) equals TEXT; the\n"
     "                                 lines before it are passed over\n"
-    "    expect~:REGEX                the same for a line in which REGEX (ECMAScript; anchor it\n"
-    "                                 with ^ and $) finds a match\n"
+    "    expect~:REGEX                the same for a line in which REGEX finds a match: RE2's\n"
+    "                                 syntax (POSIX extended with Perl's classes such as \\d\n"
+    "                                 and \\w, (?i) and (?:...); no back-references or\n"
+    "                                 look-around), at most 4096 bytes, matched in time linear\n"
+    "                                 in the line; anchor it with ^ and $\n"
     "    expect-not:TEXT              no line printed since the line that the previous\n"
     "                                 expectation matched equals TEXT (it passes over nothing)\n"
     "                                 The first expectation that fails stops the run: its line in\n"
@@ -132,6 +144,18 @@ constexpr std::string_view kHelp =
     "FILE cannot be written, 2 when an option or an action cannot be parsed (then nothing\n"
     "runs), 4 when a save: failed, or with --strict when any action failed, 5 when an\n"
     "expectation or the golden FILE did not match.\n";
+
+// Only when asked: without --locale the lines are the form's own whatever the environment,
+// so that a flow's expectations hold on every machine.
+void showInLanguage(play::Runner& runner, const std::string& formFile, const std::string& locale) {
+  std::vector<std::string> languages =
+      i18n::userLanguages([](const char*) { return std::nullopt; }, locale);
+  i18n::Translator form = i18n::translatorFor(formFile, languages);
+  if (!form.empty()) runner.shownText = [form](std::string_view text) { return form(text); };
+  i18n::Translator library = i18n::libraryTranslator(languages);
+  if (!library.empty())
+    runner.shownLibraryText = [library](std::string_view text) { return library(text); };
+}
 
 int usage(std::ostream& err, const std::string& why) {
   err << "tramvel play: " << why << "\n" << kHelp;
@@ -155,6 +179,7 @@ struct Options {
   std::string path, scriptPath, goldenPath;
   bool design = false, notices = false, strict = false, updateGolden = false, embed = false;
   std::vector<play::ScriptStep> steps;
+  std::optional<std::string> locale;
 };
 
 // Reads the options and the actions given as words; an exit status when play stops here
@@ -273,9 +298,11 @@ int writeGolden(const std::vector<std::string>& printed, const std::string& gold
   return kOk;
 }
 
-int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+int run(std::span<const std::string_view> words, std::ostream& out, std::ostream& err) {
   play::registerPageActionKinds();
+  std::vector<std::string_view> args(words.begin(), words.end());
   Options o;
+  if (!translations::takeLocale("play", args, o.locale, kHelp, err)) return kUsage;
   if (auto stop = parseArguments(args, o, out, err)) return *stop;
   if (auto stop = readScript(o, err)) return *stop;
   std::optional<std::string> golden;
@@ -290,6 +317,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       runner = std::make_unique<play::Runner>(*stage, out, o.notices);
       runner->record = true;
       runner->embedPictures = o.embed;
+      if (o.locale) showInLanguage(*runner, o.path, *o.locale);
     });
   } catch (const formfile::FormError& e) {
     err << "tramvel play: " << escape(e.what()) << "\n";

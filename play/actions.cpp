@@ -368,7 +368,8 @@ Action parseShow(std::string_view arg) {
 
 std::string num(float v) { return host::formatNumber(v); }
 
-std::string describeWidget(Stage& stage, std::string_view ctl, const host::Widget& w) {
+std::string describeWidget(const Runner& r, Stage& stage, std::string_view ctl,
+                           const host::Widget& w) {
   std::string line = escape(ctl) + "." + escape(w.Name());
   auto box = [](const host::BoxWidget& b) {
     return " left=" + num(b.Left()) + " top=" + num(b.Top()) + " width=" + num(b.Width()) +
@@ -377,7 +378,8 @@ std::string describeWidget(Stage& stage, std::string_view ctl, const host::Widge
   std::string focus = formatBoolean(host::toBool16(stage.focused(ctl) == &w));
   std::string visible = " visible=" + formatBoolean(w.Visible());
   if (auto* b = dynamic_cast<const host::CommandButton*>(&w))
-    return line + " caption=" + quote(b->Caption()) + " enabled=" + formatBoolean(b->Enabled()) +
+    return line + " caption=" + quote(r.shown(b->Caption())) +
+           " enabled=" + formatBoolean(b->Enabled()) +
            visible + " focus=" + focus;
   if (auto* i = dynamic_cast<const host::ImageBox*>(&w))
     return line + visible + " stretch=" + formatBoolean(i->Stretch()) + box(*i) +
@@ -386,17 +388,20 @@ std::string describeWidget(Stage& stage, std::string_view ctl, const host::Widge
   if (auto* t = dynamic_cast<const host::TextBox*>(&w))
     return line + " text=" + quote(t->Text()) + visible + box(*t) + " focus=" + focus;
   if (auto* c = dynamic_cast<const host::CheckBox*>(&w))
-    return line + " caption=" + quote(c->Caption()) + " value=" + std::to_string(c->Value()) +
+    return line + " caption=" + quote(r.shown(c->Caption())) +
+           " value=" + std::to_string(c->Value()) +
            visible + " focus=" + focus;
   if (auto* o = dynamic_cast<const host::OptionButton*>(&w))
-    return line + " caption=" + quote(o->Caption()) + " value=" + formatBoolean(o->Value()) +
+    return line + " caption=" + quote(r.shown(o->Caption())) +
+           " value=" + formatBoolean(o->Value()) +
            visible + " focus=" + focus;
   return line + visible;
 }
 
 // A standard control on one line, indented by how deep it stands: its own Visible, whether it
 // is on view (shown=, False inside a hidden pane), and its state.
-std::string describeContent(Stage& stage, const host::Extender& e, standard::Control& c) {
+std::string describeContent(const Runner& r, Stage& stage, const host::Extender& e,
+                            standard::Control& c) {
   std::string name(e.Name());
   const auto* m = dynamic_cast<const model::Extender*>(&e);
   int depth = m ? m->depth() : 0;
@@ -409,9 +414,13 @@ std::string describeContent(Stage& stage, const host::Extender& e, standard::Con
       {"Caption", "caption"},     {"Text", "text"},           {"Value", "value"},
       {"ListIndex", "listindex"}, {"ListCount", "listcount"},
   };
-  for (const auto& [member, key] : kState)
-    if (host::findMember(*c.Class().dispatch, member))
-      line += " " + std::string(key) + "=" + formatValue(host::getProperty(c, member));
+  for (const auto& [member, key] : kState) {
+    if (!host::findMember(*c.Class().dispatch, member)) continue;
+    Variant v = host::getProperty(c, member);
+    line += " " + std::string(key) + "=" +
+            (key == "caption" && v.kind() == host::VariantKind::String ? quote(r.shown(v.toString()))
+                                                                      : formatValue(v));
+  }
   if (stage.focused(name) == &c.view()) line += " focus=True";
   return line;
 }
@@ -432,14 +441,14 @@ Action parseDump(std::string_view) {
                     std::string name(e->Name());
                     auto object = e->Object();
                     if (auto* c = dynamic_cast<standard::Control*>(object.get())) {
-                      r.print(describeContent(stage, *e, *c));
+                      r.print(describeContent(r, stage, *e, *c));
                       continue;
                     }
                     r.print(escape(name) + " visible=" + formatBoolean(e->Visible()) +
                             " left=" + num(e->Left()) + " top=" + num(e->Top()) +
                             " width=" + num(e->Width()) + " height=" + num(e->Height()));
                     for (const auto& w : stage.widgets(name))
-                      r.print(describeWidget(stage, name, *w));
+                      r.print(describeWidget(r, stage, name, *w));
                   }
                 }};
 }
@@ -570,7 +579,16 @@ Runner::Runner(Stage& stage, std::ostream& out, bool notices) : stage_(stage), o
       print(escape(control) + " notifies " + quote(property));
     };
   stage_.onDialog = [this](const Dialog& dialog) {
-    for (const std::string& line : formatDialog(dialog)) print(line);
+    if (!shownLibraryText) {
+      for (const std::string& line : formatDialog(dialog)) print(line);
+      return;
+    }
+    // The library's own windows (the About box) show its texts in the user's language, as
+    // the Qt host does.
+    Dialog shown = dialog;
+    shown.caption = shownLibraryText(shown.caption);
+    for (auto& [name, caption] : shown.labels) caption = shownLibraryText(caption);
+    for (const std::string& line : formatDialog(shown)) print(line);
   };
 }
 

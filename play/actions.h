@@ -102,6 +102,13 @@ class Runner {
   bool saveFailed = false;
   /// save: embeds every picture's data instead of writing back the file references it read.
   bool embedPictures = false;
+  /// What a user reads in place of a form's own text and of the library's (play --locale):
+  /// dump's captions and a dialog's lines show them; values, events and saves keep the texts.
+  std::function<std::string(std::string_view)> shownText;
+  std::function<std::string(std::string_view)> shownLibraryText;
+  std::string shown(std::string_view text) const {
+    return shownText ? shownText(text) : std::string(text);
+  }
   /// Every line printed so far, when recording.
   bool record = false;
   std::vector<std::string> printed;

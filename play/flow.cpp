@@ -2,6 +2,7 @@
 
 #include "play/flow.h"
 
+#include <cstdint>
 #include <deque>
 #include <set>
 
@@ -34,37 +35,80 @@ std::string paneName(const Flow& f, size_t i) { return f.panes[i].name; }
 
 }  // namespace
 
-std::optional<size_t> Flow::find(int32_t index) const {
-  for (size_t i = 0; i < panes.size(); ++i)
-    if (panes[i].index == index) return i;
-  return std::nullopt;
+void Flow::add(Pane p) {
+  size_t at = panes.size();
+  auto [it, first] = first_.emplace(p.index, at);
+  p.shadowedBy = first ? std::nullopt : std::optional<size_t>(it->second);
+  panes.push_back(std::move(p));
 }
 
-std::vector<bool> Flow::reachable() const {
+std::optional<size_t> Flow::find(int32_t index) const {
+  auto it = first_.find(index);
+  if (it == first_.end()) return std::nullopt;
+  return it->second;
+}
+
+namespace {
+// The steps a frame takes from a pane: Next unless it is a finish step, and Back.
+template <class F>
+void followButtons(const Flow& f, const Pane& p, F&& to) {
+  auto follow = [&](const Button& b) {
+    if (!b.usable()) return;
+    if (auto target = f.find(b.target)) to(*target);
+  };
+  if (!p.finish) follow(p.next);
+  follow(p.back);
+}
+}  // namespace
+
+std::vector<bool> Flow::reachable(std::span<const size_t> starts) const {
   std::vector<bool> seen(panes.size(), false);
-  if (!start) return seen;
-  std::deque<size_t> todo{*start};
-  seen[*start] = true;
+  std::deque<size_t> todo;
+  for (size_t s : starts)
+    if (!seen[s]) {
+      seen[s] = true;
+      todo.push_back(s);
+    }
   while (!todo.empty()) {
-    const Pane& p = panes[todo.front()];
+    size_t from = todo.front();
     todo.pop_front();
-    auto follow = [&](const Button& b) {
-      if (!b.usable()) return;
-      if (auto to = find(b.target); to && !seen[*to]) {
-        seen[*to] = true;
-        todo.push_back(*to);
-      }
-    };
-    if (!p.finish) follow(p.next);
-    follow(p.back);
+    followButtons(*this, panes[from], [&](size_t to) {
+      if (seen[to]) return;
+      seen[to] = true;
+      todo.push_back(to);
+    });
   }
   return seen;
 }
 
-std::vector<Flow> readFlows(host::FormHost& form) {
+std::vector<bool> Flow::leadToFinish() const {
+  // Backwards from every finish step, along the steps turned round.
+  std::vector<std::vector<size_t>> into(panes.size());
+  for (size_t i = 0; i < panes.size(); ++i)
+    followButtons(*this, panes[i], [&](size_t to) { into[to].push_back(i); });
+  std::vector<bool> leads(panes.size(), false);
+  std::deque<size_t> todo;
+  for (size_t i = 0; i < panes.size(); ++i)
+    if (panes[i].finish && !panes[i].shadowedBy) {
+      leads[i] = true;
+      todo.push_back(i);
+    }
+  while (!todo.empty()) {
+    size_t at = todo.front();
+    todo.pop_front();
+    for (size_t from : into[at])
+      if (!leads[from]) {
+        leads[from] = true;
+        todo.push_back(from);
+      }
+  }
+  return leads;
+}
+
+Flow readFlow(host::FormHost& form) {
   std::vector<std::shared_ptr<host::Extender>> controls(form.Controls().begin(),
                                                         form.Controls().end());
-  Flow panes;
+  Flow flow;
   for (const auto& e : controls) {
     if (e->TypeName() != kPane) continue;
     Pane p;
@@ -77,21 +121,18 @@ std::vector<Flow> readFlows(host::FormHost& form) {
               readLong(*e, "BackButtonPaneIndex", 0)};
     p.next = {readBool(*e, "NextButtonEnabled", true), readBool(*e, "NextButtonVisible", true),
               readLong(*e, "NextButtonPaneIndex", 0)};
-    p.shadowedBy = panes.find(p.index);
-    panes.panes.push_back(std::move(p));
+    flow.add(std::move(p));
   }
-  std::vector<Flow> flows;
   for (const auto& e : controls) {
     if (e->TypeName() != kFrame || !readBool(*e, "UseWizardPanes", true)) continue;
-    Flow f = panes;
-    f.frame = std::string(e->Name());
+    Frame f;
+    f.name = std::string(e->Name());
     f.currentPaneIndex = readLong(*e, "CurrentPaneIndex", 0);
-    f.start = f.find(f.currentPaneIndex);
-    if (!f.start && !f.panes.empty()) f.start = 0;
-    flows.push_back(std::move(f));
+    f.start = flow.find(f.currentPaneIndex);
+    if (!f.start && !flow.panes.empty()) f.start = 0;
+    flow.frames.push_back(std::move(f));
   }
-  if (flows.empty() && !panes.panes.empty()) flows.push_back(std::move(panes));
-  return flows;
+  return flow;
 }
 
 std::vector<Warning> checkFlow(const Flow& f,
@@ -116,19 +157,32 @@ std::vector<Warning> checkFlow(const Flow& f,
            "PaneIndex " + index + " is " + first.name + "'s too; the frame finds " + first.name +
                " and never shows " + p.name);
   }
-  if (f.frame.empty()) return out;
-  if (!f.start) {
-    warn(f.frame, "CurrentPaneIndex",
-         "the frame manages no pane, so the wizard shows no step (its first Show raises "
-         "WizardPaneError)");
+  if (f.frames.empty()) return out;
+  if (f.panes.empty()) {
+    for (const Frame& fr : f.frames)
+      warn(fr.name, "CurrentPaneIndex",
+           "the frame manages no pane, so the wizard shows no step (its first Show raises "
+           "WizardPaneError)");
     return out;
   }
-  std::vector<bool> reached = f.reachable();
-  bool finishReached = false;
+  std::vector<size_t> starts;
+  for (const Frame& fr : f.frames)
+    if (fr.start) starts.push_back(*fr.start);
+  std::vector<bool> reached = f.reachable(starts);
+  // Unreached is said of the first frame's start; frames that start elsewhere are counted.
+  const Frame* shown = nullptr;
+  size_t elsewhere = 0;
+  for (const Frame& fr : f.frames) {
+    if (!fr.start) continue;
+    if (!shown)
+      shown = &fr;
+    else if (*fr.start != *shown->start)
+      ++elsewhere;
+  }
+  const std::string others = elsewhere ? ", nor from the first pane of any other frame" : "";
   for (size_t i = 0; i < f.panes.size(); ++i) {
     const Pane& p = f.panes[i];
     if (p.shadowedBy) continue;
-    if (p.finish && reached[i]) finishReached = true;
     auto target = [&](const Button& b, const char* button, const char* property) {
       if (b.usable() && !f.find(b.target))
         warn(p.name, property,
@@ -141,15 +195,17 @@ std::vector<Warning> checkFlow(const Flow& f,
       warn(p.name, "NextButtonEnabled", "a finish step whose Next button is disabled");
     else if (p.finish && !p.next.visible)
       warn(p.name, "NextButtonVisible", "a finish step whose Next button is hidden");
-    if (!reached[i] && f.start)
+    if (!reached[i] && shown)
       warn(p.name, "PaneIndex",
            number + std::to_string(p.index) + " is reached by no path of Next and Back from " +
-               paneName(f, *f.start) + ", the first pane " + f.frame + " shows");
+               paneName(f, *shown->start) + ", the first pane " + shown->name + " shows" + others);
   }
-  if (f.start && !finishReached)
-    warn(f.frame, "CurrentPaneIndex",
-         "no finish step (IsFinishPane True) can be reached from " + paneName(f, *f.start) +
-             ", the first pane shown; the wizard can only be left with Cancel");
+  std::vector<bool> leads = f.leadToFinish();
+  for (const Frame& fr : f.frames)
+    if (fr.start && !leads[*fr.start])
+      warn(fr.name, "CurrentPaneIndex",
+           "no finish step (IsFinishPane True) can be reached from " + paneName(f, *fr.start) +
+               ", the first pane shown; the wizard can only be left with Cancel");
   return out;
 }
 
@@ -213,16 +269,32 @@ std::string label(const Pane& p) {
 
 }  // namespace
 
-std::string toDot(const Flow& f, std::string_view formName) {
-  std::vector<bool> reached = f.reachable();
+std::string toDot(const Flow& f, std::string_view formName, bool placed) {
   std::string out = "digraph " + dotString(formName) + " {\n";
-  out += "  rankdir=LR;\n";
+  // Placed: each node at a place of its own, in rows in the order written, for a drawing
+  // without a layout; Next and Back go without their words, told apart by their lines.
+  constexpr int kRow = 10;
+  int placedNodes = 0;
+  auto place = [&]() -> std::string {
+    if (!placed) return "";
+    int k = placedNodes++;
+    return ", pos=\"" + std::to_string(k % kRow * 200) + "," + std::to_string(-(k / kRow) * 100) +
+           "!\"";
+  };
+  // The first frame's flow; without a frame, the panes alone.
+  const Frame* frame = f.frames.empty() ? nullptr : &f.frames.front();
+  constexpr size_t kNone = SIZE_MAX;
+  const size_t start = frame && frame->start ? *frame->start : kNone;
+  std::vector<size_t> starts;
+  if (start != kNone) starts.push_back(start);
+  std::vector<bool> reached = f.reachable(starts);
+  out += placed ? "  splines=line;\n" : "  rankdir=LR;\n";
   out += "  node [shape=box, style=rounded, fontname=\"DejaVu Sans\", fontsize=10];\n";
   out += "  edge [fontname=\"DejaVu Sans\", fontsize=9];\n";
-  if (f.start) {
-    out += "  start [shape=point, width=0.15, label=\"\"];\n";
-    out += "  start -> " + dotString(f.panes[*f.start].name) +
-           " [label=" + dotString(f.frame.empty() ? std::string("start") : f.frame) + "];\n";
+  if (start != kNone) {
+    out += "  start [shape=point, width=0.15, label=\"\"" + place() + "];\n";
+    out += "  start -> " + dotString(f.panes[start].name) +
+           " [label=" + dotString(frame ? frame->name : std::string("start")) + "];\n";
   }
   bool finishNode = false;
   std::set<int32_t> missing;
@@ -232,22 +304,24 @@ std::string toDot(const Flow& f, std::string_view formName) {
     if (p.shadowedBy)
       attrs += ", style=\"rounded,dashed\", color=gray50, fontcolor=gray50, xlabel=" +
                dotString("never shown: same index as " + f.panes[*p.shadowedBy].name);
-    else if (!f.frame.empty() && !reached[i])
+    else if (frame && !reached[i])
       attrs += ", style=\"rounded,dashed\", color=gray50, fontcolor=gray50";
     if (p.finish) attrs += ", peripheries=2";
-    if (f.start && i == *f.start) attrs += ", penwidth=2";
+    if (start == i) attrs += ", penwidth=2";
+    attrs += place();
     out += "  " + dotString(p.name) + " [" + attrs + "];\n";
   }
   auto edge = [&](const Pane& p, const Button& b, const char* name, const char* style) {
     if (!b.usable()) return;
-    std::string attrs = std::string("label=") + name + style;
+    std::string attrs =
+        placed ? std::string(*style ? style + 2 : "") : "label=" + std::string(name) + style;
     if (auto to = f.find(b.target)) {
       out +=
           "  " + dotString(p.name) + " -> " + dotString(f.panes[*to].name) + " [" + attrs + "];\n";
     } else {
       missing.insert(b.target);
       out += "  " + dotString(p.name) + " -> " + dotString("missing " + std::to_string(b.target)) +
-             " [" + attrs + ", color=red, fontcolor=red];\n";
+             " [" + attrs + (attrs.empty() ? "" : ", ") + "color=red, fontcolor=red];\n";
     }
   };
   for (const Pane& p : f.panes) {
@@ -262,11 +336,12 @@ std::string toDot(const Flow& f, std::string_view formName) {
     }
     edge(p, p.back, "Back", ", style=dashed");
   }
-  if (finishNode) out += "  finish [shape=doublecircle, label=\"Finish\", fontsize=9];\n";
+  if (finishNode)
+    out += "  finish [shape=doublecircle, label=\"Finish\", fontsize=9" + place() + "];\n";
   for (int32_t m : missing)
     out += "  " + dotString("missing " + std::to_string(m)) +
            " [label=" + dotString(std::to_string(m) + ": no pane") +
-           ", color=red, fontcolor=red, style=\"rounded,dashed\"];\n";
+           ", color=red, fontcolor=red, style=\"rounded,dashed\"" + place() + "];\n";
   out += "}\n";
   return out;
 }

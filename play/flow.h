@@ -6,8 +6,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,24 +35,39 @@ struct Pane {
   std::optional<size_t> shadowedBy;
 };
 
-/// The panes of a form in its order, and where a frame starts.
-struct Flow {
-  std::string frame;  ///< the frame that manages the panes; empty when none does
+/// A frame that manages the panes, and the pane its first Show makes current: the one of its
+/// CurrentPaneIndex, or the first pane of the form.
+struct Frame {
+  std::string name;
   int32_t currentPaneIndex = 0;
-  std::vector<Pane> panes;
-  /// The pane that the frame's first Show makes current: the one of its CurrentPaneIndex,
-  /// or the first pane of the form.
   std::optional<size_t> start;
-
-  /// The first pane of that index, as the frame's lookup finds it.
-  std::optional<size_t> find(int32_t index) const;
-  /// The panes that the frame can reach from start by Back and Next.
-  std::vector<bool> reachable() const;
 };
 
-/// The flow of each frame that manages panes (UseWizardPanes True); one flow without a frame
-/// when the form has panes and no such frame. Values that cannot be read count as defaults.
-std::vector<Flow> readFlows(host::FormHost& form);
+/// The panes of a form in its order, and the frames that show them: every frame of a form
+/// shows the same panes, each from its own start.
+struct Flow {
+  /// The frames that manage panes (UseWizardPanes True), in the form's order; none when no
+  /// frame does.
+  std::vector<Frame> frames;
+  std::vector<Pane> panes;
+
+  /// Adds a pane at the end, noting the earlier pane of the same index it is shadowed by.
+  void add(Pane p);
+  /// The first pane of that index, as the frame's lookup finds it.
+  std::optional<size_t> find(int32_t index) const;
+  /// The panes that a frame can reach by Back and Next from any of the starts.
+  std::vector<bool> reachable(std::span<const size_t> starts) const;
+  /// The panes from which a reachable finish step can be reached by Back and Next.
+  std::vector<bool> leadToFinish() const;
+
+ private:
+  /// The first pane of each index: a flow of N panes is checked in O(N).
+  std::unordered_map<int32_t, size_t> first_;
+};
+
+/// The flow of a form: its panes and the frames that manage them. Values that cannot be read
+/// count as defaults.
+Flow readFlow(host::FormHost& form);
 
 struct Warning {
   std::string control;
@@ -59,9 +76,10 @@ struct Warning {
 };
 
 /// Duplicate PaneIndex, a frame with no pane to show, targets that name no pane on a usable
-/// button, unreachable panes, no reachable finish step, finish steps whose Next cannot be
-/// clicked. savedIndex tells whether a
-/// pane's PaneIndex came from the file (a pane without it numbered itself at load).
+/// button, panes that no frame reaches, frames that reach no finish step, finish steps whose
+/// Next cannot be clicked: each fault once, in time linear in the panes and frames. savedIndex
+/// tells whether a pane's PaneIndex came from the file (a pane without it numbered itself at
+/// load).
 std::vector<Warning> checkFlow(const Flow& flow,
                                const std::function<bool(std::string_view pane)>& savedIndex);
 
@@ -78,8 +96,10 @@ class Positions {
 };
 
 /// The flow as Graphviz DOT text: a node per pane (index and the start of its caption), an
-/// arrow per usable Next and Back target, finish steps and the first shown pane marked,
-/// targets that name no pane in red.
-std::string toDot(const Flow& flow, std::string_view formName);
+/// arrow per usable Next and Back target, finish steps and the first frame's first shown pane
+/// marked, targets that name no pane in red.
+/// placed: every node with a place of its own (pos), in rows of ten in the order of the text,
+/// and arrows without their Next and Back words, for drawing without a layout.
+std::string toDot(const Flow& flow, std::string_view formName, bool placed = false);
 
 }  // namespace tramvel::flow

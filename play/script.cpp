@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <re2/re2.h>
+
 #include "play/format.h"
 
 namespace tramvel::play {
@@ -18,6 +20,17 @@ std::string_view trim(std::string_view s) {
 }
 
 constexpr std::string_view kLine = "expect:", kPattern = "expect~:", kAbsent = "expect-not:";
+
+// A pattern compiles into at most this much memory: RE2 matches in time linear in the line,
+// and a pattern that would need more is refused when the flow is read.
+constexpr int64_t kPatternMemory = 1 << 20;
+
+re2::RE2::Options patternOptions() {
+  re2::RE2::Options o;
+  o.set_log_errors(false);
+  o.set_max_mem(kPatternMemory);
+  return o;
+}
 
 // How a failed expectation names what it wanted.
 std::string wanted(const Expectation& e) {
@@ -58,13 +71,15 @@ std::vector<ScriptStep> parseScript(std::string_view text, std::string_view name
       throw ScriptError(number, "a line holds a NUL character");
     ScriptStep step;
     auto expect = [&](Expectation::Kind kind, std::string_view prefix) {
-      Expectation e{kind, std::string(line.substr(prefix.size())), {}, number};
+      Expectation e{kind, std::string(line.substr(prefix.size())), number};
+      // Only the text is kept: a flow of many patterns holds each compiled one only while it
+      // is checked.
       if (kind == Expectation::Kind::Pattern) {
-        try {
-          e.pattern = std::regex(e.text, std::regex::ECMAScript);
-        } catch (const std::regex_error& err) {
-          throw ScriptError(number, "not a regular expression: " + std::string(err.what()));
-        }
+        if (e.text.size() > kMaxPatternBytes)
+          throw ScriptError(number, "the regular expression is longer than " +
+                                        std::to_string(kMaxPatternBytes) + " bytes");
+        re2::RE2 re(e.text, patternOptions());
+        if (!re.ok()) throw ScriptError(number, "not a regular expression: " + escape(re.error()));
       }
       step.expectation = std::move(e);
     };
@@ -87,20 +102,34 @@ std::vector<ScriptStep> parseScript(std::string_view text, std::string_view name
   return steps;
 }
 
+void ExpectationCursor::count(std::span<const std::string> printed) {
+  for (; forgotten_ < next_ && forgotten_ < counted_; ++forgotten_) {
+    auto it = since_.find(printed[forgotten_]);
+    if (it != since_.end() && --it->second == 0) since_.erase(it);
+  }
+  forgotten_ = std::max(forgotten_, next_);
+  counted_ = std::max(counted_, forgotten_);
+  for (; counted_ < printed.size(); ++counted_) ++since_[printed[counted_]];
+}
+
 std::optional<std::vector<std::string>> ExpectationCursor::check(
     const Expectation& e, std::span<const std::string> printed) {
   size_t from = std::min(next_, printed.size());
   auto since = printed.subspan(from);
   std::vector<std::string> why{wanted(e)};
   if (e.kind == Expectation::Kind::Absent) {
+    count(printed);
     // Passes over nothing: the next expectation reads the same lines.
-    if (std::find(since.begin(), since.end(), e.text) == since.end()) return std::nullopt;
+    if (!since_.contains(e.text)) return std::nullopt;
+    // Failing stops the run: the lines since the previous match are listed once.
     for (const std::string& l : since) why.push_back("printed: " + l);
     return why;
   }
+  std::optional<re2::RE2> pattern;
+  if (e.kind == Expectation::Kind::Pattern) pattern.emplace(e.text, patternOptions());
   for (size_t i = 0; i < since.size(); ++i) {
     bool match = e.kind == Expectation::Kind::Line ? since[i] == e.text
-                                                   : std::regex_search(since[i], e.pattern);
+                                                   : re2::RE2::PartialMatch(since[i], *pattern);
     if (match) {
       next_ = from + i + 1;
       return std::nullopt;

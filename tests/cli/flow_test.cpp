@@ -115,6 +115,38 @@ TEST_F(Flow, CheckWarnsAboutFlowFaultsWithTheirPlace) {
   }
 }
 
+// Every frame shows the same panes: a fault is warned about once however many frames there
+// are, a pane when no frame reaches it, a frame when it reaches no finish step.
+TEST_F(Flow, CheckWarnsAboutEachFaultOnceWhateverTheFrames) {
+  std::string text =
+      "{\"format\": \"tramvel-form\", \"version\": 1, \"form\": {\"name\": \"F\"},\n"
+      "\"controls\": [\n";
+  for (const char* frame : {"W1", "W2", "W3"})
+    text += "{\"class\": \"Tramvel.WizardControl\", \"name\": \"" + std::string(frame) +
+            "\", \"properties\": {\"CurrentPaneIndex\": " + (frame[1] == '3' ? "4" : "1") + "}},\n";
+  const std::string panes[] = {pane(1, 0, 3, kFirst), pane(2, 1, 3), pane(3, 1, 4, kFinish),
+                               pane(4, 3, 5, kFirst), pane(3, 2, 4)};
+  for (size_t i = 0; i < std::size(panes); ++i)
+    text += std::string(i ? ",\n" : "") + "{\"class\": \"Tramvel.WizardPane\", \"name\": \"P" +
+            std::to_string(i + 1) + "\", \"properties\": {" + panes[i] + "}}";
+  text += "\n]}\n";
+  std::ofstream(dir / "f.form.json") << text;
+  Result r = tramvel({"check", "f.form.json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(
+      r.lines(),
+      (Lines{"f.form.json:10:75: warning: P5.PaneIndex: PaneIndex 3 is P3's too; the frame "
+             "finds P3 and never shows P5",
+             "f.form.json:7:75: warning: P2.PaneIndex: pane 2 is reached by no path of Next "
+             "and Back from P1, the first pane W1 shows, nor from the first pane of any "
+             "other frame",
+             "f.form.json:9:127: warning: P4.NextButtonPaneIndex: Next leads to pane 5, which "
+             "no pane has (the frame raises WizardPaneError)",
+             "f.form.json:5:85: warning: W3.CurrentPaneIndex: no finish step (IsFinishPane "
+             "True) can be reached from P4, the first pane shown; the wizard can only be "
+             "left with Cancel"}));
+}
+
 // Panes inside a container are placed where they stand in the file, and their saved
 // PaneIndex counts as saved.
 TEST_F(Flow, WarningsOnPanesInsideAContainerPointAtTheirOwnEntries) {
@@ -238,6 +270,24 @@ TEST_F(Flow, GraphWritesDotSvgAndPng) {
 #endif
   EXPECT_EQ(tramvel({"graph", sample, "-o", "g.gif"}).status, 2);
   EXPECT_EQ(tramvel({"graph", "nope.form.json"}).status, 1);
+}
+
+// Past 200 panes the flow is drawn in rows without a layout; the DOT text stays the flow's.
+TEST_F(Flow, ALargeFlowIsDrawnInRows) {
+  std::vector<PaneSpec> panes;
+  for (int i = 1; i <= 201; ++i) panes.push_back({pane(i, i - 1, i + 1, i == 201 ? kFinish : "")});
+  form(panes);
+  Result dot = tramvel({"graph", "f.form.json"});
+  ASSERT_EQ(dot.status, 0) << dot.err;
+  EXPECT_EQ(dot.out.find("pos="), std::string::npos);
+  EXPECT_NE(dot.out.find("label=Next"), std::string::npos);
+#ifdef TRAMVEL_HAVE_GRAPHVIZ
+  Result svg = tramvel({"graph", "f.form.json", "-o", "g.svg"});
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  std::string drawn = tramvel::testing::slurp(dir / "g.svg");
+  for (const char* node : {">1: P1<", ">201: P201<", ">Finish<", ">0: no pane<"})
+    EXPECT_NE(drawn.find(node), std::string::npos) << node;
+#endif
 }
 
 }  // namespace

@@ -188,6 +188,43 @@ TEST_F(PlayFlow, ExpectationsReadTheOutputAsAStream) {
        2,
        {"tramvel play: f.flow:3: cannot parse action 'frobnicate': unknown action 'frobnicate'"}},
       {"a pattern that does not compile", "expect~:(\n", 2, {}},
+      {"a pattern that would backtrack for ever fails at once",
+       "set:WizardPane1.Caption=\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!\"\nget:WizardPane1.Caption\n"
+       "expect:WizardPane1.Caption = \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!\"\nnext\n"
+       "expect~:^WizardPane1.Caption = \"(a+)+\"$\n",
+       5,
+       {"tramvel play: f.flow:5: expected a line matching \"^WizardPane1.Caption = "
+        "\\\"(a+)+\\\"$\"",
+        "  printed: WizardPane1.Validate(Cancel=False)",
+        "  printed: WizardControl1.BeforePaneChange(OldPane=1, NewPane=2, Cancel=False)",
+        "  printed: WizardPane2.Reposition()",
+        "  printed: WizardControl1.AfterPaneChange(NewPane=2)"}},
+      {"a pattern too big to compile",
+       "expect~:((a{1000}){1000}){1000}\n",
+       2,
+       {"tramvel play: f.flow:1: not a regular expression: invalid repetition size: {1000}"}},
+      {"a pattern too long",
+       "expect~:" + std::string(4097, 'a') + "\n",
+       2,
+       {"tramvel play: f.flow:1: the regular expression is longer than 4096 bytes"}},
+      {"expect-not reads the lines printed since it last looked",
+       "expect-not:WizardPane2.Reposition()\nnext\nexpect-not:WizardPane2.Reposition()\n",
+       5,
+       {"tramvel play: f.flow:3: expected no line \"WizardPane2.Reposition()\"",
+        "  printed: WizardControl1.BeforePaneChange(OldPane=1, NewPane=1, Cancel=False)",
+        "  printed: WizardPane1.Reposition()",
+        "  printed: WizardControl1.AfterPaneChange(NewPane=1)",
+        "  printed: WizardPane1.Validate(Cancel=False)",
+        "  printed: WizardControl1.BeforePaneChange(OldPane=1, NewPane=2, Cancel=False)",
+        "  printed: WizardPane2.Reposition()",
+        "  printed: WizardControl1.AfterPaneChange(NewPane=2)"}},
+      {"expect-not forgets the lines before a match",
+       "expect-not:WizardControl1.FinishClick()\nnext\nexpect:WizardPane2.Reposition()\n"
+       "expect-not:WizardPane1.Reposition()\nexpect-not:WizardControl1.AfterPaneChange(NewPane=2)"
+       "\n",
+       5,
+       {"tramvel play: f.flow:5: expected no line \"WizardControl1.AfterPaneChange(NewPane=2)\"",
+        "  printed: WizardControl1.AfterPaneChange(NewPane=2)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -95,7 +95,7 @@ TEST_F(QtCommands, HelpAndUsageErrors) {
   const std::string form = "setup.form.json";
   const Case cases[] = {
       {{"run", "--help"}, 0, "usage: tramvel run [--locale LANG] [QT-OPTION...] FORM\n", ""},
-      {{"design", "--help"}, 0, "usage: tramvel design [QT-OPTION...] FORM\n", ""},
+      {{"design", "--help"}, 0, "usage: tramvel design [--locale LANG] [QT-OPTION...] FORM\n", ""},
       {{"render", "--help"},
        0,
        "usage: tramvel render FORM -o OUT.png [--design] [--strict] [--locale LANG] "
@@ -107,7 +107,10 @@ TEST_F(QtCommands, HelpAndUsageErrors) {
       {{"run", form, form}, 2, "", "usage: tramvel run [--locale LANG] [QT-OPTION...] FORM"},
       {{"run", "--design", form}, 2, "", "usage: tramvel run [--locale LANG] [QT-OPTION...] FORM"},
       {{"design"}, 2, "", "no form file given"},
-      {{"design", form, "extra"}, 2, "", "usage: tramvel design [QT-OPTION...] FORM"},
+      {{"design", form, "extra"},
+       2,
+       "",
+       "usage: tramvel design [--locale LANG] [QT-OPTION...] FORM"},
       {{"render", form}, 2, "", "no -o OUT.png given"},
       {{"render", "-o", "out.png"}, 2, "", "no form file given"},
       {{"render", form, "-o"}, 2, "", "-o needs one output file"},

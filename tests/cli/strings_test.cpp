@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/cli/run_tramvel.h"
 #include "tramvel/i18n/po.h"
@@ -137,6 +139,34 @@ TEST_F(Strings, ABrokenCatalogIsRefusedByUpdateAndChangesNothing) {
   EXPECT_EQ(u.status, 1);
   EXPECT_NE(u.err.find("po/setup/de.po:"), std::string::npos) << u.err;
   EXPECT_EQ(slurp(dir / "po/setup/fr.po"), before);
+}
+
+// play shows what a user reads in a language only when asked: a flow's expectations hold
+// whatever the machine's environment, and values and saves stay the form's own.
+TEST_F(Strings, PlayShowsTranslatedCaptionsOnlyWithLocale) {
+  const std::vector<std::string> actions = {"next", "dump", "get:lblFolder.Caption",
+                                            "save:out.form.json"};
+  auto with = [&](std::vector<std::string> options, std::map<std::string, std::string> env) {
+    std::vector<std::string> args = {"play", "setup.form.json"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), actions.begin(), actions.end());
+    auto r = tramvel::testing::runIn(dir, TRAMVEL_BIN, args, env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r;
+  };
+  auto plain = with({}, {{"LANGUAGE", "de"}, {"LANG", "de_DE.UTF-8"}});
+  EXPECT_NE(plain.out.find("lblFolder visible=True shown=True"), std::string::npos);
+  EXPECT_NE(plain.out.find("caption=\"Install &folder:\""), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("cmdNext caption=\"&Next >\""), std::string::npos);
+  std::string untranslatedSave = slurp(dir / "out.form.json");
+
+  auto german = with({"--locale", "de"}, {{"LANGUAGE", ""}, {"LANG", "C"}});
+  EXPECT_NE(german.out.find("caption=\"Installations&ordner:\""), std::string::npos)
+      << german.out;
+  EXPECT_NE(german.out.find("cmdNext caption=\"&Weiter >\""), std::string::npos);
+  EXPECT_NE(german.out.find("lblFolder.Caption = \"Install &folder:\""), std::string::npos);
+  EXPECT_EQ(slurp(dir / "out.form.json"), untranslatedSave);
+  EXPECT_EQ(tramvel({"play", "setup.form.json", "--locale", "de/../x"}).status, 2);
 }
 
 TEST_F(Strings, UsageErrors) {

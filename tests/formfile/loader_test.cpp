@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/numbering_cases.h"
 #include "tests/support/test_images.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/formfile/pictures.h"
@@ -278,6 +279,38 @@ TEST(Loader, NewPanesNumberThemselvesAndTheirWalksGoOnWhereTheLastEnded) {
   late->InitProperties();
   EXPECT_EQ(index("Late"), 49);
 }
+
+// The same panes in a form file: the new panes' walks go on where the last one ended, and
+// must number them as a walk over every pane would.
+class LoadedNumbering : public ::testing::TestWithParam<testing::NumberingRow> {};
+
+TEST_P(LoadedNumbering, NewPanesNumberThemselvesAsTheWalkDoes) {
+  std::string text = R"({"format": "tramvel-form", "version": 1, "form": {"name": "F"},
+    "controls": [{"class": "Tramvel.WizardControl", "name": "WizardControl1"})";
+  int n = 0;
+  for (const std::string& word : testing::words(GetParam().panes)) {
+    text += R"(, {"class": "Tramvel.WizardPane", "name": "P)" + std::to_string(++n) + '"';
+    if (word == "unset")
+      text += R"(, "properties": {"Caption": "x"})";
+    else if (word != "new")
+      text += R"(, "properties": {"PaneIndex": )" + word + "}";
+    text += "}";
+  }
+  text += "]}";
+  for (bool userMode : {true, false}) {
+    auto host = headless::Host::create();
+    auto form = host->createForm("F", userMode);
+    FormDocument doc = parseForm(text, "n.form.json", kClasses);
+    loadForm(doc, *form);
+    std::vector<int32_t> indexes;
+    for (int i = 1; i <= n; ++i)
+      indexes.push_back(
+          static_cast<WizardPane&>(*form->control("P" + std::to_string(i))).PaneIndex());
+    EXPECT_EQ(indexes, GetParam().indexes) << GetParam().panes << (userMode ? " run" : " design");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoadedNumbering, ::testing::ValuesIn(testing::numberingRows()));
 
 // ---- Picture files that are not there ---------------------------------------------------------
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/host_error.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/error.h"
@@ -115,6 +117,42 @@ TEST_F(HeadlessForm, RemovedControlsStayAliveWhileHeld) {
   EXPECT_HOST_ERROR((void)probe->site().Extender(), 398, host::kRuntimeSource);
   probe.reset();
   EXPECT_TRUE(weak.expired());
+}
+
+// The form keeps its controls by container; its answer is the walk's, as a form changes.
+TEST_F(HeadlessForm, ContentsAreWhatAWalkOverTheControlsFinds) {
+  static const host::ClassInfo box{
+      "Box", "Test.Box", "",  host::ClassKind::Control, "", 0, &*Probe::info().dispatch, nullptr,
+      1000,  500,        true};
+  const host::ControlClass kBox{&box, &Probe::make};
+  for (const char* name : {"Box1", "Box2"}) form->AddControl(kBox, name);
+  for (const char* name : {"a", "b", "c"}) form->AddControl(kProbe, name);
+  form->SetContainer("a", "Box1");
+  form->SetContainer("b", "Box1");
+  form->SetContainer("c", "Box2");
+  auto names = [&](const char* container, bool walk) {
+    auto c = container ? form->find(container) : nullptr;
+    if (walk) host->faults.arm("no.such.fault");
+    std::vector<std::string> out;
+    for (const auto& e : form->Contents(c.get())) out.emplace_back(e->Name());
+    host->faults.clear();
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto expect = [&](const char* container, std::vector<std::string> want) {
+    SCOPED_TRACE(container ? container : "form");
+    EXPECT_EQ(names(container, false), want);
+    EXPECT_EQ(names(container, true), want);
+  };
+  expect("Box1", {"a", "b"});
+  expect(nullptr, {"Box1", "Box2", "Probe1"});
+  form->SetContainer("b", "Box2");
+  expect("Box1", {"a"});
+  expect("Box2", {"b", "c"});
+  EXPECT_TRUE(form->remove("Box2"));
+  expect(nullptr, {"Box1", "Probe1", "b", "c"});
+  form->SetContainer("c", "Box1");
+  expect("Box1", {"a", "c"});
 }
 
 TEST(HeadlessBag, MissingEntriesGiveTheDefaultOrFail) {

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "tests/support/host_error.h"
+#include "tests/support/numbering_cases.h"
 #include "tests/support/wizard_fixture.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
@@ -167,6 +168,42 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberingCase{{INT32_MAX}, INT32_MAX, INT32_MAX - 1, 0, true},
                       NumberingCase{{INT32_MIN}, 1, 0, 2, false},
                       NumberingCase{{-2147483647}, 1, 0, 2, false}));
+
+// Panes drawn one by one beside loaded ones: each new pane walks the whole form.
+class DrawnNumbering : public ::testing::TestWithParam<testing::NumberingRow> {};
+
+TEST_P(DrawnNumbering, NewPanesNumberThemselvesFromTheWalk) {
+  WizardForm w{false};
+  int n = 0;
+  for (const std::string& word : testing::words(GetParam().panes)) {
+    std::string name = "P" + std::to_string(++n);
+    if (word == "new") {
+      w.addPane(name);
+      continue;
+    }
+    headless::PropertyBag bag;
+    if (word != "unset") bag.set("PaneIndex", Variant::ofLong(std::stoi(word)));
+    w.loadPane(name, bag);
+  }
+  std::vector<int32_t> indexes;
+  for (const auto& p : w.panes) indexes.push_back(p->PaneIndex());
+  EXPECT_EQ(indexes, GetParam().indexes) << GetParam().panes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DrawnNumbering, ::testing::ValuesIn(testing::numberingRows()));
+
+// A control the host knows only by name that calls itself "WizardPane" is still asked for its
+// type name and index; its index cannot be read, so it counts with the one read before it.
+TEST_F(Identity, AForeignControlCalledWizardPaneIsAskedOnEveryWalk) {
+  w.addFrame();
+  w.addPane("WizardPane1", 4);
+  w.form->addForeign("Impostor", "WizardPane");
+  uint64_t before = w.host->typeNameReads;
+  EXPECT_EQ(w.addPane("WizardPane2")->PaneIndex(), 5);
+  EXPECT_EQ(w.host->typeNameReads - before, 1u);
+  // The frame's walk takes it as the first match for any index: no pane object, so none found.
+  EXPECT_EQ(w.wizard->FindPane(5), nullptr);
+}
 
 TEST_F(Identity, AFaultyWalkRefusesDoubtfulIndexes) {
   auto a = w.addPane("WizardPane1");

@@ -13,8 +13,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "tramvel/i18n/library.h"
 #include "tramvel/qtapp/embed.h"
 #include "tramvel/qtapp/load.h"
+#include "tramvel/qtapp/translation.h"
 #include "tramvel/standard/standard.h"
 
 namespace tramvel {
@@ -122,6 +124,29 @@ TEST_F(Translation, ArabicMirrorsThePlacesButNotTheTwips) {
   EXPECT_TRUE(button(w->cmdBack())->text().contains(QChar('>')));
   EXPECT_TRUE(button(w->cmdNext())->text().contains(QChar('<')));
   EXPECT_FALSE(button(w->cmdBack())->accessibleName().contains(QChar('<')));
+}
+
+TEST_F(Translation, TheAboutBoxSpeaksTheLibrarysLanguageAlsoAtDesignTime) {
+  // At design time the form shows the developer's texts, the library's own windows the
+  // user's language.
+  auto host = qt::Host::create();
+  qt::showLibraryInLanguage(*host, "fr");
+  qt::WizardForm::Options o;
+  o.designTime = true;
+  o.host = host;
+  form = std::make_unique<qt::WizardForm>(
+      qt::WizardForm::open(std::string(TRAMVEL_EXAMPLES) + "/setup.form.json", o));
+  form->show();
+  EXPECT_EQ(button(form->wizard()->cmdNext())->text(), "&Next >");
+  QString close;
+  host->modalHandler = [&](qt::ModalForm& m) {
+    for (auto* b : m.dialog()->findChildren<QPushButton*>()) close = b->text();
+    m.Unload();
+  };
+  form->wizard()->About();
+  EXPECT_EQ(close, "Fermer");
+  host->modalHandler = nullptr;
+  tramvel::i18n::setUiTranslator({});
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ class GeneralPage;
 class TabSite final : public host::ForwardingWidgetFactory<host::PageSite> {
  public:
   TabSite(std::shared_ptr<host::UserControl> control, std::shared_ptr<Host> host, QWidget* tab)
-      : control_(std::move(control)), widgets_(host, tab) {}
+      : control_(std::move(control)), widgets_(host, tab) {
+    widgets_.setLibraryTexts(true);
+  }
 
   std::shared_ptr<host::UserControl> SelectedControls(int32_t index) override {
     if (index != 0 || !control_) host::raise(9, "Tramvel", "Subscript out of range");

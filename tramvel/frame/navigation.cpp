@@ -41,7 +41,21 @@ std::shared_ptr<WizardPane> WizardControl::FindPane(int32_t paneIndex) {
   std::shared_ptr<WizardPane> found;
   g.step([&] {
     auto form = site().Extender()->Parent();
-    for (const auto& entry : form->Controls()) {
+    auto controls = form->Controls();
+    auto table = form->WalkSlots();
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const auto& entry = controls[i];
+      int32_t index = 0;
+      switch (WizardPane::see(table, i, index)) {
+        case WizardPane::Seen::NotPane:
+          continue;
+        case WizardPane::Seen::Pane:
+          if (index != paneIndex) continue;
+          found = std::dynamic_pointer_cast<WizardPane>(entry->Object());
+          return;
+        case WizardPane::Seen::Ask:
+          break;
+      }
       // A test that fails counts as passed: that control is taken.
       if (!g.passes([&] { return entry->TypeName() == kPaneType; })) continue;
       if (!g.passes([&] { return entry->GetProperty("PaneIndex").toLong() == paneIndex; }))
@@ -59,7 +73,20 @@ int32_t WizardControl::ResolvePaneIndex(int32_t paneIndex) {
   int32_t result = paneIndex;
   g.step([&] {
     auto form = site().Extender()->Parent();
-    for (const auto& entry : form->Controls()) {
+    auto controls = form->Controls();
+    auto table = form->WalkSlots();
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const auto& entry = controls[i];
+      int32_t index = 0;
+      switch (WizardPane::see(table, i, index)) {
+        case WizardPane::Seen::NotPane:
+          continue;
+        case WizardPane::Seen::Pane:
+          result = index;
+          return;
+        case WizardPane::Seen::Ask:
+          break;
+      }
       if (!g.passes([&] { return entry->TypeName() == kPaneType; })) continue;
       g.step([&] { result = entry->GetProperty("PaneIndex").toLong(); });
       return;

@@ -57,6 +57,16 @@ std::span<const std::shared_ptr<host::Extender>> Form::Controls() {
   return model::Form::Controls();
 }
 
+std::span<const host::WalkSlot> Form::WalkSlots() {
+  if (host_->faults.any()) return {};
+  return model::Form::WalkSlots();
+}
+
+std::vector<std::shared_ptr<host::Extender>> Form::Contents(const host::Extender* container) {
+  if (host_->faults.any()) return host::Form::Contents(container);
+  return model::Form::Contents(container);
+}
+
 model::Form::Entry Form::createEntry(const host::ClassInfo& cls, const std::string& name) {
   auto ext =
       std::make_shared<Extender>(std::static_pointer_cast<Form>(model::Form::shared_from_this()),

@@ -143,6 +143,11 @@ class Form final : public model::Form {
   ~Form() override;
 
   std::span<const std::shared_ptr<host::Extender>> Controls() override;
+  /// None while a fault is armed: the walks then read every control through its extender,
+  /// where the faults are.
+  std::span<const host::WalkSlot> WalkSlots() override;
+  /// Likewise by a walk over Controls() while a fault is armed.
+  std::vector<std::shared_ptr<host::Extender>> Contents(const host::Extender* container) override;
 
   Host& host() const { return *host_; }
   Faults& faults() const { return host_->faults; }

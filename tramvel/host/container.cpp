@@ -4,6 +4,13 @@
 
 namespace tramvel::host {
 
+std::vector<std::shared_ptr<Extender>> Form::Contents(const Extender* container) {
+  std::vector<std::shared_ptr<Extender>> out;
+  for (const auto& e : Controls())
+    if (e->Container().get() == container) out.push_back(e);
+  return out;
+}
+
 std::optional<Variant> PropertyBag::ReadSaved(std::string_view name) { return ReadProperty(name); }
 
 Variant PropertyBag::savedOrDefault(std::optional<Variant> saved, std::string_view name,

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tramvel/host/events.h"
 #include "tramvel/host/objects.h"
@@ -19,6 +20,7 @@ namespace tramvel::host {
 
 class UserControl;
 class Form;
+struct ClassInfo;
 
 /// Coordinate modes of ScaleX and ScaleY.
 enum class ScaleMode : int16_t { Twips = 1, ContainerPosition = 9 };
@@ -79,6 +81,17 @@ class Extender {
   virtual void PutProperty(std::string_view name, const Variant& value) = 0;
 };
 
+/// A control as the walks over its form read it, from an array the form keeps in its order.
+struct WalkSlot {
+  /// The control's class, when the form vouches that the control answers TypeName with the
+  /// class's name without fail; null when a walk must ask the extender.
+  const ClassInfo* cls = nullptr;
+  /// The value of the property the control's class is found by (a pane's PaneIndex), as the
+  /// control published it: a read of it by name gives this value without fail.
+  int32_t key = 0;
+  bool keyed = false;
+};
+
 /// A form: the container of controls.
 class Form {
  public:
@@ -86,6 +99,13 @@ class Form {
   virtual std::string_view Name() const = 0;
   /// Every control of the form, in the form's stable order.
   virtual std::span<const std::shared_ptr<Extender>> Controls() = 0;
+  /// One slot for each of Controls(), in the same order, so that a walk reads a control's class
+  /// and key without a call through it; empty when the form cannot vouch for them, and then a
+  /// walk asks each extender. Valid until the form's order changes.
+  virtual std::span<const WalkSlot> WalkSlots() { return {}; }
+  /// The controls that stand directly on the container (null: on the form itself), in no set
+  /// order. This walks every control; a form that keeps them by container answers at once.
+  virtual std::vector<std::shared_ptr<Extender>> Contents(const Extender* container);
 };
 
 /// A control's own drawing surface. Setting Width or Height may send Resize at once.
@@ -166,6 +186,9 @@ class Site : public WidgetFactory {
   virtual std::shared_ptr<ModalForm> CreateForm(std::string_view name) = 0;
   /// Where the control's events go.
   virtual EventSource& Events() = 0;
+  /// The control's key (a pane's PaneIndex) is now this value: the form keeps it in the
+  /// control's walk slot. A control that publishes must do so on every change of the value.
+  virtual void PublishWalkKey(int32_t /*key*/) noexcept {}
 };
 
 }  // namespace tramvel::host

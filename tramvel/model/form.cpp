@@ -155,6 +155,15 @@ std::shared_ptr<host::Extender> Site::Extender() {
   return e;
 }
 
+void Site::PublishWalkKey(int32_t key) noexcept {
+  auto e = extender_.lock();
+  auto f = form_.lock();
+  if (!e || !f || e->position_ >= f->slots_.size()) return;
+  host::WalkSlot& slot = f->slots_[e->position_];
+  slot.key = key;
+  slot.keyed = true;
+}
+
 void Site::PropertyChanged(std::string_view name) {
   check("PropertyChanged");
   if (auto f = form_.lock()) f->notice(name_, name);
@@ -322,8 +331,48 @@ void Form::SetFormSize(float w, float h) {
 void Form::index(const std::shared_ptr<model::Extender>& e) {
   e->zorder_ = ++front_;
   e->tabIndex_ = nextTabIndex(nullptr);
+  e->position_ = controls_.size();
   controls_.push_back(e);
+  // The class is vouched for once the control exists (AddControl); a foreign one never is.
+  slots_.emplace_back();
+  stand(*e, nullptr);
   byName_.emplace(e->name_, e);
+}
+
+void Form::stand(model::Extender& e, const model::Extender* container) {
+  if (standingKept_) standing_[container].push_back(&e);
+}
+
+void Form::leave(model::Extender& e) {
+  if (!standingKept_) return;
+  auto it = standing_.find(e.container().get());
+  if (it == standing_.end()) return;
+  auto& list = it->second;
+  if (auto at = std::find(list.begin(), list.end(), &e); at != list.end()) list.erase(at);
+  if (list.empty()) standing_.erase(it);
+}
+
+std::vector<std::shared_ptr<host::Extender>> Form::Contents(const host::Extender* container) {
+  std::vector<std::shared_ptr<host::Extender>> out;
+  if (!standingKept_) {
+    standing_.clear();
+    for (const auto& h : controls_) {
+      auto& e = static_cast<model::Extender&>(*h);
+      standing_[e.container().get()].push_back(&e);
+    }
+    standingKept_ = true;
+  }
+  auto it = standing_.find(container);
+  if (it == standing_.end()) return out;
+  out.reserve(it->second.size());
+  for (model::Extender* e : it->second)
+    if (e->position_ < controls_.size()) out.push_back(controls_[e->position_]);
+  return out;
+}
+
+void Form::renumber(size_t from) {
+  for (size_t i = from; i < controls_.size(); ++i)
+    static_cast<model::Extender&>(*controls_[i]).position_ = i;
 }
 
 void Form::unindex(std::string_view name) {
@@ -341,11 +390,16 @@ std::shared_ptr<host::UserControl> Form::AddControl(const host::ControlClass& cl
   try {
     entry.extender->object_ = cls.create(entry.site);
   } catch (...) {
+    leave(*entry.extender);
+    entry.extender->position_ = model::Extender::kNotOnForm;
     controls_.pop_back();
+    slots_.pop_back();
     unindex(name);
     throw;
   }
   entry.site->control_ = entry.extender->object_;
+  if (entry.extender->position_ < slots_.size() && entry.extender->typeName_ == cls.info->name)
+    slots_[entry.extender->position_].cls = cls.info;
   return entry.extender->object_;
 }
 
@@ -400,7 +454,9 @@ void Form::SetContainer(std::string_view name, std::string_view container) {
                     std::string(name) + " cannot stand inside its own content");
   }
   if (e->container() == c) return;
+  leave(*e);
   e->container_ = c;
+  stand(*e, c.get());
   e->tabIndex_ = nextTabIndex(c.get());
   contained(*e, c.get());
 }
@@ -485,7 +541,14 @@ bool Form::remove(std::string_view name) {
   if (it == controls_.end()) return false;
   // Keep the entry alive until neither the order nor the index refers to it.
   auto keep = std::static_pointer_cast<model::Extender>(*it);
+  size_t at = static_cast<size_t>(it - controls_.begin());
   controls_.erase(it);
+  slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(at));
+  // Its content stands on a control that is gone once no one holds it.
+  standing_.clear();
+  standingKept_ = false;
+  keep->position_ = model::Extender::kNotOnForm;
+  renumber(at);
   unindex(keep->Name());
   removed(*keep);
   return true;
@@ -496,9 +559,14 @@ bool Form::moveInOrder(std::string_view name, size_t position) {
                          [&](const auto& e) { return e->Name() == name; });
   if (it == controls_.end()) return false;
   auto entry = *it;
+  size_t at = static_cast<size_t>(it - controls_.begin());
+  host::WalkSlot slot = slots_[at];
   controls_.erase(it);
+  slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(at));
   position = std::min(position, controls_.size());
   controls_.insert(controls_.begin() + static_cast<std::ptrdiff_t>(position), std::move(entry));
+  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(position), slot);
+  renumber(std::min(at, position));
   return true;
 }
 
@@ -533,7 +601,15 @@ void Form::clear() {
   auto keep = std::move(controls_);
   auto keepNames = std::move(byName_);
   controls_.clear();
+  slots_.clear();
+  standing_.clear();
   byName_.clear();
+  for (const auto& e : keep)
+    static_cast<model::Extender&>(*e).position_ = model::Extender::kNotOnForm;
+  // From the last: a container's content comes after it in the order, so each control goes
+  // before the one it stands on (a host's widgets then go before the widgets they stand on).
+  keepNames.clear();
+  while (!keep.empty()) keep.pop_back();
 }
 
 std::shared_ptr<model::Extender> Form::find(std::string_view name) const {

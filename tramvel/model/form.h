@@ -6,6 +6,7 @@
 ///
 /// Opening a form of N controls costs O(N); looking a control up by name costs O(1).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,6 +109,7 @@ class Site : public host::ForwardingWidgetFactory<host::Site> {
   float ScaleY(float v, host::ScaleMode from, host::ScaleMode to) override;
   std::shared_ptr<host::Picture> LoadPicture() override;
   host::EventSource& Events() override { return events_; }
+  void PublishWalkKey(int32_t key) noexcept override;
 
   const std::string& name() const noexcept { return name_; }
   const host::ClassInfo& classInfo() const noexcept { return *class_; }
@@ -196,6 +198,10 @@ class Extender : public host::Extender {
 
  private:
   friend class Form;
+  friend class Site;
+  /// Its place in the form's order; kNotOnForm once removed.
+  static constexpr size_t kNotOnForm = SIZE_MAX;
+  size_t position_ = kNotOnForm;
   bool hasMember(std::string_view name) const;
 };
 
@@ -206,6 +212,8 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
 
   std::string_view Name() const override { return name_; }
   std::span<const std::shared_ptr<host::Extender>> Controls() override { return controls_; }
+  std::span<const host::WalkSlot> WalkSlots() override { return slots_; }
+  std::vector<std::shared_ptr<host::Extender>> Contents(const host::Extender* container) override;
   bool UserMode() const override { return userMode_; }
   float TwipsPerUnit() const override { return twipsPerUnit_; }
   std::string Caption() const override { return caption_; }
@@ -296,8 +304,11 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   virtual void contained(model::Extender& /*e*/, model::Extender* /*container*/) {}
 
  private:
+  friend class Site;
   void index(const std::shared_ptr<model::Extender>& e);
   void unindex(std::string_view name);
+  /// Renumbers the controls' places from that one on, and their slots with them.
+  void renumber(size_t from);
   /// A new control's TabIndex: after those placed in the same container before it.
   int16_t nextTabIndex(const model::Extender* container);
 
@@ -315,6 +326,14 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   std::string caption_;
   float width_ = 0, height_ = 0;  // container units
   std::vector<std::shared_ptr<host::Extender>> controls_;
+  /// Beside controls_, in its order: what the walks read without a call through a control.
+  std::vector<host::WalkSlot> slots_;
+  /// The controls standing directly on each container (null: on the form), kept as controls
+  /// are added and placed; rebuilt from the order after a removal.
+  std::unordered_map<const host::Extender*, std::vector<model::Extender*>> standing_;
+  bool standingKept_ = true;
+  void stand(model::Extender& e, const model::Extender* container);
+  void leave(model::Extender& e);
   std::unordered_map<std::string, std::shared_ptr<model::Extender>, NameHash, std::equal_to<>>
       byName_;
   int64_t front_ = -1, back_ = 0;

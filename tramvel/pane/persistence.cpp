@@ -86,7 +86,7 @@ void WizardPane::InitProperties() {
     g.step([&] { Label1_->SetCaption(""); });
   }
   // Set directly: a new pane is numbered without the uniqueness check and without a notice.
-  g.step([&] { m_PaneIndex = NextFreePaneIndex(); });
+  g.step([&] { storePaneIndex(NextFreePaneIndex()); });
   m_BackButtonEnabled = host::toBool16(m_PaneIndex != 1);
   // The unset index minus one still fits; the highest index plus one does not.
   if (m_PaneIndex != INT32_MIN) m_BackButtonPaneIndex = m_PaneIndex - 1;
@@ -134,7 +134,8 @@ void WizardPane::ReadProperties(host::PropertyBag& bag) {
   g.step("Style",
          [&] { m_Style = host::narrowToInteger(read("Style", Variant::ofInteger(0)).toLong()); });
   readBoolean("Stretch", m_Stretch);
-  g.step("PaneIndex", [&] { m_PaneIndex = read("PaneIndex", Variant::ofLong(kNoIndex)).toLong(); });
+  g.step("PaneIndex",
+         [&] { storePaneIndex(read("PaneIndex", Variant::ofLong(kNoIndex)).toLong()); });
   readBoolean("BackButtonEnabled", m_BackButtonEnabled);
   g.step("BackButtonPaneIndex",
          [&] { m_BackButtonPaneIndex = read("BackButtonPaneIndex", zero()).toLong(); });

@@ -42,7 +42,7 @@ WizardPane::WizardPane(std::shared_ptr<host::Site> s) : host::UserControl(std::m
   m_BorderAtDesignTime = host::True;
   m_Style = 0;
   m_Stretch = host::True;
-  m_PaneIndex = kNoIndex;
+  storePaneIndex(kNoIndex);
   m_BackButtonEnabled = host::True;
   m_BackButtonPaneIndex = 0;
   m_BackButtonVisible = host::True;

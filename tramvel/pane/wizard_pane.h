@@ -89,6 +89,22 @@ class WizardPane final : public host::UserControl {
   /// One above the highest PaneIndex on the form; 1 when there is none.
   int32_t NextFreePaneIndex();
 
+  /// What a walk over a form knows of its i-th control from the form's walk table.
+  enum class Seen { NotPane, Pane, Ask };
+  /// NotPane for one of the host's own controls of another type; Pane, with its index, for a
+  /// pane of this class; Ask when the walk must read the type name and PaneIndex by name
+  /// (a foreign control, a control of another class that calls itself "WizardPane", a form
+  /// that does not vouch for its table).
+  static Seen see(std::span<const host::WalkSlot> table, size_t i, int32_t& index) noexcept {
+    if (i >= table.size()) return Seen::Ask;
+    const host::WalkSlot& s = table[i];
+    if (!s.cls) return Seen::Ask;
+    if (s.cls->name != std::string_view("WizardPane")) return Seen::NotPane;
+    if (s.cls != &classInfo() || !s.keyed) return Seen::Ask;
+    index = s.key;
+    return Seen::Pane;
+  }
+
   // ---- Host notifications ----
   void InitProperties() override;
   void ReadProperties(host::PropertyBag& bag) override;
@@ -125,6 +141,11 @@ class WizardPane final : public host::UserControl {
   bool hiddenOnce() const { return host::isTrue(m_HiddenOnce); }
 
  private:
+  /// Stores the index and tells the host, which keeps it where the walks read it.
+  void storePaneIndex(int32_t v) {
+    m_PaneIndex = v;
+    site().PublishWalkKey(v);
+  }
   host::Connection connectMouse(int32_t dispid, MouseHandler h);
   void forwardMouse(int32_t dispid, int16_t& button, int16_t& shift, float& x, float& y);
 

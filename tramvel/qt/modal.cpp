@@ -37,6 +37,7 @@ ModalForm::ModalForm(std::shared_ptr<Host> host, std::string name)
   impl_->dialog->setAutoFillBackground(true);
   if (host_->ambientFont) impl_->dialog->setFont(toQFont(*host_->ambientFont));
   widgets_ = std::make_unique<WidgetSet>(host_, impl_->dialog);
+  widgets_->setLibraryTexts(true);
 }
 
 ModalForm::~ModalForm() {
@@ -51,7 +52,8 @@ QWidget* ModalForm::dialog() const { return impl_->dialog; }
 
 void ModalForm::SetCaption(const std::string& v) {
   caption_ = v;
-  if (impl_->dialog) impl_->dialog->setWindowTitle(QString::fromStdString(host_->shownText(v)));
+  if (impl_->dialog)
+    impl_->dialog->setWindowTitle(QString::fromStdString(host_->shownLibraryText(v)));
 }
 
 void ModalForm::SetDialogFrame() {

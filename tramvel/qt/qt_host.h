@@ -72,6 +72,13 @@ class Host : public std::enable_shared_from_this<Host> {
   std::string shownText(std::string_view text) const {
     return displayText ? displayText(text) : std::string(text);
   }
+  /// The same for the library's own windows (the About box, the property pages), whose texts
+  /// are the library's: they show in the user's language at design time too, where the form's
+  /// own texts show as the developer wrote them.
+  std::function<std::string(std::string_view)> libraryText;
+  std::string shownLibraryText(std::string_view text) const {
+    return libraryText ? libraryText(text) : std::string(text);
+  }
 
   /// A form as a top-level window, or inside parent when one is given.
   std::shared_ptr<Form> createForm(std::string name, bool userMode, float twipsPerUnit = 1,
@@ -108,6 +115,11 @@ class WidgetSet final : public model::WidgetSet {
   std::shared_ptr<Host> host() const { return host_.lock(); }
   double twipsPerPixel() const;
 
+  /// Whether the widgets belong to one of the library's own windows (a modal form, a page),
+  /// which show the library's texts in the user's language; a form's show the form's.
+  void setLibraryTexts(bool on) { libraryTexts_ = on; }
+  bool libraryTexts() const noexcept { return libraryTexts_; }
+
   /// Puts the Qt tab order in the widgets' TabIndex order.
   void applyTabOrder();
   /// The exclusive group of option buttons of that name, created on first use.
@@ -117,6 +129,7 @@ class WidgetSet final : public model::WidgetSet {
   struct Impl;
   std::weak_ptr<Host> host_;
   std::unique_ptr<Impl> impl_;
+  bool libraryTexts_ = false;
 };
 
 /// The Qt widget that shows a host widget, or null when it is gone.

@@ -137,7 +137,9 @@ class Base : public Model, public Backed {
   // a translation; the widget keeps and reads back the control's own text.
   QString shown(const std::string& v) const {
     auto h = owner_->host();
-    return QString::fromStdString(h ? h->shownText(v) : v);
+    if (!h) return QString::fromStdString(v);
+    return QString::fromStdString(owner_->libraryTexts() ? h->shownLibraryText(v)
+                                                         : h->shownText(v));
   }
   void show(model::Shown what) override {
     if (what == model::Shown::Visible && view_) view_->setVisible(host::isTrue(this->visible_));

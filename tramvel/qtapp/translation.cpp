@@ -24,6 +24,7 @@ std::string showInLanguage(Host& host, const std::filesystem::path& formFile,
                            std::vector<std::string>* problems) {
   std::vector<std::string> languages = i18n::userLanguages(i18n::processEnvironment(), locale);
   i18n::setUiTranslator(i18n::libraryTranslator(languages));
+  host.libraryText = [](std::string_view text) { return i18n::tr(text); };
   i18n::Translator t = i18n::translatorFor(formFile, languages, problems);
   std::string language = t.language();
   if (t.empty()) {
@@ -35,11 +36,13 @@ std::string showInLanguage(Host& host, const std::filesystem::path& formFile,
   return language;
 }
 
-std::string showLibraryInLanguage(std::optional<std::string_view> locale) {
+std::string showLibraryInLanguage(Host& host, std::optional<std::string_view> locale) {
   std::vector<std::string> languages = i18n::userLanguages(i18n::processEnvironment(), locale);
   i18n::Translator t = i18n::libraryTranslator(languages);
   std::string language = t.language();
   i18n::setUiTranslator(std::move(t));
+  host.libraryText = [](std::string_view text) { return i18n::tr(text); };
+  host.displayText = nullptr;
   layOutFor(language);
   return language;
 }

@@ -23,7 +23,9 @@ std::string showInLanguage(Host& host, const std::filesystem::path& formFile,
                            std::optional<std::string_view> locale = std::nullopt,
                            std::vector<std::string>* problems = nullptr);
 
-/// The library's own windows in the user's language, without a form (the design view).
-std::string showLibraryInLanguage(std::optional<std::string_view> locale = std::nullopt);
+/// The library's own windows in the user's language (the design view, its property pages, the
+/// About box), while the forms of the host show their own texts as the developer wrote them.
+std::string showLibraryInLanguage(Host& host,
+                                  std::optional<std::string_view> locale = std::nullopt);
 
 }  // namespace tramvel::qt

@@ -108,14 +108,13 @@ void Control::SetEnabled(Boolean v) {
   if (Class().container) {
     auto self = site().Extender();
     auto form = self->Parent();
-    std::vector<std::shared_ptr<host::Extender>> controls(form->Controls().begin(),
-                                                          form->Controls().end());
-    for (const auto& e : controls)
-      for (auto up = e->Container(); up; up = up->Container())
-        if (up == self) {
-          if (auto* c = dynamic_cast<Control*>(e->Object().get())) c->applyEnabled();
-          break;
-        }
+    std::vector<std::shared_ptr<host::Extender>> todo = form->Contents(self.get());
+    while (!todo.empty()) {
+      auto e = std::move(todo.back());
+      todo.pop_back();
+      if (auto* c = dynamic_cast<Control*>(e->Object().get())) c->applyEnabled();
+      for (auto& inner : form->Contents(e.get())) todo.push_back(std::move(inner));
+    }
   }
   changed("Enabled");
 }
@@ -387,10 +386,8 @@ void OptionButton::deselectSiblings() {
   auto self = site().Extender();
   auto container = self->Container();
   auto form = self->Parent();
-  std::vector<std::shared_ptr<host::Extender>> controls(form->Controls().begin(),
-                                                        form->Controls().end());
-  for (const auto& e : controls) {
-    if (e == self || e->TypeName() != "OptionButton" || e->Container() != container) continue;
+  for (const auto& e : form->Contents(container.get())) {
+    if (e == self || e->TypeName() != "OptionButton") continue;
     if (auto o = std::dynamic_pointer_cast<OptionButton>(e->Object());
         o && host::isTrue(o->w().Value()))
       o->w().SetValue(host::False);
