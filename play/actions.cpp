@@ -379,8 +379,7 @@ std::string describeWidget(const Runner& r, Stage& stage, std::string_view ctl,
   std::string visible = " visible=" + formatBoolean(w.Visible());
   if (auto* b = dynamic_cast<const host::CommandButton*>(&w))
     return line + " caption=" + quote(r.shown(b->Caption())) +
-           " enabled=" + formatBoolean(b->Enabled()) +
-           visible + " focus=" + focus;
+           " enabled=" + formatBoolean(b->Enabled()) + visible + " focus=" + focus;
   if (auto* i = dynamic_cast<const host::ImageBox*>(&w))
     return line + visible + " stretch=" + formatBoolean(i->Stretch()) + box(*i) +
            " picture=" + formatValue(Variant::ofObject(i->Picture()));
@@ -389,12 +388,10 @@ std::string describeWidget(const Runner& r, Stage& stage, std::string_view ctl,
     return line + " text=" + quote(t->Text()) + visible + box(*t) + " focus=" + focus;
   if (auto* c = dynamic_cast<const host::CheckBox*>(&w))
     return line + " caption=" + quote(r.shown(c->Caption())) +
-           " value=" + std::to_string(c->Value()) +
-           visible + " focus=" + focus;
+           " value=" + std::to_string(c->Value()) + visible + " focus=" + focus;
   if (auto* o = dynamic_cast<const host::OptionButton*>(&w))
     return line + " caption=" + quote(r.shown(o->Caption())) +
-           " value=" + formatBoolean(o->Value()) +
-           visible + " focus=" + focus;
+           " value=" + formatBoolean(o->Value()) + visible + " focus=" + focus;
   return line + visible;
 }
 
@@ -417,9 +414,10 @@ std::string describeContent(const Runner& r, Stage& stage, const host::Extender&
   for (const auto& [member, key] : kState) {
     if (!host::findMember(*c.Class().dispatch, member)) continue;
     Variant v = host::getProperty(c, member);
-    line += " " + std::string(key) + "=" +
-            (key == "caption" && v.kind() == host::VariantKind::String ? quote(r.shown(v.toString()))
-                                                                      : formatValue(v));
+    line +=
+        " " + std::string(key) + "=" +
+        (key == "caption" && v.kind() == host::VariantKind::String ? quote(r.shown(v.toString()))
+                                                                   : formatValue(v));
   }
   if (stage.focused(name) == &c.view()) line += " focus=True";
   return line;

@@ -161,8 +161,7 @@ TEST_F(Strings, PlayShowsTranslatedCaptionsOnlyWithLocale) {
   std::string untranslatedSave = slurp(dir / "out.form.json");
 
   auto german = with({"--locale", "de"}, {{"LANGUAGE", ""}, {"LANG", "C"}});
-  EXPECT_NE(german.out.find("caption=\"Installations&ordner:\""), std::string::npos)
-      << german.out;
+  EXPECT_NE(german.out.find("caption=\"Installations&ordner:\""), std::string::npos) << german.out;
   EXPECT_NE(german.out.find("cmdNext caption=\"&Weiter >\""), std::string::npos);
   EXPECT_NE(german.out.find("lblFolder.Caption = \"Install &folder:\""), std::string::npos);
   EXPECT_EQ(slurp(dir / "out.form.json"), untranslatedSave);

@@ -42,7 +42,8 @@ Step type(const char* keys, Lines events) { return {Step::Type, keys, {}, std::m
 
 // A class's part in the suite.
 struct ClassSpec {
-  /// Settings that differ from a new control's, and the entries a save writes for them.
+  /// Settings that differ from a new control's, and the entries a save writes for them (and
+  /// the tab index, which every control writes).
   std::vector<Setting> settings;
   Lines saved;
   /// A session: each step with the events it must raise, no more and no fewer.
@@ -62,7 +63,7 @@ ClassSpec specOf();
 template <>
 ClassSpec specOf<standard::Label>() {
   return {{{"Caption", str("&Name:")}, {"WordWrap", yes()}},
-          {"Caption = \"&Name:\"", "WordWrap = True"},
+          {"Caption = \"&Name:\"", "WordWrap = True", "TabIndex = 0"},
           {set("Caption", str("&Name:")), click({"Click"}), dblClick({"DblClick"})},
           false};
 }
@@ -70,7 +71,7 @@ ClassSpec specOf<standard::Label>() {
 template <>
 ClassSpec specOf<standard::TextBox>() {
   return {{{"Text", str("abc")}, {"PasswordChar", str("*")}, {"MaxLength", num(8)}},
-          {"Text = \"abc\"", "PasswordChar = \"*\"", "MaxLength = 8"},
+          {"Text = \"abc\"", "PasswordChar = \"*\"", "MaxLength = 8", "TabIndex = 0"},
           {set("Text", str("ab"), {"Change"}), set("Text", str("ab")),
            type("c", {"KeyPress", "Change"}), set("Locked", yes()), type("d", {"KeyPress"})}};
 }
@@ -78,7 +79,7 @@ ClassSpec specOf<standard::TextBox>() {
 template <>
 ClassSpec specOf<standard::CheckBox>() {
   return {{{"Caption", str("&Docs")}, {"Value", num(2)}, {"Enabled", no()}},
-          {"Caption = \"&Docs\"", "Value = 2", "Enabled = False"},
+          {"Caption = \"&Docs\"", "Value = 2", "Enabled = False", "TabIndex = 0"},
           {click({"Click"}), set("Value", num(1)), set("Value", num(2), {"Click"}),
            click({"Click"}), set("Enabled", no()), click({})}};
 }
@@ -86,14 +87,14 @@ ClassSpec specOf<standard::CheckBox>() {
 template <>
 ClassSpec specOf<standard::OptionButton>() {
   return {{{"Caption", str("&Typical")}, {"Value", yes()}},
-          {"Caption = \"&Typical\"", "Value = True"},
+          {"Caption = \"&Typical\"", "Value = True", "TabIndex = 0"},
           {click({"Click"}), click({}), set("Value", no()), set("Value", yes(), {"Click"})}};
 }
 
 template <>
 ClassSpec specOf<standard::ComboBox>() {
   return {{{"List", str("Typical\nCustom")}, {"ListIndex", num(1)}},
-          {"List = \"Typical\nCustom\"", "ListIndex = 1", "Text = \"Custom\""},
+          {"List = \"Typical\nCustom\"", "ListIndex = 1", "Text = \"Custom\"", "TabIndex = 0"},
           {set("List", str("Typical\nCustom")), set("Text", str("Mine"), {"Change"}),
            set("Text", str("Mine")),  // the same text says nothing
            set("ListIndex", num(1), {"Change", "Click"}), set("ListIndex", num(1)),
@@ -104,7 +105,7 @@ ClassSpec specOf<standard::ComboBox>() {
 template <>
 ClassSpec specOf<standard::ListBox>() {
   return {{{"List", str("a\nb\nc")}, {"ListIndex", num(2)}},
-          {"List = \"a\nb\nc\"", "ListIndex = 2"},
+          {"List = \"a\nb\nc\"", "ListIndex = 2", "TabIndex = 0"},
           {set("List", str("a\nb")), set("ListIndex", num(0), {"Click"}), set("ListIndex", num(0)),
            dblClick({"DblClick"})}};
 }
@@ -112,14 +113,14 @@ ClassSpec specOf<standard::ListBox>() {
 template <>
 ClassSpec specOf<standard::CommandButton>() {
   return {{{"Caption", str("&Go")}, {"Default", yes()}, {"Cancel", yes()}},
-          {"Caption = \"&Go\"", "Default = True", "Cancel = True"},
+          {"Caption = \"&Go\"", "Default = True", "Cancel = True", "TabIndex = 0"},
           {click({"Click"}), set("Enabled", no()), click({})}};
 }
 
 template <>
 ClassSpec specOf<standard::Frame>() {
   return {{{"Caption", str("&Options")}, {"ForeColor", Variant::ofColour(0xFF)}},
-          {"Caption = \"&Options\"", "ForeColor = 0x000000FF"},
+          {"Caption = \"&Options\"", "TabIndex = 0", "ForeColor = 0x000000FF"},
           {click({"Click"})},
           false};
 }
@@ -127,7 +128,7 @@ ClassSpec specOf<standard::Frame>() {
 template <>
 ClassSpec specOf<standard::Image>() {
   return {{{"Stretch", yes()}, {"ToolTipText", str("The logo")}},
-          {"Stretch = True", "ToolTipText = \"The logo\""},
+          {"Stretch = True", "TabIndex = 0", "ToolTipText = \"The logo\""},
           {click({"Click"}), dblClick({"DblClick"})},
           false};
 }
@@ -135,7 +136,7 @@ ClassSpec specOf<standard::Image>() {
 template <>
 ClassSpec specOf<standard::ProgressBar>() {
   return {{{"Min", num(10)}, {"Max", num(50)}, {"Value", num(50)}},
-          {"Min = 10", "Max = 50", "Value = 50"},
+          {"Min = 10", "Max = 50", "Value = 50", "TabIndex = 0"},
           {set("Max", num(50)), set("Value", num(50)), click({})},
           false};
 }
