@@ -61,15 +61,12 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       strict = true;
       continue;
     }
-    if ((a.size() > 1 && a[0] == '-') || !path.empty()) {
-      err << "tramvel check: unexpected argument '" << escape(a) << "'\n" << kHelp;
-      return kUsage;
-    }
+    if (a.size() > 1 && a[0] == '-') return usageError("check", unknownOption(a), kHelp, err);
+    if (!path.empty()) return usageError("check", extraArgument(a), kHelp, err);
     path = std::string(a);
   }
   if (path.empty()) {
-    err << "tramvel check: no form file given\n" << kHelp;
-    return kUsage;
+    return usageError("check", "no form file given", kHelp, err);
   }
   play::LoadedForm loaded;
   std::string text;

@@ -293,15 +293,15 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     } else if (a == "--embed-pictures") {
       embed = true;
     } else if (a.size() > 1 && a.substr(0, 2) == "--") {
-      err << "tramvel edit: unknown option '" << a << "'\n" << kHelp;
-      return kUsage;
+      return usageError("edit", unknownOption(a), kHelp, err);
     } else if (path.empty()) {
       path = std::string(a);
     } else {
       try {
         ops.push_back(parseOp(a));
       } catch (const play::ParseError& e) {
-        err << "tramvel edit: cannot parse operation '" << a << "': " << e.what() << "\n";
+        err << "tramvel edit: cannot parse operation '" << play::escape(a)
+            << "': " << play::escape(e.what()) << "\n";
         return kUsage;
       }
     }
@@ -314,7 +314,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   std::error_code ec;
   if (fresh &&
       std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
-    err << "tramvel edit: " << path << ": file exists; --new starts a form that does not\n";
+    err << "tramvel edit: " << play::escape(path)
+        << ": file exists; --new starts a form that does not\n";
     return kRefused;
   }
   std::unique_ptr<headless::PlayStage> stage;
@@ -329,10 +330,11 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       loaded = play::loadHeadless(path, /*userMode=*/false);
     }
   } catch (const formfile::FormError& e) {
-    err << "tramvel edit: " << e.what() << "\n";
+    err << "tramvel edit: " << play::escape(e.what()) << "\n";
     return kRefused;
   } catch (const host::Error& e) {
-    err << "tramvel edit: " << path << ": cannot load: " << play::formatError(e) << "\n";
+    err << "tramvel edit: " << play::escape(path) << ": cannot load: " << play::formatError(e)
+        << "\n";
     return kRefused;
   }
   stage = std::make_unique<headless::PlayStage>(loaded.form);
@@ -368,7 +370,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
           path, formfile::captureForm(*loaded.form,
                                       {embed, std::filesystem::absolute(path).parent_path()}));
     } catch (const formfile::SaveError& e) {
-      err << "tramvel edit: cannot save " << e.what() << "\n";
+      err << "tramvel edit: cannot save " << play::escape(e.what()) << "\n";
       return kRefused;
     }
   }

@@ -46,8 +46,7 @@ constexpr std::string_view kHelp =
 constexpr size_t kMaxLaidOut = 200;
 
 int usage(std::ostream& err, const std::string& why) {
-  err << "tramvel graph: " << why << "\n" << kHelp;
-  return kUsage;
+  return usageError("graph", why, kHelp, err);
 }
 
 #ifdef TRAMVEL_HAVE_GRAPHVIZ
@@ -138,11 +137,11 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         return usage(err, "-o needs one output file");
       output = std::string(args[i]);
     } else if (a.size() > 1 && a[0] == '-') {
-      return usage(err, "unknown option '" + escape(a) + "'");
+      return usage(err, unknownOption(a));
     } else if (path.empty()) {
       path = std::string(a);
     } else {
-      return usage(err, "one form at a time ('" + escape(a) + "')");
+      return usage(err, extraArgument(a));
     }
   }
   if (path.empty()) return usage(err, "no form file given");

@@ -8,6 +8,7 @@
 
 #include "cli/command.h"
 #include "play/headless_form.h"
+#include "tramvel/base/escape.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/headless/headless.h"
@@ -38,10 +39,7 @@ constexpr float kCascadeTop = 300, kCascadeLeft = 150;
 constexpr int kCascade = 10;
 constexpr int kMaxPanes = 9999;
 
-int usageError(std::ostream& err, const std::string& why) {
-  err << "tramvel new: " << why << "\n" << kHelp;
-  return kUsage;
-}
+int usage(std::ostream& err, const std::string& why) { return usageError("new", why, kHelp, err); }
 
 // Each control as the designer makes it: created, given its defaults, placed, then resized.
 void draw(headless::Form& form, const host::ControlClass& cls, const std::string& name, float left,
@@ -69,29 +67,30 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     } else if (a == "--panes" || a.substr(0, 8) == "--panes=") {
       std::string_view n;
       if (a == "--panes") {
-        if (++i == args.size()) return usageError(err, "--panes needs a number");
+        if (++i == args.size()) return usage(err, "--panes needs a number");
         n = args[i];
       } else {
         n = a.substr(8);
       }
       auto r = std::from_chars(n.data(), n.data() + n.size(), panes);
       if (r.ec != std::errc() || r.ptr != n.data() + n.size() || panes < 0 || panes > kMaxPanes)
-        return usageError(err, "--panes needs a number from 0 to " + std::to_string(kMaxPanes) +
-                                   ", not '" + std::string(n) + "'");
+        return usage(err, "--panes needs a number from 0 to " + std::to_string(kMaxPanes) +
+                              ", not '" + host::escapeText(n, false) + "'");
     } else if (a.size() > 1 && a[0] == '-') {
-      return usageError(err, "unknown option '" + std::string(a) + "'");
+      return usage(err, unknownOption(a));
     } else if (path.empty()) {
       path = std::string(a);
     } else {
-      return usageError(err, "one form at a time ('" + std::string(a) + "')");
+      return usage(err, extraArgument(a));
     }
   }
-  if (path.empty()) return usageError(err, "no form file given");
+  if (path.empty()) return usage(err, "no form file given");
 
   std::error_code ec;
   if (!force &&
       std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
-    err << "tramvel new: " << path << ": file exists; use --force to replace it\n";
+    err << "tramvel new: " << host::escapeText(path, false)
+        << ": file exists; use --force to replace it\n";
     return kRefused;
   }
 
@@ -124,11 +123,12 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
           ->PutProperty("IsFinishPane", host::Variant::ofBoolean(host::True));
     formfile::writeForm(path, formfile::captureForm(*form));
   } catch (const formfile::SaveError& e) {
-    err << "tramvel new: cannot save " << e.what() << "\n";
+    err << "tramvel new: cannot save " << host::escapeText(e.what(), false) << "\n";
     return kRefused;
   } catch (const host::Error& e) {
-    err << "tramvel new: " << path << ": error " << e.number() << " (" << e.source()
-        << "): " << e.description() << "\n";
+    err << "tramvel new: " << host::escapeText(path, false) << ": error " << e.number() << " ("
+        << host::escapeText(e.source(), false) << "): " << host::escapeText(e.description(), false)
+        << "\n";
     return kRefused;
   }
   return kOk;

@@ -41,8 +41,14 @@ constexpr std::string_view kHelp =
     "  click:CTL                      click a standard control (a check box, a button, a list,\n"
     "                                 ...) as a user does; dblclick:CTL double-clicks it\n"
     "  type:CTL=TEXT                  type TEXT at the end of a text box or an editable combo\n"
-    "                                 box, a key at a time: KeyPress, then Change for each\n"
-    "                                 character that goes in (TEXT bare or \"quoted\")\n"
+    "                                 box, a character at a time: KeyPress, then Change for each\n"
+    "                                 character that goes in (TEXT bare or \"quoted\", UTF-8).\n"
+    "                                 KeyAscii is the character's 16-bit code (negative past\n"
+    "                                 U+7FFF; a character past U+FFFF goes in without KeyPress);\n"
+    "                                 a handler's KeyAscii that is no character fails the action\n"
+    "  click:CTL, dblclick:CTL and type:CTL refuse a control that a user cannot reach, with\n"
+    "  error 5 (play): CTL cannot be clicked: it is hidden (or: PANE, which it stands in, is\n"
+    "  hidden; it is disabled)\n"
     "  set:CTL.PROP=VALUE             assign a property\n"
     "  get:CTL.PROP                   print a property; get:CTL.PROP(VALUE,...) an indexed\n"
     "                                 one, e.g. get:lstItems.List(0)\n"
@@ -157,10 +163,7 @@ void showInLanguage(play::Runner& runner, const std::string& formFile, const std
     runner.shownLibraryText = [library](std::string_view text) { return library(text); };
 }
 
-int usage(std::ostream& err, const std::string& why) {
-  err << "tramvel play: " << why << "\n" << kHelp;
-  return kUsage;
-}
+int usage(std::ostream& err, const std::string& why) { return usageError("play", why, kHelp, err); }
 
 // The text of a file that play reads beside the form, or nothing with the reason printed.
 std::optional<std::string> readText(const std::string& path, std::string_view what,
@@ -209,7 +212,7 @@ std::optional<int> parseArguments(std::span<const std::string_view> args, Option
       if (!target.empty()) return usage(err, std::string(a) + " is given twice");
       target = std::string(args[i]);
     } else if (a.size() > 1 && a.substr(0, 2) == "--") {
-      return usage(err, "unknown option '" + escape(a) + "'");
+      return usage(err, unknownOption(a));
     } else if (o.path.empty()) {
       o.path = std::string(a);
     } else {

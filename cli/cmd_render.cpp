@@ -74,7 +74,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     } else if (a == "--strict") {
       strict = true;
     } else if (a.size() > 1 && a.substr(0, 2) == "--") {
-      err << "tramvel render: unknown option '" << host::escapeText(a, false) << "'\n" << kHelp;
+      err << "tramvel render: " << unknownOption(a) << "\n" << kHelp;
       return kUsage;
     } else if (formFile.empty()) {
       formFile = a;

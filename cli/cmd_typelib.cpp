@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/command.h"
+#include "tramvel/base/escape.h"
 #include "tramvel/component/library.h"
 #include "tramvel/host/typelib.h"
 
@@ -30,8 +31,11 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       json = true;
       continue;
     }
-    err << "tramvel typelib: unknown argument '" << a << "'\n" << kHelp;
-    return kUsage;
+    return usageError("typelib",
+                      a.starts_with("-")
+                          ? unknownOption(a)
+                          : "takes no argument ('" + host::escapeText(a, false) + "')",
+                      kHelp, err);
   }
   const host::TypeLibraryInfo& lib = component::typeLibrary();
   out << (json ? host::typeLibraryJson(lib) : host::typeLibraryText(lib));

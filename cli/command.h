@@ -39,6 +39,14 @@ void usage(std::ostream& out);
 /// "Version M.N          Build R" of this build, as the About box shows it.
 std::string versionLine();
 
+/// A usage error: `tramvel COMMAND: WHY` and the command's help on err; gives kUsage.
+int usageError(std::string_view command, std::string_view why, std::string_view help,
+               std::ostream& err);
+/// How a usage error names an argument (escaped, as every printed text is): an option the
+/// command does not have, and an argument past the form file it takes.
+std::string unknownOption(std::string_view arg);
+std::string extraArgument(std::string_view arg);
+
 /// For a command that takes exactly one form file: answers --help and refuses anything else.
 /// Returns the exit status when the command is done, or -1 to go on with args[0].
 int takeOneFormFile(std::string_view command, std::span<const std::string_view> args,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "tramvel/base/escape.h"
 
 namespace tramvel::cli {
 
@@ -35,6 +36,20 @@ void usage(std::ostream& out) {
 Registration::Registration(Command c) { registry().push_back(c); }
 
 std::span<const Command> commands() { return registry(); }
+
+int usageError(std::string_view command, std::string_view why, std::string_view help,
+               std::ostream& err) {
+  err << "tramvel " << command << ": " << why << "\n" << help;
+  return kUsage;
+}
+
+std::string unknownOption(std::string_view arg) {
+  return "unknown option '" + host::escapeText(arg, false) + "'";
+}
+
+std::string extraArgument(std::string_view arg) {
+  return "one form at a time ('" + host::escapeText(arg, false) + "')";
+}
 
 int takeOneFormFile(std::string_view command, std::span<const std::string_view> args,
                     std::string_view help, std::ostream& out, std::ostream& err) {

@@ -71,7 +71,8 @@ foreach(part dev qtdev)
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
       foreach(archive ${archives})
-        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --enable-deterministic-archives
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --remove-section=.comment
+                                --remove-section=.note --enable-deterministic-archives
                                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/\${archive}\")
       endforeach()
     endif()" COMPONENT ${part})

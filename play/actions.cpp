@@ -8,6 +8,7 @@
 
 #include "play/format.h"
 #include "tramvel/base/escape.h"
+#include "tramvel/base/utf8.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/host/control.h"
@@ -138,13 +139,25 @@ Action parseNext(std::string_view) { return clickFrameButton("cmdNext"); }
 Action parseBack(std::string_view) { return clickFrameButton("cmdBack"); }
 Action parseCancel(std::string_view) { return clickFrameButton("cmdCancel"); }
 
-// The widget that draws a standard control: what a user clicks or types into.
-std::shared_ptr<host::Widget> viewOf(Runner& r, const std::string& ctl) {
-  auto object = r.control(ctl)->Object();
+// The widget that draws a standard control: what a user clicks or types into. Only one that
+// a user can reach: a control that is hidden, stands in a hidden container (a pane not shown)
+// or is disabled is refused, as a user cannot click it.
+std::shared_ptr<host::Widget> viewOf(Runner& r, const std::string& ctl, std::string_view doing) {
+  auto ext = r.control(ctl);
+  auto object = ext->Object();
   auto* content = dynamic_cast<standard::Control*>(object.get());
   if (!content)
     host::raise(host::errc::NoSuchMember, kSource,
                 ctl + " is not drawn by one widget: name one (CTL.WIDGET)");
+  auto unreachable = [&](const std::string& why) {
+    host::raise(host::errc::InvalidProcedureCall, kSource,
+                ctl + " cannot be " + std::string(doing) + ": " + why);
+  };
+  if (!host::isTrue(ext->Visible())) unreachable("it is hidden");
+  for (auto up = ext->Container(); up; up = up->Container())
+    if (!host::isTrue(up->Visible()))
+      unreachable(std::string(up->Name()) + ", which it stands in, is hidden");
+  if (!host::isTrue(content->view().Enabled())) unreachable("it is disabled");
   for (auto& w : r.stage().widgets(ctl))
     if (w.get() == &content->view()) return w;
   host::raise(host::errc::ObjectRequired, kSource, ctl + " has no widget");
@@ -154,7 +167,7 @@ template <bool Double>
 Action parseClick(std::string_view arg) {
   if (isName(arg)) {
     return Action{std::string(arg), [ctl = std::string(arg)](Runner& r) {
-                    auto widget = viewOf(r, ctl);
+                    auto widget = viewOf(r, ctl, Double ? "double-clicked" : "clicked");
                     if (Double)
                       r.stage().dblClick(*widget);
                     else
@@ -248,8 +261,10 @@ Action parseType(std::string_view arg) {
     if (!s) bad("'" + text + "' is not a string in double quotes (escape \" and \\ with \\)");
     text = *s;
   }
+  // A keyboard types characters.
+  if (!host::isUtf8(text)) bad("'" + text + "' is not UTF-8 text");
   return Action{std::string(arg), [ctl = std::string(parts->first), text](Runner& r) {
-                  auto widget = viewOf(r, ctl);
+                  auto widget = viewOf(r, ctl, "typed into");
                   r.stage().type(*widget, text);
                 }};
 }
@@ -511,7 +526,7 @@ Action parseInner(std::string_view text) {
                           : std::string(name) + " takes no argument");
     return k.parse(parts ? parts->second : std::string_view{});
   }
-  bad("unknown action '" + host::escapeText(name, false) + "'");
+  bad("unknown action '" + std::string(name) + "'");
 }
 }  // namespace
 

@@ -93,7 +93,8 @@ std::vector<ScriptStep> parseScript(std::string_view text, std::string_view name
       try {
         step.action = parseAction(line);
       } catch (const ParseError& e) {
-        throw ScriptError(number, "cannot parse action '" + escape(line) + "': " + e.what());
+        throw ScriptError(number,
+                          "cannot parse action '" + escape(line) + "': " + escape(e.what()));
       }
       step.action->where = std::string(name) + ":" + std::to_string(number);
     }

@@ -37,7 +37,7 @@ struct ScriptStep {
   std::optional<Expectation> expectation;
 };
 
-/// A line of a flow file that is neither; what() says why.
+/// A line of a flow file that is neither; what() says why, escaped as printed lines are.
 class ScriptError : public std::invalid_argument {
  public:
   ScriptError(size_t line, const std::string& why) : std::invalid_argument(why), line_(line) {}

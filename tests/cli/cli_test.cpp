@@ -199,6 +199,42 @@ TEST_F(Cli, UsageErrorsExitWithTwoAndRunNothing) {
       << r.err;
 }
 
+// One wording for each usage error, whichever command meets it, and what the user typed comes
+// back escaped: no byte of it reaches the terminal as a control or as half a character.
+TEST_F(Cli, UsageErrorsSayTheSameThingOneWayAndEchoNothingRaw) {
+  std::ofstream(dir / "bad.flow") << "frob\xff\x1b[1m\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string first;  // the first line on stderr
+  };
+  const Case cases[] = {
+      {{"check", "--\x1b[31m"}, "tramvel check: unknown option '--\\x1b[31m'"},
+      {{"check", "a.form.json", "b\xff"}, "tramvel check: one form at a time ('b\\xff')"},
+      {{"graph", "a.form.json", "b\xff"}, "tramvel graph: one form at a time ('b\\xff')"},
+      {{"new", "--\x1b[1m"}, "tramvel new: unknown option '--\\x1b[1m'"},
+      {{"new", "a.form.json", "--panes", "\x1b[2J"},
+       "tramvel new: --panes needs a number from 0 to 9999, not '\\x1b[2J'"},
+      {{"edit", "a.form.json", "--\x1b[31mx"}, "tramvel edit: unknown option '--\\x1b[31mx'"},
+      {{"edit", "a.form.json", "mo\x1b[31mve:a"},
+       "tramvel edit: cannot parse operation 'mo\\x1b[31mve:a': unknown operation "
+       "'mo\\x1b[31mve'"},
+      {{"play", "a.form.json", "--\xc3"}, "tramvel play: unknown option '--\\xc3'"},
+      {{"play", "a.form.json", "--script", "bad.flow"},
+       "tramvel play: bad.flow:1: cannot parse action 'frob\\xff\\x1b[1m': unknown action "
+       "'frob\\xff\\x1b[1m'"},
+      {{"play", "a.form.json", "set:W.Caption=\xff"},
+       "tramvel play: cannot parse action 'set:W.Caption=\\xff': '\\xff' is not a value (True, "
+       "False, a number, 0x colour, \"text\", Nothing, empty, picture:PATH)"},
+      {{"typelib", "x\x1b"}, "tramvel typelib: takes no argument ('x\\x1b')"},
+  };
+  for (const Case& c : cases) {
+    Result r = tramvel(c.args);
+    EXPECT_EQ(r.status, 2) << c.first;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.first);
+    for (char ch : r.err) EXPECT_TRUE(ch != '\x1b' && ch != '\xff' && ch != '\xc3') << r.err;
+  }
+}
+
 TEST_F(Cli, FilesThatAreNotFormsAreRefusedWithOne) {
   std::ofstream(dir / "bad.form.json") << "{\"format\": \"tramvel-form\",\n \"version\": 7}";
   for (const char* cmd : {"check", "play"}) {

@@ -94,6 +94,54 @@ TEST(PlayContent, RefusalsCarryTheControlsClassAndPlayGoesOn) {
             }));
 }
 
+// What a user cannot reach is refused with a line that says why, and nothing happens to it.
+TEST(PlayContent, ClicksAndTypingReachOnlyWhatAUserCan) {
+  EXPECT_EQ(play({"set:chkDocs.Visible=False", "click:chkDocs", "get:chkDocs.Value",
+                  "set:chkDocs.Visible=True", "set:fraComponents.Enabled=False", "click:chkDocs",
+                  "type:txtFolder=x", "set:txtFolder.Enabled=False", "type:txtFolder=y",
+                  "dblclick:lblSummary", "get:chkDocs.Value", "get:txtFolder.Text"}),
+            (Lines{
+                "error 5 (play): chkDocs cannot be clicked: it is hidden",
+                "chkDocs.Value = 1",
+                "error 5 (play): chkDocs cannot be clicked: it is disabled",
+                "txtFolder.KeyPress(KeyAscii=120)",
+                "txtFolder.Change()",
+                "error 5 (play): txtFolder cannot be typed into: it is disabled",
+                "error 5 (play): lblSummary cannot be double-clicked: WizardPane3, which it stands "
+                "in, is hidden",
+                "chkDocs.Value = 1",
+                "txtFolder.Text = \"/opt/tramvelx\"",
+            }));
+}
+
+// Typing goes a character at a time: one KeyPress and one Change for a character of two bytes,
+// a handler's KeyAscii goes in as that character, and the form saves.
+TEST(PlayContent, TypingAndKeyAsciiGoByCharacter) {
+  EXPECT_EQ(play({"set:txtFolder.Text=\"\"", "type:txtFolder=\xc3\xa9",
+                  "once:txtFolder.KeyPress:on:txtFolder.KeyPress:KeyAscii=233", "type:txtFolder=ab",
+                  "off:txtFolder.KeyPress", "get:txtFolder.Text",
+                  "once:txtFolder.KeyPress:on:txtFolder.KeyPress:KeyAscii=-10240",
+                  "type:txtFolder=cd", "get:txtFolder.Text", "save:typed.form.json"}),
+            (Lines{
+                "txtFolder.Change()",
+                "txtFolder.KeyPress(KeyAscii=233)",
+                "txtFolder.Change()",
+                "txtFolder.KeyPress(KeyAscii=97)",
+                "txtFolder.Change()",
+                "txtFolder.KeyPress(KeyAscii=233)",
+                "txtFolder.Change()",
+                "txtFolder.Text = \"\xc3\xa9"
+                "a\xc3\xa9\"",
+                "txtFolder.KeyPress(KeyAscii=99)",
+                "txtFolder.Change()",
+                "txtFolder.KeyPress(KeyAscii=-10240)",
+                "error 5 (TextBox): KeyAscii -10240 is no character",
+                "txtFolder.Text = \"\xc3\xa9"
+                "a\xc3\xa9"
+                "c\"",
+            }));
+}
+
 TEST(PlayContent, DumpShowsContentUnderItsContainerAndWhetherItIsOnView) {
   Lines out = play({"dump"});
   auto at = [&](const std::string& prefix) {

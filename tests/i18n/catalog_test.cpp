@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "tramvel/i18n/library.h"
 
 namespace tramvel::i18n {
@@ -68,6 +75,63 @@ TEST(LibraryCatalogs, ShipEveryTextInEveryLanguageWithItsAccessKey) {
     }
   }
   EXPECT_EQ(libraryCatalog("xx"), nullptr);
+}
+
+// The letter after the one '&' that marks an access key, as a UTF-8 sequence in lower case
+// for ASCII; empty when there is none or more than one.
+std::string accessKey(std::string_view text) {
+  std::string key;
+  int marks = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (i + 1 < text.size() && text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    ++marks;
+    size_t n = 1;
+    while (i + 1 + n < text.size() && (static_cast<unsigned char>(text[i + 1 + n]) & 0xC0) == 0x80)
+      ++n;
+    key = std::string(text.substr(i + 1, n));
+    if (key.size() == 1)
+      key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+  }
+  return marks == 1 ? key : std::string();
+}
+
+// Texts that stand in one window (or one open menu) at once: a key of each must stay unique
+// there in every language, or Alt+key reaches only one of them.
+const std::vector<std::vector<std::string_view>> kWindows = {
+    {"< &Back", "&Next >", "&Finish"},
+    {"&File", "&Edit"},
+    {"&Save", "Save &As...", "&Close"},
+    {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "&Delete", "Bring to &Front", "Send to &Back",
+     "Pr&operties..."},
+    {"&Font:", "&Size:", "&Bold", "&Italic", "&Underline", "S&trikeout"},
+    {"&With Picture", "N&o Picture", "&Enabled", "&Visible", "Enable&d", "Vi&sible"},
+};
+
+TEST(LibraryCatalogs, AccessKeysStayOneAMessageAndUniqueInEachWindow) {
+  for (const auto& window : kWindows) {
+    std::set<std::string> english;
+    for (std::string_view id : window) EXPECT_TRUE(english.insert(accessKey(id)).second) << id;
+  }
+  for (std::string_view lang : libraryLanguages()) {
+    auto c = libraryCatalog(lang);
+    ASSERT_NE(c, nullptr);
+    for (const auto& window : kWindows) {
+      std::map<std::string, std::string_view> taken;
+      for (std::string_view id : window) {
+        const std::string* s = c->find("", id);
+        ASSERT_NE(s, nullptr) << lang << ": " << id;
+        std::string key = accessKey(*s);
+        EXPECT_FALSE(key.empty()) << lang << ": " << *s << " needs one access key";
+        auto [at, fresh] = taken.emplace(key, id);
+        EXPECT_TRUE(fresh) << lang << ": \"" << *s << "\" takes the key of \"" << at->second
+                           << "\"'s translation";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -155,7 +155,13 @@ if(NOT rc OR NOT out MATCHES "Qt")
   message(FATAL_ERROR "COMPONENTS Qt without the Qt package did not fail naming Qt:\n${out}")
 endif()
 
-if(WITH_QT)
+# The Qt programs take most of the time; a sanitizer build leaves them to the plain build's run
+# of this test (scripts/test.sh), which builds and runs them.
+set(build_qt ${WITH_QT})
+if(SANITIZE)
+  set(build_qt OFF)
+endif()
+if(build_qt)
   # The embedding example from the documentation, clicked through to Finish.
   build_project(embed ${doc}/examples/embed ${root})
   expect_run("the embedding example" "Finished" ${SCRATCH}/build/embed/tramvel_embed_example
@@ -189,7 +195,7 @@ if(PKG_CONFIG)
     set(example headless)
     if(line MATCHES "tramvel-(qt|designer)")
       set(example embed)
-      if(NOT WITH_QT)
+      if(NOT build_qt)
         continue()
       endif()
     endif()

@@ -498,6 +498,40 @@ TYPED_TEST(HostConformance, TextBoxesTakeTypingAsAKeyboardDoes) {
   EXPECT_EQ(m->Text(), "a\nb");
 }
 
+// A character at a time, whatever its UTF-8 length: KeyPress with its 16-bit code, one Change,
+// and a text that is UTF-8 at every Change; a handler's character goes in as UTF-8 too.
+TYPED_TEST(HostConformance, TypingGoesACharacterAtATimeAndTextStaysUtf8) {
+  auto& form = this->h.make(true);
+  this->addProbe(form, "Probe1");
+  host::Site& s = this->h.site("Probe1");
+  auto t = s.CreateTextBox("txt");
+  t->Move(0, 0, 2000, 315);
+  form.Open();
+  std::vector<std::string> log;
+  t->OnChange([&] { log.push_back("Change " + t->Text()); });
+  t->OnKeyPress([&](int16_t& key) {
+    log.push_back("KeyPress " + std::to_string(key));
+    if (key == 'x') key = 233;  // types an e acute in its place
+  });
+  this->h.type(*t, "\xc3\xa9\xe2\x82\xac\xea\xb0\x80x");
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"KeyPress 233", "Change \xc3\xa9", "KeyPress 8364",
+                                      "Change \xc3\xa9\xe2\x82\xac", "KeyPress -21504",
+                                      "Change \xc3\xa9\xe2\x82\xac\xea\xb0\x80", "KeyPress 120",
+                                      "Change \xc3\xa9\xe2\x82\xac\xea\xb0\x80\xc3\xa9"}));
+  log.clear();
+  // Past U+FFFF KeyAscii holds no character: it goes in without a KeyPress.
+  this->h.type(*t, "\xf0\x9f\x98\x80\b\b");
+  EXPECT_EQ(t->Text(), "\xc3\xa9\xe2\x82\xac\xea\xb0\x80");
+  EXPECT_EQ(log.front(), "Change \xc3\xa9\xe2\x82\xac\xea\xb0\x80\xc3\xa9\xf0\x9f\x98\x80");
+  EXPECT_EQ(t->SelStart(), 3);
+  t->SetMaxLength(4);
+  this->h.type(*t, "\xc3\xa9\xc3\xa9");
+  EXPECT_EQ(t->Text(), "\xc3\xa9\xe2\x82\xac\xea\xb0\x80\xc3\xa9");
+  EXPECT_HOST_ERROR(this->h.type(*t, "a\xff"), host::errc::InvalidProcedureCall, this->h.kSource);
+  EXPECT_EQ(t->Text(), "\xc3\xa9\xe2\x82\xac\xea\xb0\x80\xc3\xa9");
+}
+
 TYPED_TEST(HostConformance, StandardControlsStandOnTheirContainerAndShowWithIt) {
   auto& form = this->h.make(true);
   test::fillWizard(form, 2);

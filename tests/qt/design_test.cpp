@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "tests/support/host_error.h"
 #include "tramvel/designer/design.h"
@@ -287,12 +288,36 @@ TEST_F(Design, UndoOnTheQtHostGivesBackTheSavedFormExactly) {
 }
 
 TEST_F(Design, TheControlListReachesStackedPanes) {
-  auto* list = view->window()->findChild<QListWidget*>("controls");
+  auto* list = view->window()->findChild<QTreeWidget*>("controls");
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->count(), 3);
-  list->item(1)->setSelected(true);
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  list->topLevelItem(1)->setSelected(true);
   EXPECT_EQ(view->selected(), "WizardPane1");
   EXPECT_TRUE(view->status().contains("left 2355")) << view->status().toStdString();
+}
+
+// The list shows containment as a tree; a control drawn at a point of a pane goes into it.
+TEST_F(Design, ControlsDrawnOnAPaneStandInItAndTheTreeShowsIt) {
+  QWidget* fw = view->form().window();
+  QWidget* pane = view->form().site("WizardPane1")->surface().widget();
+  const QPoint inPane = pane->mapTo(fw, QPoint(60, 90));
+  EXPECT_EQ(view->containerAt(inPane, {}), "WizardPane1");
+  view->editor().add("Frame", "fraBox", 120, 1200, "WizardPane1");
+  view->editor().add("CheckBox", "chkIn", 120, 240, "fraBox");
+  auto* list = view->window()->findChild<QTreeWidget*>("controls");
+  QTreeWidgetItem* paneItem = list->topLevelItem(1);
+  ASSERT_EQ(paneItem->childCount(), 1);
+  EXPECT_EQ(paneItem->child(0)->child(0)->data(0, Qt::UserRole).toString(), "chkIn");
+  // The innermost container under a point, never the moving control or its content.
+  QWidget* frame = view->form().site("fraBox")->surface().widget();
+  const QPoint inFrame = frame->mapTo(fw, QPoint(10, frame->height() - 5));
+  EXPECT_EQ(view->containerAt(inFrame, {}), "fraBox");
+  EXPECT_EQ(view->containerAt(inFrame, {"fraBox"}), "WizardPane1");
+  // Dragged out of the frame onto the pane, undoably.
+  view->editor().moveInto("chkIn", "WizardPane1", 600, 600);
+  EXPECT_EQ(list->topLevelItem(1)->childCount(), 2);
+  view->editor().undo();
+  EXPECT_EQ(list->topLevelItem(1)->childCount(), 1);
 }
 
 TEST_F(Design, ThePropertyBrowserListsTheMemberTableAndWritesThroughTheEditModel) {

@@ -15,7 +15,7 @@ pid=$!
 win=$(xdotool search --sync --name 'design\] - w.form.json' | head -1)
 sleep 1
 # The toolbox's third row is WizardPane; a click on the form's empty corner draws one there.
-xdotool mousemove --window "$win" 60 77 click 1
+xdotool mousemove --window "$win" 70 100 click 1
 sleep 0.3
 xdotool mousemove --window "$win" 300 60 click 1
 sleep 0.5

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tramvel/base/utf8.h"
+
 namespace tramvel::host {
 
 std::string escapeText(std::string_view text, bool quotes) {
@@ -32,14 +34,25 @@ std::string escapeText(std::string_view text, bool quotes) {
     if (c < 0x20 || c == 0x7f) {
       std::snprintf(buf, sizeof buf, "\\x%02x", c);
       out += buf;
-    } else if (c == 0xc2 && i + 1 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
-      // U+0080 to U+009F: some terminals take these as controls (NEL, CSI).
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(text[++i]));
-      out += buf;
-    } else {
+      continue;
+    }
+    if (c < 0x80) {
       out += static_cast<char>(c);
+      continue;
+    }
+    Utf8Character ch = firstCharacter(text.substr(i));
+    if (ch.length == 0) {
+      // A byte of no character: a terminal would guess at it, or take it for a control.
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else if (ch.code <= 0x9f) {
+      // U+0080 to U+009F: some terminals take these as controls (NEL, CSI).
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(ch.code));
+      out += buf;
+      i += ch.length - 1;
+    } else {
+      out.append(text.substr(i, ch.length));
+      i += ch.length - 1;
     }
   }
   return out;

@@ -8,7 +8,8 @@
 namespace tramvel::host {
 
 /// Backslash, control characters (C0, DEL and the C1 range of UTF-8) escaped as \\, \n, \r,
-/// \t and \xHH (C1 as \u0085); with quotes, '"' as \" too. Other bytes pass unchanged.
+/// \t and \xHH (C1 as \u0085), and each byte that is not part of a well-formed UTF-8
+/// character as \xHH; with quotes, '"' as \" too. Other characters pass unchanged.
 std::string escapeText(std::string_view text, bool quotes = true);
 
 /// The text in double quotes, escaped as escapeText does.

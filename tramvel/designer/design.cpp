@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include <QAction>
 #include <QApplication>
@@ -23,10 +24,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "tramvel/component/toolbox.h"
@@ -149,6 +152,11 @@ std::array<QRect, 8> handlesOf(const QRect& r) {
   return out;
 }
 
+// Where a widget stands on the form window, in its pixels, at any depth of containers.
+QRect placeOn(const QWidget* w, const QWidget* formWindow) {
+  return QRect(w->mapTo(formWindow, QPoint(0, 0)), w->size());
+}
+
 // Draws the selection's outlines and handles, and what a drag would make, above everything on
 // the form.
 class SelectionOverlay final : public QWidget {
@@ -168,7 +176,7 @@ class SelectionOverlay final : public QWidget {
     for (size_t i = 0; i < targets.size(); ++i) {
       QWidget* t = targets[i];
       if (!t || !t->isVisible()) continue;
-      QRect r = t->geometry().adjusted(-1, -1, 0, 0);
+      QRect r = placeOn(t, parentWidget()).adjusted(-1, -1, 0, 0);
       p.setPen(QPen(mark, 1, Qt::DashLine));
       p.setBrush(Qt::NoBrush);
       p.drawRect(r);
@@ -185,11 +193,14 @@ class SelectionOverlay final : public QWidget {
   }
 };
 
-// The control whose surface holds the widget, as the name of its surface widget.
-ControlWidget* controlOf(QObject* o, QWidget* formWindow) {
+// The innermost control whose surface holds the widget: the one a user points at.
+std::string controlOf(QObject* o, QWidget* formWindow, const Form& form) {
   for (auto* w = qobject_cast<QWidget*>(o); w && w != formWindow; w = w->parentWidget())
-    if (auto* c = dynamic_cast<ControlWidget*>(w); c && c->parentWidget() == formWindow) return c;
-  return nullptr;
+    if (auto* c = dynamic_cast<ControlWidget*>(w)) {
+      std::string name = c->objectName().toStdString();
+      if (form.find(name)) return name;
+    }
+  return {};
 }
 
 class DesignWindow final : public QMainWindow {
@@ -207,6 +218,95 @@ class DesignWindow final : public QMainWindow {
 
 enum class Gesture { None, Pending, Draw, Move, Resize };
 
+// A class's toolbox picture: the component's bitmap where it has one, else a small drawing of
+// the control, drawn at the screen's scale.
+QIcon toolIcon(std::string_view cls) {
+  const int side = component::kToolboxWidth * 2;
+  auto bmp = component::toolboxBitmap(cls);
+  QPixmap fromLibrary;
+  // A QIcon never draws a pixmap larger than it is: the bitmap is doubled as the list shows it.
+  if (!bmp.empty() && fromLibrary.loadFromData(bmp.data(), static_cast<uint>(bmp.size()), "BMP"))
+    return QIcon(fromLibrary.scaled(QSize(side, component::kToolboxHeight * 2),
+                                    Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  const qreal ratio = qApp->devicePixelRatio();
+  QPixmap pm(QSize(side, side) * ratio);
+  pm.setDevicePixelRatio(ratio);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor ink(0x30, 0x30, 0x30), paper(Qt::white), mark(0x20, 0x60, 0xC0);
+  p.setPen(QPen(ink, 1.5));
+  const QRectF box(2, 2, side - 4, side - 4);
+  QFont f = p.font();
+  f.setPixelSize(side / 3);
+  f.setBold(true);
+  p.setFont(f);
+  if (cls == "Label") {
+    p.drawText(box, Qt::AlignCenter, "A");
+  } else if (cls == "TextBox") {
+    p.setBrush(paper);
+    p.drawRect(box.adjusted(0, 8, 0, -8));
+    p.drawText(box.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, "ab");
+    p.drawLine(QPointF(box.right() - 8, box.top() + 12),
+               QPointF(box.right() - 8, box.bottom() - 12));
+  } else if (cls == "CheckBox") {
+    p.setBrush(paper);
+    p.drawRect(box.adjusted(6, 6, -6, -6));
+    p.setPen(QPen(mark, 3));
+    p.drawPolyline(QPolygonF({QPointF(box.left() + 11, box.center().y()),
+                              QPointF(box.center().x() - 2, box.bottom() - 11),
+                              QPointF(box.right() - 10, box.top() + 10)}));
+  } else if (cls == "OptionButton") {
+    p.setBrush(paper);
+    p.drawEllipse(box.adjusted(6, 6, -6, -6));
+    p.setBrush(mark);
+    p.drawEllipse(box.center(), 5, 5);
+  } else if (cls == "ComboBox") {
+    p.setBrush(paper);
+    QRectF field = box.adjusted(0, 9, 0, -9);
+    p.drawRect(field);
+    p.setBrush(ink);
+    QPointF c(field.right() - 7, field.center().y());
+    p.drawPolygon(QPolygonF({c + QPointF(-4, -2), c + QPointF(4, -2), c + QPointF(0, 3)}));
+  } else if (cls == "ListBox") {
+    p.setBrush(paper);
+    p.drawRect(box);
+    for (int i = 0; i < 3; ++i) {
+      qreal y = box.top() + 7 + i * 7;
+      if (i == 1) p.fillRect(QRectF(box.left() + 2, y - 3, box.width() - 4, 6), mark);
+      p.drawLine(QPointF(box.left() + 5, y), QPointF(box.right() - 5, y));
+    }
+  } else if (cls == "CommandButton") {
+    p.setBrush(QColor(0xE0, 0xE0, 0xE0));
+    p.drawRoundedRect(box.adjusted(0, 7, 0, -7), 3, 3);
+    f.setPixelSize(side / 5);
+    p.setFont(f);
+    p.drawText(box, Qt::AlignCenter, "OK");
+  } else if (cls == "Frame") {
+    p.drawRect(box.adjusted(0, 6, 0, 0));
+    p.fillRect(QRectF(box.left() + 4, box.top(), side / 2.5, 12), qApp->palette().window());
+    f.setPixelSize(side / 5);
+    p.setFont(f);
+    p.drawText(QRectF(box.left() + 5, box.top() - 2, side / 2, 14), Qt::AlignLeft, "xy");
+  } else if (cls == "Image") {
+    p.setBrush(QColor(0xD8, 0xE8, 0xF8));
+    p.drawRect(box);
+    p.setBrush(QColor(0x40, 0x90, 0x50));
+    p.drawPolygon(QPolygonF({box.bottomLeft(), QPointF(box.left() + 10, box.center().y()),
+                             QPointF(box.center().x(), box.bottom() - 6),
+                             QPointF(box.right() - 8, box.top() + 10), box.bottomRight()}));
+  } else if (cls == "ProgressBar") {
+    QRectF bar = box.adjusted(0, 9, 0, -9);
+    p.setBrush(paper);
+    p.drawRect(bar);
+    p.fillRect(QRectF(bar.left() + 2, bar.top() + 2, bar.width() * 0.6, bar.height() - 4), mark);
+  } else {
+    p.drawRect(box);
+  }
+  p.end();
+  return QIcon(pm);
+}
+
 }  // namespace
 
 struct DesignView::Impl {
@@ -215,12 +315,13 @@ struct DesignView::Impl {
   QPointer<QScrollArea> scroll;
   QPointer<SelectionOverlay> overlay;
   QPointer<QListWidget> toolbox;
-  QPointer<QListWidget> controls;
+  QPointer<QTreeWidget> controls;
   QPointer<PropertyBrowser> browser;
   QPointer<QLabel> status;
   std::unique_ptr<Filter> filter;
   uint64_t generation = 0;
   bool refreshing = false;
+  bool initialised = false;
 
   // A press on the form and what it turned into.
   Gesture gesture = Gesture::None;
@@ -230,6 +331,11 @@ struct DesignView::Impl {
   std::vector<edit::Placement> start;  // the selection's places when the press began
   std::vector<edit::Placement> now;    // what a move or resize would make
   QRectF drawn;                        // what a draw would make, in container units
+  std::string drawInto;                // the container drawn into (empty: the form)
+  QPointF drawOrigin;                  // its content's origin on the form, in units
+  // Names to tree items, and the selection they show.
+  std::unordered_map<std::string, QTreeWidgetItem*> items;
+  std::vector<std::string> shownSelection;
 };
 
 // At design time the form's widgets are pictures: the view takes every mouse event on them.
@@ -261,8 +367,7 @@ class DesignView::Filter final : public QObject {
     bool fine = m->modifiers() & Qt::ControlModifier;
     if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
       if (d.scroll) d.scroll->setFocus(Qt::MouseFocusReason);
-      ControlWidget* c = controlOf(o, formWindow);
-      view_->press(at, c ? c->objectName().toStdString() : std::string(),
+      view_->press(at, controlOf(o, formWindow, *view_->form_),
                    m->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
     } else if (e->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton)) {
       view_->drag(at, fine);
@@ -285,18 +390,20 @@ class DesignView::Filter final : public QObject {
         }
     const bool shift = k->modifiers() & Qt::ShiftModifier;
     const bool fine = k->modifiers() & Qt::ControlModifier;
+    // The repeats of a held key are one step with the press that began them.
+    const bool repeat = k->isAutoRepeat();
     switch (k->key()) {
       case Qt::Key_Left:
-        view_->nudge(-1, 0, shift, fine);
+        view_->nudge(-1, 0, shift, fine, repeat);
         return true;
       case Qt::Key_Right:
-        view_->nudge(1, 0, shift, fine);
+        view_->nudge(1, 0, shift, fine, repeat);
         return true;
       case Qt::Key_Up:
-        view_->nudge(0, -1, shift, fine);
+        view_->nudge(0, -1, shift, fine, repeat);
         return true;
       case Qt::Key_Down:
-        view_->nudge(0, 1, shift, fine);
+        view_->nudge(0, 1, shift, fine, repeat);
         return true;
       case Qt::Key_Tab:
         view_->selectNext(false);
@@ -359,10 +466,7 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   d.toolbox->addItem("Pointer");
   for (const edit::DesignClass& c : d.editor->classes()) {
     std::string_view name = c.cls.info->name;
-    auto bmp = component::toolboxBitmap(name);
-    QPixmap icon;
-    icon.loadFromData(bmp.data(), static_cast<uint>(bmp.size()), "BMP");
-    auto* item = new QListWidgetItem(QIcon(icon), QString::fromUtf8(name.data(), name.size()));
+    auto* item = new QListWidgetItem(toolIcon(name), QString::fromUtf8(name.data(), name.size()));
     item->setData(Qt::UserRole, QString::fromUtf8(name.data(), name.size()));
     d.toolbox->addItem(item);
   }
@@ -375,15 +479,17 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   toolDock->setWidget(d.toolbox);
   d.window->addDockWidget(Qt::LeftDockWidgetArea, toolDock);
 
-  // Every control of the form, stacked panes too.
-  d.controls = new QListWidget;
+  // Every control of the form, stacked panes too, each container's content under it.
+  d.controls = new QTreeWidget;
   d.controls->setObjectName("controls");
+  d.controls->setHeaderHidden(true);
+  d.controls->setUniformRowHeights(true);
   d.controls->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  QObject::connect(d.controls, &QListWidget::itemSelectionChanged, d.controls, [this] {
+  QObject::connect(d.controls, &QTreeWidget::itemSelectionChanged, d.controls, [this] {
     if (impl_->refreshing) return;
     std::vector<std::string> names;
-    for (QListWidgetItem* i : impl_->controls->selectedItems())
-      names.push_back(i->data(Qt::UserRole).toString().toStdString());
+    for (QTreeWidgetItem* i : impl_->controls->selectedItems())
+      names.push_back(i->data(0, Qt::UserRole).toString().toStdString());
     impl_->editor->select(names);
   });
   auto* listDock = new QDockWidget("Controls");
@@ -441,7 +547,6 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
                         if (e.canRedo()) e.redo();
                       }));
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
-  (void)undo;
   editMenu->addSeparator();
   act("Cu&t", QKeySequence::Cut, guarded([](auto& e) {
         if (!e.selection().empty()) e.cut(std::vector<std::string>(e.selection()));
@@ -449,8 +554,16 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   act("&Copy", QKeySequence::Copy, guarded([](auto& e) {
         if (!e.selection().empty()) e.copy(std::vector<std::string>(e.selection()));
       }));
-  act("&Paste", QKeySequence::Paste, guarded([](auto& e) {
-        if (e.hasClipboard()) e.paste();
+  act("&Paste", QKeySequence::Paste, guarded([this](auto& e) {
+        if (!e.hasClipboard()) return;
+        // Into the selected container, or beside the selected control, in its container.
+        std::string into;
+        if (!e.selection().empty()) {
+          const std::string& first = e.selection().front();
+          auto x = form_->find(first);
+          into = x && x->site() && x->site()->classInfo().container ? first : containerOf(first);
+        }
+        e.paste(into);
       }));
   act("&Delete", QKeySequence::Delete, guarded([](auto& e) {
         if (!e.selection().empty()) e.remove(std::vector<std::string>(e.selection()));
@@ -463,19 +576,26 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
         if (!e.selection().empty()) e.sendToBack(std::vector<std::string>(e.selection()));
       }));
   editMenu->addSeparator();
-  act("P&roperties...", QKeySequence(Qt::Key_F4), [this] { editProperties(); });
+  act("Pr&operties...", QKeySequence(Qt::Key_F4), [this] { editProperties(); });
   // Shortcuts of the window, not of a text field the developer types into.
   for (QAction* a : editMenu->actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   d.scroll->addActions(editMenu->actions());
+  // F4, undo and redo wherever the focus is in the window; a text field being typed into
+  // keeps its own undo (it takes the keys first).
+  for (QAction* a : {undo, redo}) a->setShortcutContext(Qt::WindowShortcut);
   for (QAction* a : editMenu->actions())
     if (a->shortcut() == QKeySequence(Qt::Key_F4)) a->setShortcutContext(Qt::WindowShortcut);
 
   d.editor->onChanged = [this] { changed(); };
   d.window->canClose = [this] {
     if (!form_->dirty) return true;
-    auto answer = QMessageBox::question(
-        impl_->window, impl_->window->windowTitle(), "Save the changes to the form?",
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    QMessageBox ask(QMessageBox::Question, impl_->window->windowTitle(),
+                    "Save the changes to the form?",
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, impl_->window);
+    ask.button(QMessageBox::Save)->setText("&Save");
+    ask.button(QMessageBox::Discard)->setText("&Don't Save");
+    ask.button(QMessageBox::Cancel)->setText("&Cancel");
+    auto answer = static_cast<QMessageBox::StandardButton>(ask.exec());
     if (answer == QMessageBox::Cancel) return false;
     return answer == QMessageBox::Discard || save();
   };
@@ -504,30 +624,54 @@ void DesignView::show() {
   impl_->overlay->resize(fw->size());
   impl_->overlay->raise();
   impl_->overlay->show();
-  // Room for the whole form beside the docks, as far as the screen allows.
-  impl_->window->resize(std::min(fw->width() + 580, 1360), std::min(fw->height() + 200, 860));
+  // Room for the whole form beside the docks, as far as the screen allows (at any scale the
+  // docks stay on the screen).
+  QRect screen = impl_->window->screen() ? impl_->window->screen()->availableGeometry()
+                                         : QRect(0, 0, 1360, 860);
+  impl_->window->resize(std::min({fw->width() + 580, 1360, screen.width()}),
+                        std::min({fw->height() + 200, 860, screen.height()}));
+  impl_->window->move(screen.topLeft());
   impl_->window->show();
   impl_->window->activateWindow();
   impl_->scroll->setFocus();
 }
 
-// After every operation, undo, redo and change of selection: the form's widgets as pictures,
-// the outline, the list, the browser and the status line.
+// After every operation, undo, redo and change of selection: what the step changed, not the
+// whole form (the controls it touched, and the tree only when controls came, went or moved
+// between containers), then the outline, the browser and the status line.
 void DesignView::changed() {
   Impl& d = *impl_;
   edit::FormEditor& e = *d.editor;
+  const bool first = !d.initialised;
+  d.initialised = true;
   if (e.generation() != d.generation) {
     d.generation = e.generation();
     form_->dirty = true;
   }
   QWidget* fw = form_->window();
-  // Controls made by the designer are pictures too: none takes the focus. A surface made
-  // after the window was shown waits to be shown.
-  for (QWidget* c : fw->findChildren<QWidget*>())
-    if (c != d.overlay) c->setFocusPolicy(Qt::NoFocus);
-  for (const auto& ext : form_->entries())
-    if (auto s = form_->site(ext->Name()); s && s->surface().widget())
-      s->surface().widget()->setVisible(host::isTrue(ext->Visible()));
+  auto showAsPicture = [&](const std::string& name) {
+    auto s = form_->site(name);
+    QWidget* w = s ? s->surface().widget() : nullptr;
+    auto ext = form_->find(name);
+    if (!w || !ext) return;
+    // Controls made by the designer are pictures too: none takes the focus. A surface made
+    // after the window was shown waits to be shown.
+    w->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* c : w->findChildren<QWidget*>()) c->setFocusPolicy(Qt::NoFocus);
+    w->setVisible(host::isTrue(ext->Visible()));
+  };
+  if (first || e.structural()) {
+    if (first)
+      for (QWidget* c : fw->findChildren<QWidget*>())
+        if (c != d.overlay) c->setFocusPolicy(Qt::NoFocus);
+    for (const auto& ext : form_->entries())
+      if (first ||
+          std::find(e.touched().begin(), e.touched().end(), ext->Name()) != e.touched().end())
+        showAsPicture(std::string(ext->Name()));
+    rebuildTree();
+  } else {
+    for (const std::string& name : e.touched()) showAsPicture(name);
+  }
   selected_ = e.selection().empty() ? std::string() : e.selection().front();
   d.overlay->targets.clear();
   for (const std::string& name : e.selection())
@@ -536,22 +680,60 @@ void DesignView::changed() {
   d.overlay->raise();
   d.overlay->update();
 
+  // The tree shows the selection: only the items whose state changed.
+  d.refreshing = true;
+  for (const std::string& name : d.shownSelection)
+    if (auto it = d.items.find(name); it != d.items.end()) it->second->setSelected(false);
+  for (const std::string& name : e.selection())
+    if (auto it = d.items.find(name); it != d.items.end()) it->second->setSelected(true);
+  d.shownSelection = e.selection();
+  if (!e.selection().empty())
+    if (auto it = d.items.find(e.selection().front()); it != d.items.end())
+      d.controls->scrollToItem(it->second);
+  d.refreshing = false;
+  d.browser->refreshLater();
+  d.status->setText(status());
+}
+
+void DesignView::rebuildTree() {
+  Impl& d = *impl_;
   d.refreshing = true;
   d.controls->clear();
+  d.items.clear();
+  d.shownSelection.clear();
+  // The form's order has each container before its content, except after a move between
+  // containers: the items whose container comes later are hung under it afterwards.
+  std::vector<std::pair<QTreeWidgetItem*, std::string>> late;
+  QList<QTreeWidgetItem*> top;
   for (const auto& ext : form_->entries()) {
     QString name =
         QString::fromUtf8(ext->Name().data(), static_cast<qsizetype>(ext->Name().size()));
     QString type =
         QString::fromUtf8(ext->TypeName().data(), static_cast<qsizetype>(ext->TypeName().size()));
-    auto* item = new QListWidgetItem(name + "  (" + type + ")");
-    item->setData(Qt::UserRole, name);
-    d.controls->addItem(item);
-    const auto& sel = e.selection();
-    if (std::find(sel.begin(), sel.end(), name.toStdString()) != sel.end()) item->setSelected(true);
+    auto* item = new QTreeWidgetItem(QStringList{name + "  (" + type + ")"});
+    item->setData(0, Qt::UserRole, name);
+    d.items.emplace(ext->Name(), item);
+    auto c = ext->Container();
+    if (!c) {
+      top.push_back(item);
+      continue;
+    }
+    auto parent = d.items.find(std::string(c->Name()));
+    if (parent != d.items.end())
+      parent->second->addChild(item);
+    else
+      late.emplace_back(item, std::string(c->Name()));
   }
+  for (auto& [item, container] : late) {
+    auto parent = d.items.find(container);
+    if (parent != d.items.end())
+      parent->second->addChild(item);
+    else
+      top.push_back(item);
+  }
+  d.controls->addTopLevelItems(top);
+  d.controls->expandAll();
   d.refreshing = false;
-  d.browser->refreshLater();
-  d.status->setText(status());
 }
 
 void DesignView::select(const std::string& name) {
@@ -602,7 +784,7 @@ namespace {
 float snapTo(float v, float grid) { return std::round(v / grid) * grid; }
 }  // namespace
 
-void DesignView::nudge(int dx, int dy, bool resize, bool fine) {
+void DesignView::nudge(int dx, int dy, bool resize, bool fine, bool repeat) {
   edit::FormEditor& e = *impl_->editor;
   if (e.selection().empty()) return;
   const float perUnit = form_->TwipsPerUnit();
@@ -629,10 +811,51 @@ void DesignView::nudge(int dx, int dy, bool resize, bool fine) {
     places.push_back(p);
   }
   try {
-    e.place(places);
+    e.place(places, repeat);
   } catch (const host::Error& err) {
     report(err.description());
   }
+}
+
+std::string DesignView::containerAt(QPoint at, const std::vector<std::string>& moving) const {
+  QWidget* fw = form_->window();
+  std::string best;
+  int bestDepth = -1;
+  int64_t bestZ = 0;
+  for (const auto& entry : form_->entries()) {
+    auto e = std::static_pointer_cast<model::Extender>(entry);
+    if (!e->site() || !e->site()->classInfo().container) continue;
+    auto site = form_->site(e->Name());
+    QWidget* w = site ? site->surface().widget() : nullptr;
+    if (!w || !w->isVisibleTo(fw) || !placeOn(w, fw).contains(at)) continue;
+    // Never into a control that moves, nor into its content.
+    bool inside = false;
+    for (auto up = e; up && !inside; up = up->container())
+      inside = std::find(moving.begin(), moving.end(), up->Name()) != moving.end();
+    // The deepest wins, and of two at one depth the one in front (stacked panes).
+    if (inside || e->depth() < bestDepth || (e->depth() == bestDepth && e->zorder() < bestZ))
+      continue;
+    best = std::string(e->Name());
+    bestDepth = e->depth();
+    bestZ = e->zorder();
+  }
+  return best;
+}
+
+std::string DesignView::containerOf(const std::string& name) const {
+  auto e = form_->find(name);
+  auto c = e ? e->container() : nullptr;
+  return c ? std::string(c->Name()) : std::string();
+}
+
+QPointF DesignView::originOf(const std::string& container) const {
+  QWidget* fw = form_->window();
+  auto site = container.empty() ? nullptr : form_->site(container);
+  if (!site || !site->surface().client()) return {};
+  const double tpp = form_->host().twipsPerPixel();
+  const float perUnit = form_->TwipsPerUnit();
+  QPoint px = site->surface().client()->mapTo(fw, QPoint(0, 0));
+  return {px.x() * tpp / perUnit, px.y() * tpp / perUnit};
 }
 
 void DesignView::press(QPoint at, const std::string& control, bool adding) {
@@ -644,15 +867,18 @@ void DesignView::press(QPoint at, const std::string& control, bool adding) {
   d.drawn = QRectF();
   d.gesture = Gesture::Pending;
   if (!tool_.empty()) {
+    // A control is drawn into the innermost pane or frame under the press.
     d.onDrag = Gesture::Draw;
+    d.drawInto = containerAt(at, {});
+    d.drawOrigin = originOf(d.drawInto);
     return;
   }
   // A handle of the first selected control resizes it.
   d.handle = -1;
   if (!selected_.empty() && !d.overlay->targets.empty() && d.overlay->targets[0])
     for (int i = 0; i < 8; ++i)
-      if (handlesOf(
-              d.overlay->targets[0]->geometry().adjusted(-1, -1, 0, 0))[static_cast<size_t>(i)]
+      if (handlesOf(placeOn(d.overlay->targets[0], form_->window())
+                        .adjusted(-1, -1, 0, 0))[static_cast<size_t>(i)]
               .adjusted(-1, -1, 1, 1)
               .contains(at))
         d.handle = i;
@@ -703,14 +929,19 @@ void DesignView::drag(QPoint at, bool fine) {
   auto pixels = [&](float u) { return form_->host().toPixels(u * perUnit); };
   auto snap = [&](float u) { return grid > 0 ? snapTo(u, grid) : u; };
   d.overlay->preview.clear();
+  // Places in a container's units beside the form's pixels: its content's origin on the form.
+  const auto ox = [](const QPointF& o) { return static_cast<float>(o.x()); };
+  const auto oy = [](const QPointF& o) { return static_cast<float>(o.y()); };
   if (d.gesture == Gesture::Draw) {
-    float x0 = snap(units(d.pressAt.x())), y0 = snap(units(d.pressAt.y()));
-    float x1 = snap(units(at.x())), y1 = snap(units(at.y()));
+    const QPointF o = d.drawOrigin;
+    float x0 = snap(units(d.pressAt.x()) - ox(o)), y0 = snap(units(d.pressAt.y()) - oy(o));
+    float x1 = snap(units(at.x()) - ox(o)), y1 = snap(units(at.y()) - oy(o));
     d.drawn = QRectF(QPointF(std::min(x0, x1), std::min(y0, y1)),
                      QPointF(std::max(x0, x1), std::max(y0, y1)));
-    d.overlay->preview.push_back(QRect(
-        pixels(static_cast<float>(d.drawn.left())), pixels(static_cast<float>(d.drawn.top())),
-        pixels(static_cast<float>(d.drawn.width())), pixels(static_cast<float>(d.drawn.height()))));
+    d.overlay->preview.push_back(QRect(pixels(static_cast<float>(d.drawn.left() + o.x())),
+                                       pixels(static_cast<float>(d.drawn.top() + o.y())),
+                                       pixels(static_cast<float>(d.drawn.width())),
+                                       pixels(static_cast<float>(d.drawn.height()))));
   } else if (d.gesture == Gesture::Move && !d.start.empty()) {
     // The first selected snaps to the grid; the others keep their distance to it.
     float dx = snap(d.start[0].left + units(at.x() - d.pressAt.x())) - d.start[0].left;
@@ -722,7 +953,8 @@ void DesignView::drag(QPoint at, bool fine) {
     }
   } else if (d.gesture == Gesture::Resize && !d.start.empty()) {
     edit::Placement p = d.start[0];
-    float x = snap(units(at.x())), y = snap(units(at.y()));
+    const QPointF o = originOf(containerOf(p.name));
+    float x = snap(units(at.x()) - ox(o)), y = snap(units(at.y()) - oy(o));
     float right = p.left + p.width, bottom = p.top + p.height;
     const float least = units(1);
     switch (d.handle) {
@@ -757,9 +989,11 @@ void DesignView::drag(QPoint at, bool fine) {
     p.height = bottom - p.top;
     d.now = {p};
   }
-  for (const edit::Placement& p : d.now)
+  for (const edit::Placement& p : d.now) {
+    const QPointF o = originOf(containerOf(p.name));
     d.overlay->preview.push_back(
-        QRect(pixels(p.left), pixels(p.top), pixels(p.width), pixels(p.height)));
+        QRect(pixels(p.left + ox(o)), pixels(p.top + oy(o)), pixels(p.width), pixels(p.height)));
+  }
   d.overlay->update();
   d.status->setText(status());
 }
@@ -779,18 +1013,30 @@ void DesignView::release(QPoint at, bool fine) {
   auto units = [&](int px) { return static_cast<float>(px * tpp / perUnit); };
   auto snap = [&](float u) { return fine ? u : snapTo(u, edit::FormEditor::kGrid / perUnit); };
   try {
+    const QPointF o = d.drawOrigin;
     if (g == Gesture::Pending && d.onDrag == Gesture::Draw) {
       // A click draws the class at its design size where it was clicked.
       std::string cls = tool_;
       setTool({});
-      e.add(cls, "", snap(units(d.pressAt.x())), snap(units(d.pressAt.y())));
+      e.add(cls, "", snap(units(d.pressAt.x()) - static_cast<float>(o.x())),
+            snap(units(d.pressAt.y()) - static_cast<float>(o.y())), d.drawInto);
     } else if (g == Gesture::Draw) {
       std::string cls = tool_;
       setTool({});
       const QRectF r = d.drawn;
-      e.add(cls, "", static_cast<float>(r.left()), static_cast<float>(r.top()), {},
+      e.add(cls, "", static_cast<float>(r.left()), static_cast<float>(r.top()), d.drawInto,
             std::max(static_cast<float>(r.width()), units(1)),
             std::max(static_cast<float>(r.height()), units(1)));
+    } else if (g == Gesture::Move && !d.now.empty() &&
+               containerAt(at, e.selection()) != containerOf(d.now[0].name)) {
+      // Dropped on another container: the selection moves into it, where it was let go.
+      const std::string into = containerAt(at, e.selection());
+      const QPointF to = originOf(into);
+      for (const edit::Placement& p : d.now) {
+        const QPointF from = originOf(containerOf(p.name));
+        e.moveInto(p.name, into, snap(p.left + static_cast<float>(from.x() - to.x())),
+                   snap(p.top + static_cast<float>(from.y() - to.y())));
+      }
     } else if ((g == Gesture::Move || g == Gesture::Resize) && !d.now.empty()) {
       bool same = true;
       for (size_t i = 0; i < d.now.size(); ++i)

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QPointF>
 #include <QWidget>
 
 #include "tramvel/edit/form_editor.h"
@@ -122,7 +123,10 @@ class DesignView {
   void selectNext(bool backwards = false);
   /// The arrow keys on the form: moves (resizes) the selection by a grid step, or by one
   /// pixel when fine.
-  void nudge(int dx, int dy, bool resize, bool fine);
+  void nudge(int dx, int dy, bool resize, bool fine, bool repeat = false);
+  /// The innermost pane or frame at that point of the form (form pixels), leaving out the
+  /// moving controls and their content; empty: the form itself.
+  std::string containerAt(QPoint at, const std::vector<std::string>& moving) const;
 
   /// The "General" pages of the controls' classes.
   GeneralPageFactory generalPages;
@@ -134,10 +138,14 @@ class DesignView {
   struct Impl;
   void report(const std::string& message);
   void changed();
+  void rebuildTree();
   // A press on the form (form pixels; control: the one under it), a drag and the release.
   void press(QPoint at, const std::string& control, bool adding);
   void drag(QPoint at, bool fine);
   void release(QPoint at, bool fine);
+  std::string containerOf(const std::string& name) const;
+  /// Where a container's content has its origin on the form, in container units.
+  QPointF originOf(const std::string& container) const;
   std::filesystem::path file_;
   std::shared_ptr<Form> form_;
   std::string selected_;

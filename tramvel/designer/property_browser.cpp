@@ -2,7 +2,11 @@
 
 #include "tramvel/designer/property_browser.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QHBoxLayout>
@@ -51,9 +55,15 @@ std::vector<Row> rowsOf(host::UserControl& control) {
                            {"Top", TypeId::Single, true},
                            {"Width", TypeId::Single, true},
                            {"Height", TypeId::Single, true}};
+  auto listed = [&](std::string_view name) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const Row& r) { return host::sameName(r.name, name); });
+  };
+  // Each property once: the extender's place is the control's own Left and Top too.
   if (const host::InterfaceInfo* iface = control.Class().dispatch)
     for (const host::Member& m : iface->members)
-      if (m.kind == host::MemberKind::Property && !m.hidden && (m.access & host::kGet))
+      if (m.kind == host::MemberKind::Property && !m.hidden && (m.access & host::kGet) &&
+          !listed(m.name))
         rows.push_back({std::string(m.name), m.type, (m.access & (host::kLet | host::kSet)) != 0});
   return rows;
 }
@@ -69,6 +79,7 @@ PropertyBrowser::PropertyBrowser(edit::FormEditor& editor, QWidget* parent)
   table_->verticalHeader()->hide();
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  wheelGuard_ = new WheelGuard(table_, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(table_);
@@ -166,6 +177,7 @@ bool PropertyBrowser::commit(const std::string& property, const Variant& value) 
   std::vector<std::string> selection = editor_.selection();
   if (selection.empty()) return false;
   try {
+    errors_.erase(property);
     if (selection.size() == 1) {
       editor_.setProperty(selection[0], property, value);
     } else {
@@ -176,6 +188,7 @@ bool PropertyBrowser::commit(const std::string& property, const Variant& value) 
     }
     return true;
   } catch (const host::Error& e) {
+    errors_[property] = "error " + std::to_string(e.number()) + ": " + e.description();
     report(property + ": error " + std::to_string(e.number()) + " (" + e.source() +
            "): " + e.description());
     refreshLater();
@@ -193,6 +206,11 @@ void PropertyBrowser::refresh() {
   pending_ = false;
   table_->setRowCount(0);
   if (editor_.selection().empty()) return;
+  // A refusal is shown beside its row until the selection changes.
+  if (editor_.selection().front() != errorsOf_) {
+    errors_.clear();
+    errorsOf_ = editor_.selection().front();
+  }
   auto ext = editor_.form().find(editor_.selection().front());
   auto control = ext ? ext->Object() : nullptr;
   if (!control) return;
@@ -200,8 +218,7 @@ void PropertyBrowser::refresh() {
   table_->setRowCount(static_cast<int>(rows.size()));
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const Row& row = rows[static_cast<size_t>(i)];
-    auto* name = new QTableWidgetItem(QString::fromStdString(row.name));
-    table_->setItem(i, 0, name);
+    table_->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(row.name)));
     Variant value;
     try {
       value = ext->GetProperty(row.name);
@@ -209,98 +226,150 @@ void PropertyBrowser::refresh() {
       table_->setCellWidget(i, 1, new QLabel(QString::fromStdString("(" + e.description() + ")")));
       continue;
     }
-    const QString text = QString::fromStdString(textOf(row.type, value));
-    const std::string prop = row.name;
-    const TypeId type = row.type;
-    QWidget* editorWidget = nullptr;
-    if (!row.writable) {
-      editorWidget = new QLabel(text);
-    } else if (type == TypeId::Boolean || enumOf(type)) {
-      auto* box = new QComboBox;
-      if (type == TypeId::Boolean) {
-        box->addItems({"True", "False"});
-      } else {
-        for (const host::EnumMember& m : enumOf(type)->members) box->addItem(q(m.name));
-      }
-      box->setCurrentText(text);
-      connect(box, &QComboBox::activated, this, [this, box, prop, type] {
-        try {
-          commit(prop, valueFromText(type, box->currentText().toStdString()));
-        } catch (const host::Error& e) {
-          report(prop + ": " + e.description());
-        }
-      });
-      editorWidget = box;
-    } else if (type == TypeId::Colour) {
-      auto* box = new QComboBox;
-      box->setEditable(true);
-      for (std::string_view n : model::systemColourNames()) box->addItem(q(n));
-      box->setCurrentText(text);
-      connect(box, &QComboBox::activated, this, [this, box, prop, type] {
-        try {
-          commit(prop, valueFromText(type, box->currentText().toStdString()));
-        } catch (const host::Error& e) {
-          report(prop + ": " + e.description());
-          refreshLater();
-        }
-      });
-      editorWidget = box;
-    } else if (type == TypeId::Font) {
-      auto* button = new QPushButton(text);
-      connect(button, &QPushButton::clicked, this, [this, prop, ext] {
-        auto current = ext->GetProperty(prop).toFont();
-        bool ok = false;
-        QFont chosen = QFontDialog::getFont(&ok, current ? toQFont(*current) : QFont(), this);
-        if (!ok) return;
-        auto f = std::make_shared<host::Font>(current ? *current : host::Font{});
-        f->name = chosen.family().toStdString();
-        f->size = chosen.pointSizeF();
-        f->bold = chosen.bold();
-        f->weight = static_cast<int16_t>(chosen.bold() ? 700 : 400);
-        f->italic = chosen.italic();
-        f->underline = chosen.underline();
-        f->strikethrough = chosen.strikeOut();
-        commit(prop, Variant::ofObject(f));
-      });
-      editorWidget = button;
-    } else if (type == TypeId::Picture) {
-      auto* cell = new QWidget;
-      auto* layout = new QHBoxLayout(cell);
-      layout->setContentsMargins(0, 0, 0, 0);
-      auto* browse = new QPushButton(text);
-      auto* clear = new QPushButton("Clear");
-      layout->addWidget(browse, 1);
-      layout->addWidget(clear);
-      connect(browse, &QPushButton::clicked, this, [this, prop] {
-        QString file = QFileDialog::getOpenFileName(
-            this, "Picture", {}, "Pictures (*.png *.bmp *.gif *.jpg *.jpeg *.ico)");
-        if (file.isEmpty()) return;
-        try {
-          commit(prop, Variant::ofObject(loadPictureFile(file.toStdString())));
-        } catch (const host::Error& e) {
-          report(prop + ": " + e.description());
-        }
-      });
-      connect(clear, &QPushButton::clicked, this,
-              [this, prop] { commit(prop, Variant::ofObject(host::Picture::empty())); });
-      editorWidget = cell;
-    } else {
-      auto* line = new QLineEdit(text);
-      connect(line, &QLineEdit::editingFinished, this, [this, line, prop, type, text] {
-        if (line->text() == text) return;
-        try {
-          commit(prop, valueFromText(type, line->text().toStdString()));
-        } catch (const host::Error& e) {
-          report(prop + ": " + e.description());
-          refreshLater();
-        }
-      });
-      editorWidget = line;
-    }
-    editorWidget->setObjectName(QString::fromStdString(prop));
-    table_->setCellWidget(i, 1, editorWidget);
+    QWidget* editorWidget = editorFor(row.name, row.type, row.writable, value, ext);
+    editorWidget->setObjectName(QString::fromStdString(row.name));
+    // The wheel scrolls the list: a value changes only in an editor that has the focus.
+    editorWidget->installEventFilter(wheelGuard_);
+    for (QWidget* child : editorWidget->findChildren<QWidget*>())
+      child->installEventFilter(wheelGuard_);
+    table_->setCellWidget(i, 1, withError(editorWidget, row.name));
   }
   table_->resizeColumnToContents(0);
+}
+
+QWidget* PropertyBrowser::withError(QWidget* editorWidget, const std::string& property) {
+  auto it = errors_.find(property);
+  if (it == errors_.end()) return editorWidget;
+  auto* cell = new QWidget;
+  cell->setObjectName(QString::fromStdString(property + ".row"));
+  auto* layout = new QHBoxLayout(cell);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(editorWidget, 1);
+  auto* error = new QLabel(QString::fromStdString(it->second));
+  error->setObjectName(QString::fromStdString(property + ".error"));
+  error->setToolTip(error->text());
+  QPalette pal = error->palette();
+  pal.setColor(QPalette::WindowText, QColor(0xB0, 0, 0));
+  error->setPalette(pal);
+  layout->addWidget(error);
+  return cell;
+}
+
+QWidget* PropertyBrowser::editorFor(const std::string& prop, TypeId type, bool writable,
+                                    const Variant& value,
+                                    const std::shared_ptr<model::Extender>& ext) {
+  const QString text = QString::fromStdString(textOf(type, value));
+  if (!writable) return new QLabel(text);
+  if (type == TypeId::Boolean || enumOf(type)) return choiceEditor(prop, type, text);
+  if (type == TypeId::Colour) return colourEditor(prop, text);
+  if (type == TypeId::Font) return fontEditor(prop, value, ext);
+  if (type == TypeId::Picture) return pictureEditor(prop, text);
+  return textEditor(prop, type, text);
+}
+
+QWidget* PropertyBrowser::choiceEditor(const std::string& prop, TypeId type, const QString& text) {
+  auto* box = new QComboBox;
+  box->setFocusPolicy(Qt::StrongFocus);
+  if (type == TypeId::Boolean) {
+    box->addItems({"True", "False"});
+  } else {
+    for (const host::EnumMember& m : enumOf(type)->members) box->addItem(q(m.name));
+  }
+  box->setCurrentText(text);
+  connect(box, &QComboBox::activated, this,
+          [this, box, prop, type] { commitText(prop, type, box->currentText().toStdString()); });
+  return box;
+}
+
+QWidget* PropertyBrowser::colourEditor(const std::string& prop, const QString& text) {
+  auto* box = new QComboBox;
+  box->setFocusPolicy(Qt::StrongFocus);
+  box->setEditable(true);
+  for (std::string_view n : model::systemColourNames()) box->addItem(q(n));
+  box->setCurrentText(text);
+  connect(box, &QComboBox::activated, this, [this, box, prop] {
+    commitText(prop, TypeId::Colour, box->currentText().toStdString());
+  });
+  return box;
+}
+
+QWidget* PropertyBrowser::fontEditor(const std::string& prop, const Variant& value,
+                                     const std::shared_ptr<model::Extender>& ext) {
+  auto* button = new QPushButton(QString::fromStdString(textOf(TypeId::Font, value)));
+  // The button shows the font it names.
+  try {
+    if (auto f = value.toFont()) button->setFont(toQFont(*f));
+  } catch (const host::Error&) {
+  }
+  connect(button, &QPushButton::clicked, this, [this, prop, ext] {
+    auto current = ext->GetProperty(prop).toFont();
+    bool ok = false;
+    QFont chosen = QFontDialog::getFont(&ok, current ? toQFont(*current) : QFont(), this);
+    if (!ok) return;
+    auto f = std::make_shared<host::Font>(current ? *current : host::Font{});
+    f->name = chosen.family().toStdString();
+    f->size = chosen.pointSizeF();
+    f->bold = chosen.bold();
+    f->weight = static_cast<int16_t>(chosen.bold() ? 700 : 400);
+    f->italic = chosen.italic();
+    f->underline = chosen.underline();
+    f->strikethrough = chosen.strikeOut();
+    commit(prop, Variant::ofObject(f));
+  });
+  return button;
+}
+
+QWidget* PropertyBrowser::pictureEditor(const std::string& prop, const QString& text) {
+  auto* cell = new QWidget;
+  auto* layout = new QHBoxLayout(cell);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* browse = new QPushButton(text);
+  auto* clear = new QPushButton("C&lear");
+  layout->addWidget(browse, 1);
+  layout->addWidget(clear);
+  connect(browse, &QPushButton::clicked, this, [this, prop] {
+    QString file = QFileDialog::getOpenFileName(this, "Picture", {},
+                                                "Pictures (*.png *.bmp *.gif *.jpg *.jpeg *.ico)");
+    if (file.isEmpty()) return;
+    try {
+      commit(prop, Variant::ofObject(loadPictureFile(file.toStdString())));
+    } catch (const host::Error& e) {
+      refused(prop, e);
+    }
+  });
+  connect(clear, &QPushButton::clicked, this,
+          [this, prop] { commit(prop, Variant::ofObject(host::Picture::empty())); });
+  return cell;
+}
+
+QWidget* PropertyBrowser::textEditor(const std::string& prop, TypeId type, const QString& text) {
+  auto* line = new QLineEdit(text);
+  connect(line, &QLineEdit::editingFinished, this, [this, line, prop, type, text] {
+    if (line->text() == text) return;
+    commitText(prop, type, line->text().toStdString());
+  });
+  return line;
+}
+
+void PropertyBrowser::commitText(const std::string& prop, TypeId type, const std::string& text) {
+  try {
+    commit(prop, valueFromText(type, text));
+  } catch (const host::Error& e) {
+    refused(prop, e);
+  }
+}
+
+void PropertyBrowser::refused(const std::string& prop, const host::Error& e) {
+  errors_[prop] = "error " + std::to_string(e.number()) + ": " + e.description();
+  report(prop + ": " + e.description());
+  refreshLater();
+}
+
+bool PropertyBrowser::WheelGuard::eventFilter(QObject* o, QEvent* e) {
+  auto* w = qobject_cast<QWidget*>(o);
+  if (e->type() != QEvent::Wheel || !w || w->hasFocus()) return false;
+  QCoreApplication::sendEvent(table_->viewport(), e);
+  return true;
 }
 
 }  // namespace tramvel::qt

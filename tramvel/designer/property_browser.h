@@ -4,13 +4,17 @@
 /// through the edit model so that each change can be undone.
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 #include <QWidget>
 
 #include "tramvel/edit/form_editor.h"
+#include "tramvel/host/error.h"
 
 class QTableWidget;
+class QEvent;
 
 namespace tramvel::qt {
 
@@ -36,9 +40,34 @@ class PropertyBrowser final : public QWidget {
   std::function<void(const std::string&)> onError;
 
  private:
+  // Scrolls the list with the wheel over an editor that has no focus.
+  class WheelGuard final : public QObject {
+   public:
+    WheelGuard(QTableWidget* table, QObject* parent) : QObject(parent), table_(table) {}
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+   private:
+    QTableWidget* table_;
+  };
   void report(const std::string& message);
+  // One editor a row, by the property's type.
+  QWidget* editorFor(const std::string& prop, host::TypeId type, bool writable,
+                     const host::Variant& value, const std::shared_ptr<model::Extender>& ext);
+  QWidget* choiceEditor(const std::string& prop, host::TypeId type, const QString& text);
+  QWidget* colourEditor(const std::string& prop, const QString& text);
+  QWidget* fontEditor(const std::string& prop, const host::Variant& value,
+                      const std::shared_ptr<model::Extender>& ext);
+  QWidget* pictureEditor(const std::string& prop, const QString& text);
+  QWidget* textEditor(const std::string& prop, host::TypeId type, const QString& text);
+  /// The editor with the row's refusal beside it, when it has one.
+  QWidget* withError(QWidget* editorWidget, const std::string& property);
+  void commitText(const std::string& prop, host::TypeId type, const std::string& text);
+  void refused(const std::string& prop, const host::Error& e);
   edit::FormEditor& editor_;
   QTableWidget* table_;
+  WheelGuard* wheelGuard_;
+  std::map<std::string, std::string> errors_;
+  std::string errorsOf_;
   bool pending_ = false;
 };
 

@@ -287,9 +287,11 @@ class ModalForm final : public host::ForwardingWidgetFactory<host::ModalForm>,
 /// Clicking a disabled or hidden button does nothing, as on screen.
 void click(host::Widget& w);
 void dblClick(host::Widget& w);
-/// Typing into a text box or an editable combo box, at the end of its text: each character
-/// raises KeyPress, then goes in (raising Change) unless a handler set it to 0; "\b" is a
-/// backspace.
+/// Typing into a text box or an editable combo box, at the end of its text, a UTF-8 character
+/// at a time: each raises KeyPress (one past U+FFFF, which KeyAscii cannot hold, does not),
+/// then goes in (raising Change) unless a handler set it to 0, or as the character a handler
+/// put in its place; "\b" is a backspace. Error 5 for a text that is not UTF-8, and for a
+/// KeyAscii that is no character (half of a UTF-16 pair).
 void type(host::Widget& w, std::string_view text);
 void mouse(host::Widget& w, int which, int16_t button, int16_t shift, float x, float y);
 

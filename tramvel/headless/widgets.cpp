@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "tramvel/base/utf8.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/error.h"
 #include "tramvel/model/widgets.h"
@@ -11,6 +12,35 @@
 namespace tramvel::headless {
 
 namespace {
+
+// Where the character at index starts in a UTF-8 text (its end past the last).
+size_t byteOffset(std::string_view text, int32_t index) {
+  size_t at = 0;
+  for (int32_t i = 0; i < index && at < text.size(); ++i) {
+    size_t n = host::firstCharacter(text.substr(at)).length;
+    at += n ? n : 1;
+  }
+  return at;
+}
+
+// A character offered to KeyPress, as the handlers leave it. KeyAscii holds a character of up
+// to 16 bits (those past U+7FFF read as negative); one past U+FFFF goes in without KeyPress.
+template <class Widget>
+char32_t offer(Widget& w, char32_t typed) {
+  if (typed > 0xFFFF) return typed;
+  auto key = static_cast<int16_t>(static_cast<uint16_t>(typed));
+  w.raiseKeyPress(key);
+  return static_cast<uint16_t>(key);
+}
+
+// The UTF-8 text of a character that a handler may have put in KeyAscii's place.
+std::string character(char32_t ch) {
+  std::string c = host::encodeCharacter(ch);
+  if (c.empty())
+    host::raise(host::errc::InvalidProcedureCall, "headless",
+                "KeyAscii " + std::to_string(static_cast<int16_t>(ch)) + " is no character");
+  return c;
+}
 
 // A widget of the shared model whose every read and write is checked against the faults as
 // "<owner>.<widget>.<Property>[.set]".
@@ -54,25 +84,24 @@ class TextField final : public Box<model::TextBox> {
   using Box::Box;
   // What a user's keyboard does: each character is offered to KeyPress, then goes in at the
   // caret, over the selection, unless the box is locked or full.
-  void typeChar(char ch) {
-    int16_t key = static_cast<unsigned char>(ch);
-    raiseKeyPress(key);
-    if (key == 0 || host::isTrue(locked_) || !host::isTrue(enabled_)) return;
+  void typeCharacter(char32_t typed) {
+    char32_t ch = offer(*this, typed);
+    if (ch == 0 || host::isTrue(locked_) || !host::isTrue(enabled_)) return;
     std::string t = text_;
-    size_t at = std::min<size_t>(static_cast<size_t>(selStart_), t.size());
-    size_t len = std::min<size_t>(static_cast<size_t>(selLength_), t.size() - at);
-    if (key == 8) {  // backspace
-      if (len == 0 && at > 0) --at, len = 1;
+    size_t at = byteOffset(t, selStart_);
+    size_t len = byteOffset(t, selStart_ + selLength_) - at;
+    int32_t caret = selStart_;
+    if (ch == 8) {  // backspace
+      if (len == 0 && at > 0) at = byteOffset(t, --caret), len = byteOffset(t, caret + 1) - at;
       t.erase(at, len);
     } else {
-      if (key == '\r' && !multiLine_) return;
-      if (maxLength_ > 0 && static_cast<int32_t>(t.size() - len) >= maxLength_) return;
-      char c = key == '\r' ? '\n' : static_cast<char>(key);
-      t.replace(at, len, 1, c);
-      ++at;
+      if (ch == '\r' && !multiLine_) return;
+      if (maxLength_ > 0 && host::characterCount(t) - selLength_ >= maxLength_) return;
+      t.replace(at, len, ch == '\r' ? std::string("\n") : character(ch));
+      ++caret;
     }
     SetText(t);
-    selStart_ = static_cast<int32_t>(at);
+    selStart_ = caret;
     selLength_ = 0;
   }
 };
@@ -80,15 +109,14 @@ class TextField final : public Box<model::TextBox> {
 class Combo final : public Box<model::ComboBox> {
  public:
   using Box::Box;
-  void typeChar(char ch) {
-    int16_t key = static_cast<unsigned char>(ch);
-    raiseKeyPress(key);
-    if (key == 0 || !host::isTrue(editable_) || !host::isTrue(enabled_)) return;
+  void typeCharacter(char32_t typed) {
+    char32_t ch = offer(*this, typed);
+    if (ch == 0 || !host::isTrue(editable_) || !host::isTrue(enabled_)) return;
     std::string t = text_;
-    if (key == 8) {
-      if (!t.empty()) t.pop_back();
-    } else if (key != '\r') {
-      t += static_cast<char>(key);
+    if (ch == 8) {
+      t.erase(byteOffset(t, std::max(0, host::characterCount(t) - 1)));
+    } else if (ch != '\r') {
+      t += character(ch);
     }
     SetText(t);
   }
@@ -185,12 +213,21 @@ void click(host::Widget& w) {
 }
 
 void type(host::Widget& w, std::string_view text) {
+  if (!host::isUtf8(text))
+    host::raise(host::errc::InvalidProcedureCall, "headless", "The text typed is not UTF-8");
   if (!host::isTrue(w.Visible())) return;
+  auto each = [&](auto&& typeCharacter) {
+    for (std::string_view rest = text; !rest.empty();) {
+      host::Utf8Character c = host::firstCharacter(rest);
+      rest.remove_prefix(c.length);
+      typeCharacter(c.code);
+    }
+  };
   if (auto* t = dynamic_cast<TextField*>(&w)) {
-    t->SetSelStart(static_cast<int32_t>(t->Text().size()));
-    for (char c : text) t->typeChar(c);
+    t->SetSelStart(host::characterCount(t->Text()));
+    each([&](char32_t c) { t->typeCharacter(c); });
   } else if (auto* c = dynamic_cast<Combo*>(&w)) {
-    for (char ch : text) c->typeChar(ch);
+    each([&](char32_t ch) { c->typeCharacter(ch); });
   }
 }
 

@@ -73,7 +73,9 @@ class BoxWidget : public Widget {
   virtual void OnFocusChange(std::function<void(bool gained)> handler) = 0;
 };
 
-/// A key typed into a widget, as its character code; a handler that sets it to 0 swallows it.
+/// A key typed into a widget, as its character code: the character's 16 bits, those past U+7FFF
+/// read as negative (a character past U+FFFF is typed without it). A handler that sets it to 0
+/// swallows the key; one that sets another character's code types that one instead.
 using KeyPressHandler = std::function<void(int16_t& keyAscii)>;
 
 class CommandButton : public BoxWidget {

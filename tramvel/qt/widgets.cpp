@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -24,6 +25,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
+#include "tramvel/base/utf8.h"
 #include "tramvel/host/error.h"
 #include "tramvel/model/labels.h"
 #include "tramvel/model/widgets.h"
@@ -170,6 +172,11 @@ class OnFirstShow final : public QObject {
   std::function<void()> step_;
 };
 
+// What a KeyPress handler refused while the driver typed a key: handed back to the driver once
+// the key's event returns, since an error may not pass through Qt's event delivery. A key from a
+// real keyboard that a handler refuses does not go in.
+thread_local std::optional<host::Error> keyRefusal;
+
 // Watches a view's focus and typed keys for its host widget.
 class Watch final : public QObject {
  public:
@@ -188,11 +195,19 @@ class Watch final : public QObject {
         return false;
       int16_t key = static_cast<int16_t>(text[0].unicode());
       int16_t typed = key;
-      onKey(key);
-      // A handler that swallowed the key, or typed another one in its place.
-      if (key == 0) return true;
+      try {
+        onKey(key);
+      } catch (const host::Error& refused) {
+        keyRefusal = refused;
+        return true;
+      }
+      // A handler that swallowed the key, or typed another one in its place (half of a UTF-16
+      // pair is no character: nothing goes in).
+      QChar other(static_cast<char16_t>(key));
+      if (key == 0 || other.isSurrogate()) return true;
       if (key != typed) {
-        QKeyEvent other(QEvent::KeyPress, 0, k->modifiers(), QString(QChar(key)));
+        QKeyEvent other(QEvent::KeyPress, 0, k->modifiers(),
+                        QString(QChar(static_cast<char16_t>(key))));
         QScopedValueRollback<host::KeyPressHandler> none(onKey, nullptr);
         QCoreApplication::sendEvent(parent(), &other);
         return true;
@@ -1111,19 +1126,29 @@ void click(host::Widget& w) {
 
 // Each character goes to the widget as the keyboard sends it.
 void type(host::Widget& w, std::string_view text) {
+  if (!host::isUtf8(text))
+    host::raise(host::errc::InvalidProcedureCall, "Tramvel", "The text typed is not UTF-8");
   QWidget* v = qtWidget(w);
   if (!v || !host::isTrue(w.Visible())) return;
   if (auto* combo = qobject_cast<QComboBox*>(v); combo && combo->lineEdit()) v = combo->lineEdit();
   // The user types at the end of what the box holds.
   if (auto* line = qobject_cast<QLineEdit*>(v)) line->end(false);
   if (auto* plain = qobject_cast<QPlainTextEdit*>(v)) plain->moveCursor(QTextCursor::End);
-  for (char c : text) {
-    QString t(QChar(static_cast<unsigned char>(c)));
-    int key = c == '\b' ? Qt::Key_Backspace : c == '\r' ? Qt::Key_Return : 0;
+  for (std::string_view rest = text; !rest.empty();) {
+    size_t n = host::firstCharacter(rest).length;
+    QString t = QString::fromUtf8(rest.data(), static_cast<qsizetype>(n));
+    int key = rest[0] == '\b' ? Qt::Key_Backspace : rest[0] == '\r' ? Qt::Key_Return : 0;
+    rest.remove_prefix(n);
+    keyRefusal.reset();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
     QCoreApplication::sendEvent(v, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
     QCoreApplication::sendEvent(v, &release);
+    if (keyRefusal) {
+      host::Error refused = *keyRefusal;
+      keyRefusal.reset();
+      throw refused;
+    }
   }
 }
 

@@ -49,6 +49,12 @@ void Control::raiseKeyPress(int16_t& keyAscii) {
       // A handler that left no number there keeps the key as typed.
     }
   });
+  // Half of a UTF-16 pair is no character that a box could take in.
+  if (auto unit = static_cast<uint16_t>(keyAscii); unit >= 0xD800 && unit <= 0xDFFF) {
+    std::string why = "KeyAscii " + std::to_string(keyAscii) + " is no character";
+    keyAscii = 0;
+    refuse(host::errc::InvalidProcedureCall, why);
+  }
 }
 
 void Control::refuse(int32_t number, const std::string& why) const {
