@@ -433,17 +433,6 @@ void pages(std::ostream& o, const host::ControlClass& cls) {
   }
 }
 
-// The size a control has once the designer has drawn it with a click: placed at its class's
-// design size, then laid out as it lays itself out (a frame or pane sized by its style).
-std::pair<float, float> drawnSize(const host::ControlClass& cls) {
-  auto host = headless::Host::create();
-  auto form = host->createForm("Form1", /*userMode=*/false);
-  form->Open();
-  edit::FormEditor editor(*form, {edit::DesignClass{cls}});
-  auto extender = form->find(editor.add(cls.info->progId, "", 120, 120));
-  return {extender->Width(), extender->Height()};
-}
-
 std::string classPage(const host::ControlClass& cls) {
   const host::ClassInfo& info = *cls.info;
   auto host = headless::Host::create();
@@ -474,6 +463,17 @@ std::string classPage(const host::ControlClass& cls) {
 }
 
 }  // namespace
+
+// The size a control has once the designer has drawn it with a click: placed at its class's
+// design size, then laid out as it lays itself out (a frame or pane sized by its style).
+std::pair<float, float> drawnSize(const host::ControlClass& cls) {
+  auto host = headless::Host::create();
+  auto form = host->createForm("Form1", /*userMode=*/false);
+  form->Open();
+  edit::FormEditor editor(*form, {edit::DesignClass{cls}});
+  auto extender = form->find(editor.add(cls.info->progId, "", 120, 120));
+  return {extender->Width(), extender->Height()};
+}
 
 std::string cell(std::string_view text) {
   std::string out;

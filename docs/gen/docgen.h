@@ -6,6 +6,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+
+namespace tramvel::host {
+struct ControlClass;
+}
 
 namespace tramvel::docgen {
 
@@ -25,5 +30,7 @@ void writeManPages(Files& out);
 std::string cell(std::string_view text);
 /// Text in backticks, safe inside a table cell.
 std::string code(std::string_view text);
+/// A control's width and height in twips once the designer has drawn it with a click.
+std::pair<float, float> drawnSize(const host::ControlClass& cls);
 
 }  // namespace tramvel::docgen

@@ -74,13 +74,8 @@ std::string example() {
   doc.caption = "Setup";
   doc.width = 6780;
   doc.height = 4905;
-  formfile::ControlEntry entry{cls,
-                               std::string(cls.info->name) + "1",
-                               120,
-                               120,
-                               cls.info->designWidth,
-                               cls.info->designHeight,
-                               {}};
+  auto [width, height] = drawnSize(cls);  // as the designer saves a frame it has just drawn
+  formfile::ControlEntry entry{cls, std::string(cls.info->name) + "1", 120, 120, width, height, {}};
   control->WriteProperties(entry.properties.emplace());
   doc.controls.push_back(std::move(entry));
   std::string text = formfile::formatForm(doc);

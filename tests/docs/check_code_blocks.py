@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Every fenced code block of a document says how a test uses it, and is used so.
+"""Every code block of a document says how a test uses it, and is used so.
 
     check_code_blocks.py DOCUMENT ROOT OUT
 
@@ -13,8 +13,13 @@ The line before a block's opening fence is a comment that names its use:
     <!-- checked: json excerpt of PATH --> valid JSON whose every member is PATH's, with the
                                            same value; "...": "..." and "..." leave some out,
                                            and a text ending in "..." is the start of one
+    <!-- checked: ci -->                   each line is a command that ROOT/.ci/run runs
+                                           (not checked where ROOT has no .ci/run)
 
-A block without such a comment, or one that says otherwise than its file, fails the check."""
+An indented block (four spaces, outside lists) is an example whose "$ " lines
+check_examples.sh runs; an indented block without one, or one in a list, which that script
+does not read, fails the check. So does a fenced block without such a comment, or one that says
+otherwise than its file."""
 
 import json
 import pathlib
@@ -40,6 +45,56 @@ def blocks(text):
             i = j + 1
         else:
             i += 1
+
+
+LIST_ITEM = re.compile(r"^( *)([-*+]|[0-9]+[.)]) +")
+
+
+def indented_blocks(text):
+    """(line number, whether it stands in a list, body) of each indented code block."""
+    lines = text.split("\n")
+    fenced = False
+    list_indent = 0  # where the text of the list item that the lines belong to starts
+    blank = True
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        indent = len(line) - len(line.lstrip(" "))
+        if line.lstrip().startswith("```"):
+            fenced = not fenced
+        elif fenced:
+            pass
+        elif not line.strip():
+            blank = True
+            i += 1
+            continue
+        elif blank and indent >= list_indent + 4:
+            start, body = i, []
+            while i < len(lines) and (not lines[i].strip() or lines[i].startswith(" " * (list_indent + 4))):
+                body.append(lines[i][list_indent + 4 :])
+                i += 1
+            yield start + 1, list_indent > 0, "\n".join(body).strip("\n") + "\n"
+            continue
+        else:
+            item = LIST_ITEM.match(line)
+            if item:
+                list_indent = len(item.group(0))
+            elif indent < list_indent and blank:
+                list_indent = 0
+        blank = False
+        i += 1
+
+
+def ci_runs(body, ci):
+    """The first line of body that no line of the CI script runs, or None."""
+    for command in body.strip("\n").split("\n"):
+        command = command.strip()
+        if not command or command.startswith("#"):
+            continue
+        pattern = re.compile(r"(^|\s)" + re.escape(command) + r"(\s|$)")
+        if not any(pattern.search(l) for l in ci.split("\n") if not l.lstrip().startswith("#")):
+            return command
+    return None
 
 
 def excerpt_matches(body, text):
@@ -116,7 +171,14 @@ def main():
     doc, root, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
     failures = 0
     count = 0
-    for line, directive, info, body in blocks(doc.read_text()):
+    text = doc.read_text()
+    for line, in_list, body in indented_blocks(text):
+        count += 1
+        if in_list or not any(l.startswith("$ ") for l in body.split("\n")):
+            print(f"{doc}:{line}: an indented block that no test runs (give it \"$ \" lines outside "
+                  "a list, or fence it and say how it is checked)")
+            failures += 1
+    for line, directive, info, body in blocks(text):
         count += 1
         where = f"{doc}:{line}"
         if directive is None:
@@ -147,6 +209,12 @@ def main():
             why = json_somewhere(part, json.loads(path.read_text()))
             if why:
                 print(f"{where}: not {path} shortened: {why}")
+                failures += 1
+        elif directive == "ci":
+            ci = root / ".ci" / "run"
+            missing = ci_runs(body, ci.read_text()) if ci.exists() else None
+            if missing:
+                print(f"{where}: {ci} does not run {missing!r}")
                 failures += 1
         else:
             print(f"{where}: unknown use {directive!r}")

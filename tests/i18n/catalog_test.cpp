@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tramvel/i18n/library.h"
+#include "tramvel/i18n/po.h"
 
 namespace tramvel::i18n {
 namespace {
@@ -108,7 +113,9 @@ const std::vector<std::vector<std::string_view>> kWindows = {
     {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "&Delete", "Bring to &Front", "Send to &Back",
      "Pr&operties..."},
     {"&Font:", "&Size:", "&Bold", "&Italic", "&Underline", "S&trikeout"},
-    {"&With Picture", "N&o Picture", "&Enabled", "&Visible", "Enable&d", "Vi&sible"},
+    {"&With Picture", "N&o Picture", "&Enabled", "&Visible", "Enable&d", "Vi&sible", "&Apply"},
+    {"&Save", "&Don't Save", "&Cancel"},
+    {"&File", "&Edit", "C&lear"},
 };
 
 TEST(LibraryCatalogs, AccessKeysStayOneAMessageAndUniqueInEachWindow) {
@@ -129,6 +136,53 @@ TEST(LibraryCatalogs, AccessKeysStayOneAMessageAndUniqueInEachWindow) {
         auto [at, fresh] = taken.emplace(key, id);
         EXPECT_TRUE(fresh) << lang << ": \"" << *s << "\" takes the key of \"" << at->second
                            << "\"'s translation";
+      }
+    }
+  }
+}
+
+// The texts that the library's windows pass through uiText() or i18n::tr(), read from their
+// sources, so that a text added to the design view cannot go out untranslated.
+std::set<std::string> textsOfTheSources() {
+  namespace fs = std::filesystem;
+  static const std::regex call(R"re((?:uiText|i18n::tr)\("((?:[^"\\]|\\.)*)"\))re");
+  std::set<std::string> texts;
+  for (const char* folder : {"tramvel/designer", "tramvel/qtapp", "tramvel/qt"}) {
+    for (const auto& f : fs::directory_iterator(fs::path(TRAMVEL_SOURCE_DIR) / folder)) {
+      if (f.path().extension() != ".cpp" && f.path().extension() != ".h") continue;
+      std::ifstream in(f.path());
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m) {
+        std::string id;
+        const std::string raw = (*m)[1];
+        for (size_t i = 0; i < raw.size(); ++i) id += raw[i] == '\\' ? raw[++i] : raw[i];
+        texts.insert(id);
+      }
+    }
+  }
+  return texts;
+}
+
+TEST(LibraryCatalogs, TranslateEveryTextTheLibrarysWindowsShow) {
+  std::set<std::string> texts = textsOfTheSources();
+  ASSERT_TRUE(texts.count("&File")) << "the design view's menus are read from its source";
+  std::ifstream in(std::filesystem::path(TRAMVEL_SOURCE_DIR) / "po" / "tramvel.pot");
+  std::string pot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  PoFile tmpl = parsePo(pot, "tramvel.pot");
+  std::set<std::string> inTemplate;
+  for (const PoEntry& e : tmpl.entries) inTemplate.insert(e.id);
+  for (const std::string& id : texts) {
+    EXPECT_TRUE(inTemplate.count(id)) << "po/tramvel.pot lacks \"" << id << "\"";
+    for (std::string_view lang : libraryLanguages()) {
+      const std::string* s = libraryCatalog(lang)->find("", id);
+      EXPECT_TRUE(s && !s->empty()) << lang << " does not translate \"" << id << "\"";
+      // Qt fills %1, %2, ... in: a translation keeps every one of them.
+      for (char n = '1'; n <= '9'; ++n) {
+        std::string arg = {'%', n};
+        if (s) {
+          EXPECT_EQ(id.find(arg) != std::string::npos, s->find(arg) != std::string::npos)
+              << lang << ": \"" << *s << "\" and " << arg;
+        }
       }
     }
   }

@@ -34,6 +34,7 @@
 
 #include "tramvel/component/toolbox.h"
 #include "tramvel/designer/property_browser.h"
+#include "tramvel/designer/ui_text_p.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/guard.h"
@@ -49,7 +50,7 @@ namespace tramvel::qt {
 PropertiesDialog::PropertiesDialog(std::shared_ptr<host::UserControl> control,
                                    const GeneralPageFactory& general, QWidget* parent)
     : QDialog(parent), control_(std::move(control)) {
-  setWindowTitle(QStringLiteral("Property Pages - %1")
+  setWindowTitle(uiText("Property Pages - %1")
                      .arg(QString::fromStdString(control_->site().AmbientDisplayName())));
   tabs_ = new QTabWidget(this);
   // The class's own page first, then the host's standard pages.
@@ -66,6 +67,9 @@ PropertiesDialog::PropertiesDialog(std::shared_ptr<host::UserControl> control,
     if (applyChanges()) accept();
   });
   connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  buttons_->button(QDialogButtonBox::Ok)->setText(uiText("OK"));
+  buttons_->button(QDialogButtonBox::Cancel)->setText(uiText("Cancel"));
+  buttons_->button(QDialogButtonBox::Apply)->setText(uiText("&Apply"));
   connect(buttons_->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
           [this] { applyChanges(); });
   auto* layout = new QVBoxLayout(this);
@@ -434,6 +438,9 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   auto* holder = new QWidget;
   holder->setBackgroundRole(QPalette::Window);
   holder->setForegroundRole(QPalette::WindowText);
+  // The canvas shows the form as it is saved, whatever the language of the window around it:
+  // the developer places controls in the form's own left-to-right twips.
+  holder->setLayoutDirection(Qt::LeftToRight);
   d.scroll->setWidget(holder);
   try {
     form_ = make(holder);
@@ -450,7 +457,7 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   QWidget* fw = form_->window();
   holder->resize(fw->size());
   d.window->setWindowTitle(
-      QStringLiteral("%1 [design] - %2")
+      uiText("%1 [design] - %2")
           .arg(QString::fromStdString(form_->Caption().empty() ? std::string(form_->Name())
                                                                : form_->Caption()),
                QString::fromStdString(file_.filename().string())));
@@ -463,7 +470,7 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   d.toolbox = new QListWidget;
   d.toolbox->setObjectName("toolbox");
   d.toolbox->setIconSize(QSize(component::kToolboxWidth * 2, component::kToolboxHeight * 2));
-  d.toolbox->addItem("Pointer");
+  d.toolbox->addItem(uiText("Pointer"));
   for (const edit::DesignClass& c : d.editor->classes()) {
     std::string_view name = c.cls.info->name;
     auto* item = new QListWidgetItem(toolIcon(name), QString::fromUtf8(name.data(), name.size()));
@@ -474,7 +481,7 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   QObject::connect(d.toolbox, &QListWidget::itemClicked, d.toolbox, [this](QListWidgetItem* i) {
     tool_ = i->data(Qt::UserRole).toString().toStdString();
   });
-  auto* toolDock = new QDockWidget("Toolbox");
+  auto* toolDock = new QDockWidget(uiText("Toolbox"));
   toolDock->setObjectName("toolboxDock");
   toolDock->setWidget(d.toolbox);
   d.window->addDockWidget(Qt::LeftDockWidgetArea, toolDock);
@@ -492,14 +499,14 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
       names.push_back(i->data(0, Qt::UserRole).toString().toStdString());
     impl_->editor->select(names);
   });
-  auto* listDock = new QDockWidget("Controls");
+  auto* listDock = new QDockWidget(uiText("Controls"));
   listDock->setObjectName("controlsDock");
   listDock->setWidget(d.controls);
   d.window->addDockWidget(Qt::RightDockWidgetArea, listDock);
 
   d.browser = new PropertyBrowser(*d.editor);
   d.browser->onError = [this](const std::string& m) { report(m); };
-  auto* propDock = new QDockWidget("Properties");
+  auto* propDock = new QDockWidget(uiText("Properties"));
   propDock->setObjectName("propertiesDock");
   propDock->setWidget(d.browser);
   d.window->addDockWidget(Qt::RightDockWidgetArea, propDock);
@@ -508,26 +515,26 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   d.status->setObjectName("status");
   d.window->statusBar()->addPermanentWidget(d.status, 1);
 
-  QMenu* fileMenu = d.window->menuBar()->addMenu("&File");
-  QAction* saveAction = fileMenu->addAction("&Save", [this] { save(); });
+  QMenu* fileMenu = d.window->menuBar()->addMenu(uiText("&File"));
+  QAction* saveAction = fileMenu->addAction(uiText("&Save"), [this] { save(); });
   saveAction->setShortcut(QKeySequence::Save);
-  QAction* saveAsAction = fileMenu->addAction("Save &As...", [this] {
-    QFileDialog dialog(impl_->window, "Save the form as", QString::fromStdString(file_.string()),
-                       "Form files (*.form.json)");
+  QAction* saveAsAction = fileMenu->addAction(uiText("Save &As..."), [this] {
+    QFileDialog dialog(impl_->window, uiText("Save the form as"),
+                       QString::fromStdString(file_.string()), uiText("Form files (*.form.json)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The option of the dialog: pictures as data in the file, not as references beside it.
-    auto* embed = new QCheckBox("&Embed the pictures in the form file", &dialog);
+    auto* embed = new QCheckBox(uiText("&Embed the pictures in the form file"), &dialog);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
       grid->addWidget(embed, grid->rowCount(), 0, 1, -1);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
       saveAs(dialog.selectedFiles().front().toStdString(), embed->isChecked());
   });
   saveAsAction->setShortcut(QKeySequence::SaveAs);
-  fileMenu->addAction("&Close", d.window, &QWidget::close);
-  QMenu* editMenu = d.window->menuBar()->addMenu("&Edit");
+  fileMenu->addAction(uiText("&Close"), d.window, &QWidget::close);
+  QMenu* editMenu = d.window->menuBar()->addMenu(uiText("&Edit"));
   auto act = [&](const char* text, QKeySequence key, std::function<void()> f) {
-    QAction* a = editMenu->addAction(text, std::move(f));
+    QAction* a = editMenu->addAction(uiText(text), std::move(f));
     a->setShortcut(key);
     return a;
   };
@@ -590,11 +597,11 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   d.window->canClose = [this] {
     if (!form_->dirty) return true;
     QMessageBox ask(QMessageBox::Question, impl_->window->windowTitle(),
-                    "Save the changes to the form?",
+                    uiText("Save the changes to the form?"),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, impl_->window);
-    ask.button(QMessageBox::Save)->setText("&Save");
-    ask.button(QMessageBox::Discard)->setText("&Don't Save");
-    ask.button(QMessageBox::Cancel)->setText("&Cancel");
+    ask.button(QMessageBox::Save)->setText(uiText("&Save"));
+    ask.button(QMessageBox::Discard)->setText(uiText("&Don't Save"));
+    ask.button(QMessageBox::Cancel)->setText(uiText("&Cancel"));
     auto answer = static_cast<QMessageBox::StandardButton>(ask.exec());
     if (answer == QMessageBox::Cancel) return false;
     return answer == QMessageBox::Discard || save();
@@ -751,7 +758,7 @@ void DesignView::setTool(const std::string& className) {
 QString DesignView::status() const {
   const Impl& d = *impl_;
   auto line = [](const std::string& name, float l, float t, float w, float h) {
-    return QStringLiteral("%1   left %2  top %3   width %4  height %5 twips")
+    return uiText("%1   left %2  top %3   width %4  height %5 twips")
         .arg(QString::fromStdString(name), QString::fromStdString(host::formatNumber(l)),
              QString::fromStdString(host::formatNumber(t)),
              QString::fromStdString(host::formatNumber(w)),
@@ -762,12 +769,12 @@ QString DesignView::status() const {
   if (d.gesture == Gesture::Draw)
     return line(tool_, static_cast<float>(d.drawn.left()), static_cast<float>(d.drawn.top()),
                 static_cast<float>(d.drawn.width()), static_cast<float>(d.drawn.height()));
-  if (selected_.empty()) return QStringLiteral("No control selected");
+  if (selected_.empty()) return uiText("No control selected");
   auto e = form_->find(selected_);
   if (!e) return {};
   QString text = line(selected_, e->Left(), e->Top(), e->Width(), e->Height());
   if (d.editor->selection().size() > 1)
-    text += QStringLiteral("   (%1 selected)").arg(d.editor->selection().size());
+    text += uiText("   (%1 selected)").arg(d.editor->selection().size());
   return text;
 }
 
@@ -1061,7 +1068,7 @@ std::unique_ptr<PropertiesDialog> DesignView::properties() {
 void DesignView::editProperties() {
   auto dialog = properties();
   if (!dialog) {
-    impl_->status->setText("Select a control to see its property pages");
+    impl_->status->setText(uiText("Select a control to see its property pages"));
     return;
   }
   dialog->onError = onError;

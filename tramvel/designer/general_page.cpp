@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tramvel/designer/design.h"
+#include "tramvel/designer/ui_text_p.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/property_page.h"
 #include "tramvel/host/widget_forwarding.h"
@@ -98,7 +99,7 @@ class GeneralPage final : public DialogPage {
  public:
   GeneralPage(const host::PageClass& cls, std::shared_ptr<host::UserControl> control,
               std::shared_ptr<Host> host)
-      : DialogPage("General") {
+      : DialogPage(uiText("General")) {
     setObjectName(QString::fromStdString(std::string(cls.info->name)));
     // The page was drawn for the host's dialog font.
     if (host->ambientFont) setFont(toQFont(*host->ambientFont));

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "tramvel/component/library.h"
+#include "tramvel/designer/ui_text_p.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/control.h"
 #include "tramvel/host/error.h"
@@ -74,7 +75,7 @@ PropertyBrowser::PropertyBrowser(edit::FormEditor& editor, QWidget* parent)
     : QWidget(parent), editor_(editor) {
   setObjectName("properties");
   table_ = new QTableWidget(0, 2, this);
-  table_->setHorizontalHeaderLabels({"Property", "Value"});
+  table_->setHorizontalHeaderLabels({uiText("Property"), uiText("Value")});
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->verticalHeader()->hide();
   table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -89,7 +90,7 @@ void PropertyBrowser::report(const std::string& message) {
   if (onError)
     onError(message);
   else
-    QMessageBox::warning(this, "Properties", QString::fromStdString(message));
+    QMessageBox::warning(this, uiText("Properties"), QString::fromStdString(message));
 }
 
 Variant PropertyBrowser::valueFromText(TypeId type, const std::string& text) {
@@ -159,17 +160,17 @@ std::string PropertyBrowser::textOf(TypeId type, const Variant& v) {
       }
       case TypeId::Font: {
         auto f = v.toFont();
-        return f ? f->name + ", " + host::formatNumber(f->size) : "(None)";
+        return f ? f->name + ", " + host::formatNumber(f->size) : i18n::tr("(None)");
       }
       case TypeId::Picture: {
         auto p = v.toPicture();
-        return p && p->Handle() != 0 ? "(Picture)" : "(None)";
+        return p && p->Handle() != 0 ? i18n::tr("(Picture)") : i18n::tr("(None)");
       }
       default:
         return v.toString();
     }
   } catch (const host::Error&) {
-    return v.isObject() ? "(Object)" : "";
+    return v.isObject() ? i18n::tr("(Object)") : "";
   }
 }
 
@@ -324,12 +325,12 @@ QWidget* PropertyBrowser::pictureEditor(const std::string& prop, const QString& 
   auto* layout = new QHBoxLayout(cell);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* browse = new QPushButton(text);
-  auto* clear = new QPushButton("C&lear");
+  auto* clear = new QPushButton(uiText("C&lear"));
   layout->addWidget(browse, 1);
   layout->addWidget(clear);
   connect(browse, &QPushButton::clicked, this, [this, prop] {
-    QString file = QFileDialog::getOpenFileName(this, "Picture", {},
-                                                "Pictures (*.png *.bmp *.gif *.jpg *.jpeg *.ico)");
+    QString file = QFileDialog::getOpenFileName(
+        this, uiText("Picture"), {}, uiText("Pictures (*.png *.bmp *.gif *.jpg *.jpeg *.ico)"));
     if (file.isEmpty()) return;
     try {
       commit(prop, Variant::ofObject(loadPictureFile(file.toStdString())));

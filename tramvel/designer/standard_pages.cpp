@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "tramvel/designer/design.h"
+#include "tramvel/designer/ui_text_p.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/control.h"
 #include "tramvel/host/error.h"
@@ -48,12 +49,12 @@ std::optional<uint32_t> parseColour(const QString& t) {
 class ColorPage final : public DialogPage {
  public:
   ColorPage(std::shared_ptr<host::UserControl> c, std::vector<std::string> names)
-      : DialogPage("Color"), control_(std::move(c)), names_(std::move(names)) {
+      : DialogPage(uiText("Color")), control_(std::move(c)), names_(std::move(names)) {
     setObjectName("StandardColor");
     auto* form = new QFormLayout(this);
     property_ = new QComboBox;
     for (const auto& n : names_) property_->addItem(QString::fromStdString(n));
-    form->addRow("&Property:", property_);
+    form->addRow(uiText("&Property:"), property_);
     value_ = new QLineEdit;
     // "#RRGGBB" or a system colour's name, completed from the names.
     QStringList systemNames;
@@ -62,12 +63,12 @@ class ColorPage final : public DialogPage {
     auto* completer = new QCompleter(systemNames, value_);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     value_->setCompleter(completer);
-    auto* pick = new QPushButton("&Choose...");
+    auto* pick = new QPushButton(uiText("&Choose..."));
     auto* row = new QHBoxLayout;
     row->addWidget(value_);
     row->addWidget(pick);
     // A row of a layout has no buddy of its own: the label names the text field.
-    auto* valueLabel = new QLabel("&Value:");
+    auto* valueLabel = new QLabel(uiText("&Value:"));
     valueLabel->setBuddy(value_);
     form->addRow(valueLabel, row);
     for (const auto& n : names_) values_.push_back(host::getProperty(*control_, n).toColour());
@@ -108,29 +109,29 @@ class ColorPage final : public DialogPage {
 class FontPage final : public DialogPage {
  public:
   FontPage(std::shared_ptr<host::UserControl> c, std::string name)
-      : DialogPage("Font"), control_(std::move(c)), name_(std::move(name)) {
+      : DialogPage(uiText("Font")), control_(std::move(c)), name_(std::move(name)) {
     setObjectName("StandardFont");
     auto current = host::getProperty(*control_, name_).toFont();
     font_ = current ? *current : host::Font{};
     auto* form = new QFormLayout(this);
     family_ = new QLineEdit(QString::fromStdString(font_.name));
-    form->addRow("&Font:", family_);
+    form->addRow(uiText("&Font:"), family_);
     size_ = new QDoubleSpinBox;
     size_->setRange(1, 500);
     size_->setDecimals(2);
     size_->setValue(font_.size);
-    form->addRow("&Size:", size_);
-    auto addCheck = [&](const char* caption, bool on) {
+    form->addRow(uiText("&Size:"), size_);
+    auto addCheck = [&](const QString& caption, bool on) {
       auto* box = new QCheckBox(caption);
       box->setChecked(on);
       form->addRow(box);
       connect(box, &QCheckBox::toggled, this, [this] { markChanged(); });
       return box;
     };
-    bold_ = addCheck("&Bold", font_.bold);
-    italic_ = addCheck("&Italic", font_.italic);
-    underline_ = addCheck("&Underline", font_.underline);
-    strike_ = addCheck("S&trikeout", font_.strikethrough);
+    bold_ = addCheck(uiText("&Bold"), font_.bold);
+    italic_ = addCheck(uiText("&Italic"), font_.italic);
+    underline_ = addCheck(uiText("&Underline"), font_.underline);
+    strike_ = addCheck(uiText("S&trikeout"), font_.strikethrough);
     connect(family_, &QLineEdit::textEdited, this, [this] { markChanged(); });
     connect(size_, &QDoubleSpinBox::valueChanged, this, [this] { markChanged(); });
   }
@@ -166,7 +167,7 @@ class FontPage final : public DialogPage {
 class PicturePage final : public DialogPage {
  public:
   PicturePage(std::shared_ptr<host::UserControl> c, std::vector<std::string> names)
-      : DialogPage("Picture"), control_(std::move(c)), names_(std::move(names)) {
+      : DialogPage(uiText("Picture")), control_(std::move(c)), names_(std::move(names)) {
     setObjectName("StandardPicture");
     auto* layout = new QVBoxLayout(this);
     property_ = new QComboBox;
@@ -181,8 +182,8 @@ class PicturePage final : public DialogPage {
     preview_->setFrameShape(QFrame::StyledPanel);
     layout->addWidget(preview_);
     auto* row = new QHBoxLayout;
-    auto* browse = new QPushButton("&Browse...");
-    auto* clear = new QPushButton("&Clear");
+    auto* browse = new QPushButton(uiText("&Browse..."));
+    auto* clear = new QPushButton(uiText("&Clear"));
     row->addWidget(browse);
     row->addWidget(clear);
     layout->addLayout(row);
@@ -190,7 +191,7 @@ class PicturePage final : public DialogPage {
     connect(property_, &QComboBox::currentIndexChanged, this, [this] { showCurrent(); });
     connect(browse, &QPushButton::clicked, this, [this] {
       QString file = QFileDialog::getOpenFileName(
-          this, "Picture", {}, "Pictures (*.png *.bmp *.gif *.jpg *.jpeg *.ico)");
+          this, uiText("Picture"), {}, uiText("Pictures (*.png *.bmp *.gif *.jpg *.jpeg *.ico)"));
       if (!file.isEmpty()) choose(file.toStdString());
     });
     connect(clear, &QPushButton::clicked, this, [this] {
@@ -218,7 +219,7 @@ class PicturePage final : public DialogPage {
     const auto& p = values_[current()];
     QImage img = p ? decodePicture(*p) : QImage();
     if (img.isNull())
-      preview_->setText("(None)");
+      preview_->setText(uiText("(None)"));
     else
       preview_->setPixmap(
           QPixmap::fromImage(img.scaled(preview_->minimumSize(), Qt::KeepAspectRatio)));
