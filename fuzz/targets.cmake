@@ -7,3 +7,7 @@ if(TARGET tramvel::play)
   tramvel_fuzz_target(play SOURCES play_fuzz.cpp LIBS tramvel::play
                       DEFINES TRAMVEL_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 endif()
+if(TARGET tramvel::play AND TARGET tramvel::edit)
+  tramvel_fuzz_target(content SOURCES content_fuzz.cpp LIBS tramvel::play tramvel::edit
+                      DEFINES TRAMVEL_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
+endif()

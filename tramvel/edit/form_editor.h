@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tramvel/edit/control_state.h"
@@ -159,8 +160,14 @@ class FormEditor {
     std::string mergeKey;
     bool skipUnchanged = false;
   };
+  // An overload, not a default argument: clang takes Options' member initializers only once
+  // the class is complete.
   template <class F>
-  void perform(std::string text, Scope scope, F&& change, Options options = {});
+  void perform(std::string text, Scope scope, F&& change) {
+    perform(std::move(text), std::move(scope), std::forward<F>(change), Options{});
+  }
+  template <class F>
+  void perform(std::string text, Scope scope, F&& change, Options options);
   std::vector<std::string> reach(Scope& scope) const;
   std::vector<Change> captureAll(std::span<const std::string> names, bool reorders) const;
   void push(Step step);

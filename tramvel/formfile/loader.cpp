@@ -210,22 +210,21 @@ FormDocument captureForm(host::FormHost& form, const CaptureOptions& options) {
     entry.properties.emplace().entries.reserve(32);
     control->WriteProperties(*entry.properties);
     for (auto [k, end] = kept.equal_range(entry.name); k != end; ++k) {
+      const host::KeptSetting& setting = *k->second;
       // The last entry of the name is the one saved.
       auto& entries = entry.properties->entries;
-      auto it = std::find_if(entries.rbegin(), entries.rend(), [&](const PropertyBag::Entry& e) {
-        return e.name == k->second->entry;
-      });
+      auto it = std::find_if(entries.rbegin(), entries.rend(),
+                             [&](const PropertyBag::Entry& e) { return e.name == setting.entry; });
       if (it != entries.rend()) {
-        if (sameValue(it->value.value, k->second->loaded))
-          it->value.kept = Json::parse(k->second->text);
-      } else if (sameValue(heldValue(*control, k->second->entry), k->second->loaded)) {
+        if (sameValue(it->value.value, setting.loaded)) it->value.kept = Json::parse(setting.text);
+      } else if (sameValue(heldValue(*control, setting.entry), setting.loaded)) {
         // A control that writes nothing for what it holds (an Image without a picture), and
         // holds what it held after its load: the reference goes where it writes the entry.
         entries.insert(
-            placeOf(control->Class(), entries, k->second->entry),
-            PropertyBag::Entry{
-                k->second->entry,
-                SavedValue{host::Variant(), std::nullopt, Json::parse(k->second->text)}, false});
+            placeOf(control->Class(), entries, setting.entry),
+            PropertyBag::Entry{setting.entry,
+                               SavedValue{host::Variant(), std::nullopt, Json::parse(setting.text)},
+                               false});
       }
     }
     doc.controls.push_back(std::move(entry));
