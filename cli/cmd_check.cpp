@@ -43,10 +43,16 @@ constexpr std::string_view kHelp =
     "  CATALOG:LINE: warning: CTL.PROPERTY: \"TEXT\" is no longer in the form (a stale "
     "translation)\n"
     "  CATALOG:LINE: warning: CTL.PROPERTY: access key \"K\" is also CTL's on PANE\n"
+    "A form with a code file has it compiled (not run): code that does not compile prints\n"
+    "  CODE:LINE: error: MESSAGE\n"
+    "and a function whose name reads as a handler that nothing calls (CONTROL_EVENT with a\n"
+    "control the form does not hold, or an event its class does not raise) prints\n"
+    "  CODE:LINE: warning: FUNCTION: MESSAGE\n"
+    "A code file that cannot be read is a warning at the place where FORM names it.\n"
     "Names and texts are printed escaped (\\\\, \\n, \\t, \\x1b, ...).\n"
     "\n"
     "Exit status 0 when the form loads (whatever was listed), 1 when it is not a form or, with\n"
-    "--strict, when anything was listed or warned about, 2 on a usage error.\n";
+    "--strict, when anything was listed, warned about or did not compile, 2 on a usage error.\n";
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   using play::escape;
@@ -111,6 +117,25 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   } catch (const formfile::FormError&) {
   } catch (const formfile::FileError&) {
     // The form loaded above: a file that cannot be read again now has nothing more to say.
+  }
+
+  // The code: compiled, not run; its handlers read from its text.
+  if (auto warning = play::codeWarning(loaded)) {
+    out << escape(*warning) << '\n';
+    ++reported;
+  }
+  if (loaded.code) {
+    try {
+      code::compile(loaded.code->text, loaded.code->name);
+      for (const code::HandlerWarning& w : code::checkHandlers(loaded.code->text, *loaded.form)) {
+        out << escape(loaded.code->name) << ':' << w.line << ": warning: " << escape(w.function)
+            << ": " << escape(w.message) << '\n';
+        ++reported;
+      }
+    } catch (const code::CompileError& e) {
+      out << escape(e.file()) << ':' << e.line() << ": error: " << escape(e.message()) << '\n';
+      ++reported;
+    }
   }
   return strict && reported > 0 ? kRefused : kOk;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/code_options.h"
 #include "cli/command.h"
 #include "cli/translations.h"
 #include "play/actions.h"
@@ -26,10 +27,10 @@ namespace {
 
 using play::escape;
 
-constexpr std::string_view kHelp =
+const std::string kHelp =
     "usage: tramvel play FORM [--design] [--notices] [--strict] [--script FLOW]\n"
     "                         [--golden FILE [--update-golden]] [--embed-pictures]\n"
-    "                         [--locale LANG] ACTION...\n"
+    "                         [--locale LANG] [--no-code] [--instructions N] ACTION...\n"
     "\n"
     "Opens FORM on the headless host as a running form opens (--design: as the designer opens\n"
     "it), runs the actions in order and prints one line for each event, change notice (with\n"
@@ -112,6 +113,12 @@ constexpr std::string_view kHelp =
     "(one that is there but cannot be used: \"picture file not used: PATH: error N (SOURCE):\n"
     "DESCRIPTION\"). The control goes without it, and save: writes the reference back as read.\n"
     "\n"
+    "A form with a code file (\"code\" in the form) runs its handlers as a running form does\n"
+    "(not with --design): each handler that fails prints on stderr\n"
+    "  CODE:LINE: in HANDLER: MESSAGE\n"
+    "and its event goes on as if it had no handler; what the code prints goes to stderr too.\n"
+    "Code that does not compile refuses the form (exit 1) with CODE:LINE: MESSAGE.\n"
+    "\n"
     "options:\n"
     "  --locale LANG                  dump's captions and the About box's lines in LANG (the\n"
     "                                 form's catalogs, then the library's, as 'tramvel run\n"
@@ -121,8 +128,9 @@ constexpr std::string_view kHelp =
     "  --embed-pictures               save: writes every picture's data into the form; without\n"
     "                                 it a picture still as it was loaded from a file named in\n"
     "                                 the form is saved as the same file reference\n"
-    "  --strict                       a failed action (an error line or a skipped step) fails\n"
-    "                                 the run: the failures are listed at the end, exit 4\n"
+    "  --strict                       a failed action (an error line or a skipped step) or a\n"
+    "                                 failed handler fails the run: the failures are listed\n"
+    "                                 at the end, exit 4\n"
     "  --script FLOW                  run the actions of the file FLOW after those given as\n"
     "                                 words: one action a line, blank lines and lines starting\n"
     "                                 with # left out, and expectations on what was printed:\n"
@@ -143,7 +151,8 @@ constexpr std::string_view kHelp =
     "                                 unified diff from FILE to the output on stderr, exit 5\n"
     "  --update-golden                with --golden: write the output to FILE instead\n"
     "                                 A golden file holds at most 64 MiB: a longer output is not\n"
-    "                                 written (exit 1), and a longer FILE is not read\n"
+    "                                 written (exit 1), and a longer FILE is not read\n" +
+    std::string(kCodeOptionsHelp) +
     "\n"
     "Exit status: 0 when the form opened and every action ran (a failed action prints its line\n"
     "and play goes on), 1 when the form, FLOW or the golden FILE cannot be read or the golden\n"
@@ -183,6 +192,7 @@ struct Options {
   bool design = false, notices = false, strict = false, updateGolden = false, embed = false;
   std::vector<play::ScriptStep> steps;
   std::optional<std::string> locale;
+  CodeSettings codeSettings;
 };
 
 // Reads the options and the actions given as words; an exit status when play stops here
@@ -195,7 +205,10 @@ std::optional<int> parseArguments(std::span<const std::string_view> args, Option
       out << kHelp;
       return kOk;
     }
-    if (a == "--design") {
+    std::string why;
+    if (takeCodeOption(args, i, o.codeSettings, why)) {
+      if (!why.empty()) return usage(err, why);
+    } else if (a == "--design") {
       o.design = true;
     } else if (a == "--notices") {
       o.notices = true;
@@ -332,18 +345,32 @@ int run(std::span<const std::string_view> words, std::ostream& out, std::ostream
   }
   for (const std::string& line : play::keptWarnings(o.path, loaded.form->keptSettings))
     err << line << '\n';
+  std::unique_ptr<code::FormCode> formCode;
+  if (auto warning = play::codeWarning(loaded); warning && !o.design && o.codeSettings.run)
+    err << escape(*warning) << '\n';
+  if (!o.design && o.codeSettings.run) {
+    try {
+      formCode = play::attachCode(loaded, reportingOn(err, o.codeSettings));
+    } catch (const code::CompileError& e) {
+      runner.reset();
+      err << "tramvel play: " << escape(e.what()) << "\n";
+      return kRefused;
+    }
+  }
   // A failure in the host's notifications is reported like a failed action; the form is open.
   runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
   bool matched = runSteps(*runner, o, out, err);
   int status = kOk;
   if (runner->saveFailed) status = kFailedActions;
-  if (o.strict && !runner->failures().empty()) {
+  if (o.strict && (!runner->failures().empty() || !o.codeSettings.errors.empty())) {
     runner->listFailures();
+    for (const std::string& line : o.codeSettings.errors) out << "failed: " << escape(line) << "\n";
     status = kFailedActions;
   }
   out.flush();
   std::vector<std::string> printed = std::move(runner->printed);
   runner.reset();
+  formCode.reset();
   stage.reset();
   if (!matched) return kMismatch;
   if (o.updateGolden) {

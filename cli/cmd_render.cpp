@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/code_options.h"
 #include "cli/command.h"
 #include "cli/translations.h"
 #include "tramvel/base/escape.h"
@@ -29,9 +30,9 @@
 namespace tramvel::cli {
 namespace {
 
-constexpr const char* kBareHelp =
+const std::string kBareHelp =
     "usage: tramvel render FORM -o OUT.png [--design] [--strict] [--locale LANG] [QT-OPTION...]\n"
-    "                      [ACTION...]\n"
+    "                      [--no-code] [--instructions N] [ACTION...]\n"
     "\n"
     "Opens FORM as a running form opens (--design: as the designer opens it), runs the\n"
     "ACTIONs in order as 'tramvel play' does, printing the same lines, then draws the form's\n"
@@ -39,9 +40,12 @@ constexpr const char* kBareHelp =
     "platform is used. See 'tramvel play --help' for the actions and their lines.\n"
     "--strict: a failed action (an error line or a skipped step) fails the run: the picture\n"
     "is still written, the failures are listed at the end as play lists them\n"
-    "('failed: ACTION: LINE'), exit 4.\n"
+    "('failed: ACTION: LINE'), exit 4; a handler of the form's code that fails does too.\n"
     "--locale LANG: the running form's texts in LANG, as 'tramvel run --help' says; the lines\n"
     "printed stay the form's own texts.\n"
+    "The form's code runs as in play (not with --design); a handler that fails prints\n"
+    "CODE:LINE: in HANDLER: MESSAGE on stderr.\n" +
+    std::string(kCodeOptionsHelp) +
     "Exit status: 0 when the picture was written, 1 when FORM cannot be opened or OUT.png\n"
     "cannot be written, 2 on a usage error or an action that cannot be parsed (then nothing\n"
     "runs), 4 when the picture was written but a save: failed, or with --strict any action\n"
@@ -52,6 +56,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   std::string_view formFile, outFile;
   bool design = false, haveOut = false, strict = false;
   std::vector<std::string_view> words;
+  CodeSettings codeSettings;
   QtOptions options;
   if (!splitQtOptions("render", args, kHelp, err, options)) return kUsage;
   std::optional<std::string> locale;
@@ -59,9 +64,15 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   args = options.other;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
+    std::string why;
     if (a == "--help" || a == "-h") {
       out << kHelp;
       return kOk;
+    } else if (takeCodeOption(args, i, codeSettings, why)) {
+      if (!why.empty()) {
+        err << "tramvel render: " << why << "\n" << kHelp;
+        return kUsage;
+      }
     } else if (a == "-o" || a == "--output") {
       if (++i == args.size() || haveOut || args[i].empty()) {
         err << "tramvel render: -o needs one output file\n" << kHelp;
@@ -123,6 +134,10 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
             };
             runner = std::make_unique<play::Runner>(*stage, out, false);
           });
+      std::shared_ptr<code::FormCode> formCode;
+      if (!design && codeSettings.run)
+        formCode =
+            qt::attachCode(*form, std::filesystem::path(formFile), reportingOn(err, codeSettings));
       // The window a running form shows in: the dialog that tramvel run opens.
       if (!design) qt::shapeRunTimeWindow(*form);
       // The picture is drawn once, by the grab below: the window goes through its showing but
@@ -131,8 +146,13 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       if (window) window->setAttribute(Qt::WA_DontShowOnScreen);
       runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
       runner->runAll(actions);
-      bool failed = runner->saveFailed || (strict && !runner->failures().empty());
-      if (strict) runner->listFailures();
+      bool failed = runner->saveFailed ||
+                    (strict && (!runner->failures().empty() || !codeSettings.errors.empty()));
+      if (strict) {
+        runner->listFailures();
+        for (const std::string& line : codeSettings.errors)
+          out << "failed: " << host::escapeText(line, false) << "\n";
+      }
       out.flush();
       runner.reset();
       stage.reset();

@@ -8,7 +8,7 @@ include(CMakePackageConfigHelpers)
 # Qt host (linking Qt, themselves or through another) go into the Qt parts: the component
 # "qtdev", the export set TramvelQtTargets (find_package(Tramvel COMPONENTS Qt)) and
 # tramvel-qt.pc; the others into "dev", TramvelTargets and tramvel.pc, which need no Qt.
-set(TRAMVEL_PACKAGE_LIBRARIES designer qtapp qt component formfile controls edit headless model host
+set(TRAMVEL_PACKAGE_LIBRARIES designer qtapp qt component code formfile controls edit headless model host
     i18n base)
 
 # Whether a target links Qt, directly or through the targets it links.
@@ -83,7 +83,7 @@ endforeach()
 # Consumers spell an include as #include <tramvel/frame/wizard_control.h>. The headers of the
 # libraries that are installed go, with their library's part; a layer's private headers
 # (*_p.h, detail/) stay behind.
-foreach(dir base host i18n model edit headless frame pane pages about standard formfile component
+foreach(dir base host i18n model edit headless code frame pane pages about standard formfile component
             qt qtapp designer)
   set(part dev)
   if(TARGET tramvel_${dir} AND tramvel_${dir} IN_LIST tramvel_installed_qtdev)
@@ -108,12 +108,12 @@ install(FILES ${PROJECT_BINARY_DIR}/TramvelConfig.cmake
 
 # pkg-config files, relocatable: the prefix is found from the file's own place, so that the
 # package works wherever it is unpacked. Each lists its libraries, in the order above.
-set(TRAMVEL_PC_tramvel_LIBRARIES formfile controls headless model host base)
+set(TRAMVEL_PC_tramvel_LIBRARIES code formfile controls headless model host base)
 set(TRAMVEL_PC_tramvel-qt_LIBRARIES qtapp qt i18n)
 set(TRAMVEL_PC_tramvel-designer_LIBRARIES designer component edit)
 set(TRAMVEL_PC_tramvel-designer_REQUIRES tramvel-qt)
 set(TRAMVEL_PC_tramvel-designer_DESCRIPTION "The Tramvel form designer in Qt 6 Widgets")
-set(TRAMVEL_PC_tramvel_REQUIRES nlohmann_json zlib)
+set(TRAMVEL_PC_tramvel_REQUIRES nlohmann_json zlib lua5.4)
 set(TRAMVEL_PC_tramvel_DESCRIPTION "Tramvel wizard controls on the headless host, with form files")
 set(TRAMVEL_PC_tramvel-qt_REQUIRES tramvel Qt6Widgets)
 set(TRAMVEL_PC_tramvel-qt_DESCRIPTION "Tramvel wizard controls on the Qt 6 Widgets host")

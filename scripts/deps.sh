@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ libgtest-dev libgmock-dev nlohmann-json3-dev lib
           qt6-base-dev fonts-dejavu-core xvfb xauth xdotool openbox x11-utils clang
           libclang-rt-14-dev python3 clang-format pkgconf dpkg-dev file man-db dbus-daemon
           at-spi2-core python3-pyatspi libgraphviz-dev zlib1g-dev libjpeg62-turbo-dev imagemagick
-          lintian libre2-dev)
+          lintian libre2-dev liblua5.4-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -42,6 +42,8 @@ def what(include):
         return "qt-lib"
     if include.startswith("nlohmann/"):
         return "json"
+    if include in ("lua.h", "lua.hpp", "lualib.h", "lauxlib.h") or include.startswith("lua5."):
+        return "lua"
     return None
 
 

@@ -1,4 +1,5 @@
-// A wizard in a Qt application: open the form, handle Finish and Cancel, run it.
+// A wizard in a Qt application: open the form (its code runs with it), handle Finish and
+// Cancel, run it.
 //
 //   tramvel_embed_example [FORM] [--click-through]
 //
@@ -32,43 +33,22 @@ int main(int argc, char** argv) try {
   }
 
   // [embedding]
+  // The form's own code (examples/setup.lua) keeps step 2 while the folder is empty and sums
+  // up the choices; the C++ side keeps what only the application knows.
   auto form = tramvel::qt::WizardForm::open(file);
   tramvel::WizardControl* wizard = form.wizard();
   auto folder = form.find<tramvel::standard::TextBox>("txtFolder");
-  auto folderError = form.find<tramvel::standard::Label>("lblFolderError");
-  auto summary = form.find<tramvel::standard::Label>("lblSummary");
-  if (!wizard || !folder || !folderError || !summary) {
+  if (!wizard || !folder) {
     std::fprintf(stderr, "%s: not the setup sample's controls\n", file.c_str());
     return 1;
   }
-  // Next on step 2 stays there while the folder is empty, and the pane says why.
-  form.pane("WizardPane2")->OnValidate([&](tramvel::host::Boolean& cancel) {
-    bool empty = folder->Text().empty();
-    folderError->SetCaption(empty ? "Choose a folder to install into." : "");
-    if (empty) cancel = tramvel::host::True;
-  });
-  // Step 3 sums up the choices of step 2.
-  wizard->OnAfterPaneChange([&](int32_t newPane) {
-    if (newPane != 3) return;
-    std::string components;
-    for (const char* name : {"chkProgram", "chkDocs", "chkExamples"}) {
-      auto box = form.find<tramvel::standard::CheckBox>(name);
-      if (box->Value() != 1) continue;
-      std::string caption = box->Caption();
-      std::erase(caption, '&');
-      components += (components.empty() ? "" : ", ") + caption;
-    }
-    summary->SetCaption(
-        "Components: " + (components.empty() ? "none" : components) +
-        "\nSetup type: " + form.find<tramvel::standard::ComboBox>("cboSetupType")->Text() +
-        "\nFolder: " + folder->Text());
-  });
   // Any Qt widget can join a pane's own controls, here under the progress bar.
   auto* notes = new QCheckBox("Show the &release notes", form.content("WizardPane4"));
   notes->move(8, 120);
-  wizard->OnFinishClick([notes] {
-    std::puts(notes->isChecked() ? "Finished: the settings are saved; opening the release notes"
-                                 : "Finished: the settings are saved");
+  // C++ handlers run after the form's code has handled the same event.
+  wizard->OnFinishClick([folder, notes] {
+    std::printf("Finished: the settings are saved for %s%s\n", folder->Text().c_str(),
+                notes->isChecked() ? "; opening the release notes" : "");
   });
   wizard->OnCancelClick([] { std::puts("Cancelled: nothing changed"); });
   if (clickThrough) form.clickThrough();

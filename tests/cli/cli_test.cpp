@@ -405,14 +405,17 @@ TEST_F(Cli, PlayWarnsOfPictureFilesThatAreNotThereAndSavesTheirReferencesBack) {
   Result r = tramvel({"play", "setup.form.json", "save:setup.form.json"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
-            "setup.form.json:53:18: warning: WizardControl1.Image: picture file not found: "
+            "setup.form.json:54:18: warning: WizardControl1.Image: picture file not found: "
             "images/side.bmp\n"
-            "setup.form.json:100:18: warning: WizardPane1.Image: picture file not found: "
+            "setup.form.json:101:18: warning: WizardPane1.Image: picture file not found: "
             "images/welcome.png\n"
-            "setup.form.json:362:18: warning: WizardPane4.Image: picture file not found: "
-            "images/done.png\n");
+            "setup.form.json:363:18: warning: WizardPane4.Image: picture file not found: "
+            "images/done.png\n"
+            "setup.form.json:10:11: warning: Code file \"setup.lua\" not found; the form runs "
+            "without its code\n");
   EXPECT_EQ(r.lines(), kOpening);
   auto saved = nlohmann::ordered_json::parse(slurp(dir / "setup.form.json"));
+  EXPECT_EQ(saved["code"], "setup.lua");
   EXPECT_EQ(saved["controls"][1]["properties"]["Image"],
             nlohmann::ordered_json::parse(R"({"picture": {"file": "images/welcome.png"}})"));
   // check says what it said before, and nothing was lost.
@@ -420,8 +423,14 @@ TEST_F(Cli, PlayWarnsOfPictureFilesThatAreNotThereAndSavesTheirReferencesBack) {
       tramvel({"check", "setup.form.json"}).out,
       "WizardControl1.Image: error 53 (formfile): Picture file \"images/side.bmp\" not found\n"
       "WizardPane1.Image: error 53 (formfile): Picture file \"images/welcome.png\" not found\n"
-      "WizardPane4.Image: error 53 (formfile): Picture file \"images/done.png\" not found\n");
+      "WizardPane4.Image: error 53 (formfile): Picture file \"images/done.png\" not found\n"
+      "setup.form.json:10:11: warning: Code file \"setup.lua\" not found; the form runs without "
+      "its code\n");
   fs::copy(fs::path(TRAMVEL_EXAMPLES) / "images", dir / "images", fs::copy_options::recursive);
+  EXPECT_EQ(tramvel({"check", "setup.form.json"}).out,
+            "setup.form.json:10:11: warning: Code file \"setup.lua\" not found; the form runs "
+            "without its code\n");
+  fs::copy_file(fs::path(TRAMVEL_EXAMPLES) / "setup.lua", dir / "setup.lua");
   EXPECT_EQ(tramvel({"check", "setup.form.json"}).out, "");
 }
 
@@ -431,6 +440,9 @@ TEST_F(Cli, SavesKeepPictureFilesBesideTheFormAndEmbedThemElsewhere) {
   fs::copy_file(fs::path(TRAMVEL_EXAMPLES) / "setup.form.json", dir / "setup.form.json");
   fs::copy(fs::path(TRAMVEL_EXAMPLES) / "images", dir / "images", fs::copy_options::recursive);
   fs::create_directories(dir / "elsewhere");
+  // The code file is no picture: a form saved elsewhere names it as it did, beside itself.
+  fs::copy_file(fs::path(TRAMVEL_EXAMPLES) / "setup.lua", dir / "setup.lua");
+  fs::copy_file(fs::path(TRAMVEL_EXAMPLES) / "setup.lua", dir / "elsewhere" / "setup.lua");
   struct Case {
     std::vector<std::string> args;
     std::string saved;

@@ -244,6 +244,8 @@ TEST_F(PlayPages, RunTimeApplyMovesThroughTheNavigationAndPrintsItsEventsAndNoti
                                       "WizardControl1.BeforePaneChange(OldPane=1, NewPane=3, "
                                       "Cancel=False)",
                                       "WizardPane3.Reposition()",
+                                      // the sample's code sums up step 2
+                                      "lblSummary notifies \"Caption\"",
                                       "WizardControl1.AfterPaneChange(NewPane=3)",
                                       "WizardControl1 notifies \"CurrentPaneIndex\"",
                                       "WizardControl1 notifies \"CancelCaption\"",

@@ -50,6 +50,7 @@ class QtCommands : public ::testing::Test {
     fs::path examples = TRAMVEL_EXAMPLES;
     sample = dir / "setup.form.json";
     fs::copy_file(examples / "setup.form.json", sample);
+    fs::copy_file(examples / "setup.lua", dir / "setup.lua");
     fs::copy(examples / "images", dir / "images", fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -94,7 +95,10 @@ TEST_F(QtCommands, HelpAndUsageErrors) {
   };
   const std::string form = "setup.form.json";
   const Case cases[] = {
-      {{"run", "--help"}, 0, "usage: tramvel run [--locale LANG] [QT-OPTION...] FORM\n", ""},
+      {{"run", "--help"},
+       0,
+       "usage: tramvel run [--locale LANG] [QT-OPTION...] FORM [--headless]\n",
+       ""},
       {{"design", "--help"}, 0, "usage: tramvel design [--locale LANG] [QT-OPTION...] FORM\n", ""},
       {{"render", "--help"},
        0,

@@ -9,7 +9,7 @@
 # starts with "$ " is a command (a trailing "\" continues it), and the lines after it, up to
 # the next command, are its output, where "..." stands for any number of lines. The commands
 # run in order, by the shell, in one scratch folder that links the examples folder; those that
-# open a window (run, design) are left out.
+# open a window (run without --headless, design) are left out.
 set -uo pipefail
 doc=$1 bin=$(cd "$2" && pwd) examples=$(cd "$3" && pwd) scratch=$4
 rm -rf "$scratch" && mkdir -p "$scratch/xdg" && chmod 700 "$scratch/xdg" || exit 1
@@ -43,6 +43,7 @@ check() {
   local command=$1 expected=$2 line=$3
   [ -n "$command" ] || return 0
   case $command in
+    "tramvel run "*--headless*) ;;
     "tramvel run "* | "tramvel design "*) return 0 ;;
   esac
   ((checked++))

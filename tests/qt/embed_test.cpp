@@ -71,10 +71,10 @@ TEST_F(Embed, ARunEndsAsTheUserEndsIt) {
 }
 
 TEST_F(Embed, AFormThatCannotBeReadIsRefusedWithItsName) {
+  qt::WizardForm::Options options;
+  options.host = host;
   try {
-    qt::WizardForm::open(
-        "/nonexistent/setup.form.json",
-        {.designTime = false, .parent = nullptr, .window = {}, .host = host, .locale = {}});
+    qt::WizardForm::open("/nonexistent/setup.form.json", options);
     ADD_FAILURE();
   } catch (const host::Error& e) {
     EXPECT_NE(e.description().find("/nonexistent/setup.form.json"), std::string::npos);

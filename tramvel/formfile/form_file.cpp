@@ -277,6 +277,17 @@ FormDocument parseForm(std::string_view text, const fs::path& path,
   out.caption = check.text(form, "caption", "the form", false);
   out.width = check.twips(form, "width", "the form").value_or(0);
   out.height = check.twips(form, "height", "the form").value_or(0);
+  if (const Json* code = check.member(root, "code"); code && !code->is_null()) {
+    if (!code->is_string())
+      check.refuse(*code, "\"code\" must be the relative path of a Lua file in the form's folder");
+    out.code = code->get<std::string>();
+    out.codeAt = doc.at(*code);
+    try {
+      checkRelative(out.code, "Code file");
+    } catch (const host::Error& e) {
+      check.refuse(*code, e.description());
+    }
+  }
 
   const Json& controls = check.required(root, "controls", "the document");
   if (!controls.is_array()) check.refuse(controls, "\"controls\" must be a list");
@@ -356,6 +367,30 @@ void checkSize(const std::string& text) {
 
 }  // namespace
 
+std::optional<CodeFile> readCode(const fs::path& formPath, const std::string& code,
+                                 FileLayer& files) {
+  FormDocument doc;
+  doc.code = code;
+  return readCode(formPath, doc, files);
+}
+
+std::optional<CodeFile> readCode(const fs::path& formPath, const FormDocument& doc,
+                                 FileLayer& files) {
+  if (doc.code.empty()) return std::nullopt;
+  CodeFile out;
+  out.name = (formPath.parent_path() / doc.code).lexically_normal().generic_string();
+  try {
+    out.path = containedPath(formPath.parent_path(), doc.code, "Code file");
+    out.text = files.read(out.path, kMaxCodeBytes);
+  } catch (const host::Error& e) {
+    throw FormError(formPath, doc.codeAt, e.description());
+  } catch (const FileError& e) {
+    throw FormError(formPath, doc.codeAt,
+                    "Code file \"" + doc.code + "\" cannot be read: " + e.what());
+  }
+  return out;
+}
+
 fs::path comparableFolder(const fs::path& folder) {
   std::error_code ec;
   fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, ec);
@@ -416,6 +451,10 @@ class FormWriter {
     twips("width", form_.width);
     twips("height", form_.height);
     w_.endObject();
+    if (!form_.code.empty()) {
+      w_.key("code");
+      w_.text(form_.code);
+    }
   }
 
   void writeList(std::string_view container, int level) {

@@ -66,7 +66,29 @@ struct FormDocument {
   std::vector<ControlEntry> controls;
   /// The folder the file was read from, absolute: where its picture references lead.
   std::filesystem::path folder;
+  /// The form's code file, "code" in the file: a relative path inside the form's folder, as
+  /// written; empty for a form without code. codeAt is where the file names it.
+  std::string code;
+  std::optional<Position> codeAt;
 };
+
+/// A form's code file, read.
+struct CodeFile {
+  std::filesystem::path path;  ///< the file read
+  std::string name;            ///< how messages name it: the form's path with the code's name
+  std::string text;
+};
+
+/// The most a code file may hold.
+inline constexpr size_t kMaxCodeBytes = size_t{16} << 20;
+
+/// Reads the code file of a form read from formPath; nothing for a form without code. Throws
+/// FormError, placed where the form names it, for a file that is not there or cannot be read.
+std::optional<CodeFile> readCode(const std::filesystem::path& formPath, const FormDocument& doc,
+                                 FileLayer& files = systemFiles());
+/// The same for the code file as a loaded form holds it (host::FormHost::codeFile).
+std::optional<CodeFile> readCode(const std::filesystem::path& formPath, const std::string& code,
+                                 FileLayer& files = systemFiles());
 
 /// A folder as saves compare them: absolute, with links and ".." resolved where they exist.
 std::filesystem::path comparableFolder(const std::filesystem::path& folder);

@@ -161,6 +161,7 @@ std::vector<SkippedEntry> loadForm(FormDocument& doc, host::FormHost& form) {
   float perUnit = form.TwipsPerUnit();
   const std::string folder = doc.folder.string();
   form.SetCaption(doc.caption);
+  form.codeFile = doc.code;
   form.SetFormSize(doc.width / perUnit, doc.height / perUnit);
   for (ControlEntry& c : doc.controls) {
     auto control = form.AddControl(c.cls, c.name);
@@ -184,6 +185,7 @@ FormDocument captureForm(host::FormHost& form, const CaptureOptions& options) {
   doc.caption = form.Caption();
   doc.width = form.FormWidth() * perUnit;
   doc.height = form.FormHeight() * perUnit;
+  doc.code = form.codeFile;
   // A snapshot: the form's order as it stands when saving starts.
   std::vector<std::shared_ptr<host::Extender>> controls(form.Controls().begin(),
                                                         form.Controls().end());

@@ -1,4 +1,5 @@
 #include "tramvel/formfile/pictures.h"
+#include <cctype>
 
 #include <algorithm>
 #include <array>
@@ -117,11 +118,11 @@ std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
 namespace {
 
 // Why what a path names cannot be read as a picture file, when it is there and no regular file.
-std::optional<std::string> notAFile(const fs::path& path) {
+std::optional<std::string> notAFile(const fs::path& path, std::string_view what = "picture file") {
   std::error_code ec;
   switch (fs::status(path, ec).type()) {
     case fs::file_type::directory:
-      return "is a folder, not a picture file";
+      return "is a folder, not a " + std::string(what);
     case fs::file_type::fifo:
       return "is a FIFO, not a regular file";
     case fs::file_type::block:
@@ -135,10 +136,10 @@ std::optional<std::string> notAFile(const fs::path& path) {
 
 }  // namespace
 
-fs::path containedPath(const fs::path& folder, std::string_view relative) {
+void checkRelative(std::string_view relative, std::string_view noun) {
   auto refuse = [&](const std::string& why) {
     host::raise(errc::PathFileAccess, kSource,
-                "Picture file \"" + std::string(relative) + "\" " + why);
+                std::string(noun) + " \"" + std::string(relative) + "\" " + why);
   };
   if (relative.empty()) refuse("has no name");
   if (relative.find('\0') != std::string_view::npos) refuse("has a NUL character in its name");
@@ -147,6 +148,15 @@ fs::path containedPath(const fs::path& folder, std::string_view relative) {
     refuse("is an absolute path; it must be relative to the form's folder");
   fs::path normal = rel.lexically_normal();
   if (!normal.empty() && *normal.begin() == "..") refuse("lies outside the form's folder");
+}
+
+fs::path containedPath(const fs::path& folder, std::string_view relative, std::string_view noun) {
+  auto refuse = [&](const std::string& why) {
+    host::raise(errc::PathFileAccess, kSource,
+                std::string(noun) + " \"" + std::string(relative) + "\" " + why);
+  };
+  checkRelative(relative, noun);
+  fs::path normal = fs::path(relative).lexically_normal();
 
   std::error_code ec;
   fs::path base = fs::canonical(folder.empty() ? fs::path(".") : folder, ec);
@@ -156,14 +166,17 @@ fs::path containedPath(const fs::path& folder, std::string_view relative) {
   fs::path target = fs::canonical(base / normal, ec);
   if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
     host::raise(errc::FileNotFound, kSource,
-                "Picture file \"" + std::string(relative) + "\" not found");
+                std::string(noun) + " \"" + std::string(relative) + "\" not found");
   if (ec == std::errc::too_many_symbolic_link_levels) refuse("is a loop of symbolic links");
   if (ec) refuse("cannot be resolved: " + ec.message());
-  if (target == base) refuse("names the form's folder, not a picture file");
+  std::string lower(noun);
+  if (!lower.empty())
+    lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+  if (target == base) refuse("names the form's folder, not a " + lower);
   // Symbolic links are resolved now, so a link pointing out of the folder is caught here.
   auto [b, t] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
   if (b != base.end() || t == target.end()) refuse("lies outside the form's folder");
-  if (auto why = notAFile(target)) refuse(*why);
+  if (auto why = notAFile(target, lower)) refuse(*why);
   return target;
 }
 

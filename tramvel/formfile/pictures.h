@@ -49,8 +49,13 @@ std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
 
 /// The file that a relative path names inside folder. Error 75 for an absolute path or one
 /// that leads out of the folder, by ".." or through a symbolic link, a loop of links, a folder,
-/// a FIFO or another file that is not a regular one; error 53 when missing.
-std::filesystem::path containedPath(const std::filesystem::path& folder, std::string_view relative);
+/// a FIFO or another file that is not a regular one; error 53 when missing. noun names the file
+/// in messages ("Picture file", "Code file").
+std::filesystem::path containedPath(const std::filesystem::path& folder, std::string_view relative,
+                                    std::string_view noun = "Picture file");
+/// The checks of containedPath that need no file system: error 75 for a path that is empty,
+/// absolute or leads out of the folder by "..".
+void checkRelative(std::string_view relative, std::string_view noun);
 
 /// Reads and checks a picture file: error 53 when it is not there, 75 when it cannot be read
 /// (a folder, a FIFO, no access), 481 as makePicture.

@@ -68,6 +68,9 @@ class FormHost : public Form {
 
   /// Filled by the form-file loader and read by its saves; the host only holds them.
   std::vector<KeptSetting> keptSettings;
+  /// The form's code file as its form file names it; empty for a form without code. Filled by
+  /// the loader and written back by saves; the host never runs it.
+  std::string codeFile;
 };
 
 }  // namespace tramvel::host

@@ -3,10 +3,12 @@
 #include "tramvel/qtapp/embed.h"
 
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include "tramvel/formfile/form_file.h"
 #include "tramvel/host/error.h"
 #include "tramvel/qtapp/load.h"
 #include "tramvel/qtapp/translation.h"
@@ -18,10 +20,51 @@ WizardForm::WizardForm(std::shared_ptr<Form> form, WindowShape window)
   if (!form_) host::raise(host::errc::ObjectVariableNotSet);
 }
 
+namespace {
+
+// The reason of a refused step, in a message box on the form's window; one box at a time.
+void showRefusal(const std::weak_ptr<Form>& weak, const code::Refusal& r) {
+  auto form = weak.lock();
+  if (!form || !form->window()) return;
+  QWidget* window = form->window();
+  QString text = QString::fromStdString(r.message);
+  QString caption = QString::fromStdString(form->Caption());
+  // After the click that was refused, which is still being delivered.
+  QTimer::singleShot(0, window, [window, text, caption] {
+    auto* box = window->findChild<QMessageBox*>("tramvelRefusal");
+    if (!box) {
+      box = new QMessageBox(QMessageBox::Warning, caption, text, QMessageBox::Ok, window);
+      box->setObjectName("tramvelRefusal");
+      box->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    box->setText(text);
+    box->open();
+  });
+}
+
+}  // namespace
+
 WizardForm WizardForm::open(const std::filesystem::path& file, Options options) {
   std::shared_ptr<Host> h = options.host ? options.host : Host::create();
   if (!options.designTime) showInLanguage(*h, file, options.locale);
-  return WizardForm(loadForm(*h, file, !options.designTime, options.parent), options.window);
+  WizardForm out(loadForm(*h, file, !options.designTime, options.parent), options.window);
+  if (options.designTime || !options.runCode || out.form_->codeFile.empty()) return out;
+  code::Options o;
+  o.limits = options.codeLimits;
+  o.onError = options.onCodeError ? options.onCodeError
+                                  : [](const std::string& line) { qWarning("%s", line.c_str()); };
+  o.onPrint = options.onPrint ? options.onPrint
+                              : [](const std::string& text) { qInfo("%s", text.c_str()); };
+  std::weak_ptr<Form> weak = out.form_;
+  auto refused = options.onRefused;
+  o.onRefused = [weak, refused](const code::Refusal& r) {
+    if (refused)
+      refused(r);
+    else
+      showRefusal(weak, r);
+  };
+  out.code_ = attachCode(*out.form_, file, std::move(o));
+  return out;
 }
 
 QWidget* WizardForm::widget() const { return form_->window(); }

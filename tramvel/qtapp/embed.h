@@ -11,6 +11,11 @@
 /// them). Every pointer it hands out is non-owning, valid while the WizardForm lives and the
 /// control stays on the form; pointers handed to it (parent, owner) are not owned.
 /// For signals, validators and mandatory fields see tramvel/qtapp/wizard.h.
+///
+/// A form with a code file runs it at run time (see tramvel/code/form_code.h): open() binds the
+/// code and runs its FORM_Load before it returns. The code's handlers are connected first, so
+/// that they run before the C++ handlers an application connects afterwards, and a C++ handler
+/// sees the by-reference arguments as the code left them.
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "tramvel/code/form_code.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/pane/wizard_pane.h"
 #include "tramvel/qt/qt_host.h"
@@ -45,16 +51,29 @@ class WizardForm {
     /// translations are the form's catalogs, po/NAME/LANG.po beside NAME.form.json, then the
     /// library's; what the controls hold and save never changes. Not used at design time.
     std::optional<std::string> locale;
+    /// Whether the form's code runs (at run time; design time never runs it).
+    bool runCode = true;
+    code::Limits codeLimits;
+    /// Where each failing handler's line goes; qWarning when empty.
+    std::function<void(const std::string& line)> onCodeError;
+    /// What the code prints; qInfo when empty.
+    std::function<void(const std::string& text)> onPrint;
+    /// What a step that a handler refused does besides keeping the user on it; when empty, a
+    /// message box on the form's window gives the user the reason.
+    std::function<void(const code::Refusal& refusal)> onRefused;
   };
 
   /// Opens a form file. Fails with a host::Error whose description names the file, line and
-  /// column when the file is refused.
+  /// column when the file is refused, or the code file and line when its code does not
+  /// compile (InvalidFileFormat; PathFileAccess when the code file cannot be read).
   static WizardForm open(const std::filesystem::path& file, Options options);
   static WizardForm open(const std::filesystem::path& file) { return open(file, Options{}); }
   /// A form built in code (already filled, not yet opened).
   explicit WizardForm(std::shared_ptr<Form> form, WindowShape window = {});
 
   Form& form() const { return *form_; }
+  /// The form's running code, or null (no code file, design time, or runCode false).
+  code::FormCode* code() const { return code_.get(); }
   /// The form's widget.
   QWidget* widget() const;
 
@@ -91,6 +110,7 @@ class WizardForm {
  private:
   std::shared_ptr<Form> form_;
   WindowShape window_;
+  std::shared_ptr<code::FormCode> code_;
 };
 
 }  // namespace tramvel::qt

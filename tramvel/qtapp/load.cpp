@@ -15,6 +15,25 @@ namespace tramvel::qt {
 
 std::span<const host::ControlClass> formClasses() { return tramvel::formClasses(); }
 
+std::shared_ptr<code::FormCode> attachCode(Form& form, const std::filesystem::path& file,
+                                           code::Options options) {
+  if (form.codeFile.empty()) return nullptr;
+  std::optional<formfile::CodeFile> source;
+  try {
+    source = formfile::readCode(file, form.codeFile);
+  } catch (const formfile::FormError& e) {
+    host::raise(errc::PathFileAccess, host::kRuntimeSource, e.what());
+  }
+  std::shared_ptr<code::FormCode> code;
+  try {
+    code = std::make_shared<code::FormCode>(source->text, source->name, std::move(options));
+  } catch (const code::CompileError& e) {
+    host::raise(errc::InvalidFileFormat, host::kRuntimeSource, e.what());
+  }
+  code->attach(form);
+  return code;
+}
+
 std::shared_ptr<Form> loadForm(Host& host, const std::filesystem::path& file, bool userMode,
                                QWidget* parent, const std::function<void(Form&)>& beforeLoad) {
   formfile::FormDocument doc;

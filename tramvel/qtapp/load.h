@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "tramvel/code/form_code.h"
 #include "tramvel/formfile/file_layer.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/host/control.h"
@@ -21,6 +22,13 @@ namespace errc {
 inline constexpr int32_t PathFileAccess = 75;      ///< cannot be read or written
 inline constexpr int32_t InvalidFileFormat = 321;  ///< read, but not a form
 }  // namespace errc
+
+/// The form's code, compiled and bound to the form loaded from file (not yet shown): its main
+/// chunk and FORM_Load run. Null for a form without code. A code file that cannot be read fails
+/// with PathFileAccess, code that does not compile with InvalidFileFormat, each with
+/// "CODE:LINE: why" or the form's place of the reference.
+std::shared_ptr<code::FormCode> attachCode(Form& form, const std::filesystem::path& file,
+                                           code::Options options);
 
 /// WizardControl and WizardPane: the classes a form file may use.
 std::span<const host::ControlClass> formClasses();

@@ -1,0 +1,276 @@
+// Binding a form's code to its controls: compiling, the globals, the handlers and their calls.
+
+#include "tramvel/code/form_code.h"
+
+#include <cstring>
+#include <utility>
+
+#include "tramvel/code/lua_state_p.h"
+#include "tramvel/host/control.h"
+
+namespace tramvel::code {
+namespace {
+
+// "NAME:LINE: MESSAGE" as Lua writes a message of that chunk, split; line 0 when it has none.
+std::pair<int, std::string> splitPlace(const std::string& chunkId, const std::string& text) {
+  std::string prefix = chunkId + ":";
+  if (text.compare(0, prefix.size(), prefix) != 0) return {0, text};
+  size_t i = prefix.size();
+  int line = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && line < 100000000)
+    line = line * 10 + (text[i++] - '0');
+  if (i == prefix.size() || i + 1 >= text.size() || text[i] != ':') return {0, text};
+  return {line, text.substr(text[i + 1] == ' ' ? i + 2 : i + 1)};
+}
+
+// The value a by-reference argument goes back as: of the argument's declared type.
+host::Variant asDeclared(const host::Variant& v, host::TypeId type) {
+  using T = host::TypeId;
+  switch (type) {
+    case T::Boolean:
+      return host::Variant::ofBoolean(v.toBoolean());
+    case T::Integer:
+      return host::Variant::ofInteger(v.toInteger());
+    case T::Long:
+      return host::Variant::ofLong(v.toLong());
+    case T::Single:
+      return host::Variant::ofSingle(v.toSingle());
+    case T::Double:
+      return host::Variant::ofDouble(v.toDouble());
+    case T::String:
+      return host::Variant::ofString(v.toString());
+    default:
+      return v;
+  }
+}
+
+std::string memoryMessage(const FormCode::State& s) {
+  return s.name + ":" + std::to_string(s.lastLine) + ": the code reached its memory cap of " +
+         std::to_string(s.options.limits.memory >> 20) + " MiB";
+}
+
+}  // namespace
+
+CompileError::CompileError(std::string file, int line, std::string message)
+    : std::runtime_error(file + ":" + std::to_string(line) + ": " + message),
+      file_(std::move(file)),
+      line_(line),
+      message_(std::move(message)) {}
+
+FormCode::State::~State() {
+  for (Connected& c : connections)
+    if (auto control = c.control.lock()) control->site().Events().disconnect(c.connection);
+  if (L) {
+    capped = false;
+    lua_close(L);
+  }
+}
+
+void FormCode::State::report(const std::string& handler, const std::string& message) {
+  ++errors;
+  auto [line, rest] = splitPlace(name, message);
+  std::string text =
+      name + ":" + std::to_string(line ? line : lastLine) + ": in " + handler + ": " + rest;
+  if (options.onError) options.onError(text);
+}
+
+bool FormCode::State::call(int nargs, const std::string& handler, int lineDefined) {
+  int base = lua_gettop(L) - nargs;
+  lua_pushcfunction(L, &messageHandler);
+  lua_insert(L, base);
+  if (depth == 0) executed = 0;
+  if (lineDefined > 0) lastLine = lineDefined;
+  ++depth;
+  bool wasCapped = capped;
+  capped = true;
+  overCap = false;
+  int status = lua_pcall(L, nargs, 0, base);
+  capped = false;
+  --depth;
+  if (status != LUA_OK) {
+    std::string message;
+    if (status == LUA_ERRMEM)
+      message = memoryMessage(*this);
+    else if (const char* text = lua_tostring(L, -1))
+      message = text;
+    lua_pop(L, 1);
+    report(handler, message);
+    if (status == LUA_ERRMEM) lua_gc(L, LUA_GCCOLLECT);
+  }
+  lua_remove(L, base);
+  capped = wasCapped;
+  return status == LUA_OK;
+}
+
+void FormCode::State::handle(const std::string& control, const Bound& b,
+                             std::span<host::Variant> args) {
+  int top = lua_gettop(L);
+  bool wasCapped = capped;
+  capped = false;
+  pushEnv();
+  lua_pushlstring(L, b.function.data(), b.function.size());
+  lua_rawget(L, -2);
+  lua_remove(L, -2);
+  if (!lua_isfunction(L, -1)) {  // the code replaced it since
+    lua_settop(L, top);
+    capped = wasCapped;
+    return;
+  }
+  lua_Debug ar;
+  lua_pushvalue(L, -1);
+  lua_getinfo(L, ">S", &ar);
+  std::span<const host::ParamInfo> params = b.event->params;
+  lua_createtable(L, 0, static_cast<int>(params.size()));
+  for (size_t i = 0; i < params.size() && i < args.size(); ++i) {
+    pushVariant(L, args[i]);
+    lua_setfield(L, -2, std::string(params[i].name).c_str());
+  }
+  lua_pushvalue(L, -1);
+  lua_insert(L, top + 1);  // the table again, below the call, for what comes back
+
+  auto outerEvent = std::exchange(event, b.event);
+  auto outerControl = std::exchange(eventControl, control);
+  auto outerRefusal = std::exchange(pendingRefusal, std::nullopt);
+  bool ok = call(1, b.function, ar.linedefined);
+  std::optional<std::string> refused = std::exchange(pendingRefusal, std::move(outerRefusal));
+  event = outerEvent;
+  eventControl = std::move(outerControl);
+
+  if (ok) {
+    std::vector<std::pair<size_t, host::Variant>> back;
+    std::string_view current;
+    try {
+      for (size_t i = 0; i < params.size() && i < args.size(); ++i) {
+        if (!params[i].byRef) continue;
+        current = params[i].name;
+        lua_pushlstring(L, current.data(), current.size());
+        lua_rawget(L, top + 1);
+        bool unset = lua_isnil(L, -1);
+        host::Variant v = unset ? host::Variant() : toVariant(L, -1);
+        lua_pop(L, 1);
+        if (!unset) back.emplace_back(i, asDeclared(v, params[i].type));
+      }
+    } catch (const host::Error& e) {
+      ok = false;
+      report(b.function, name + ":" + std::to_string(ar.linedefined) + ": e." +
+                             std::string(current) + ": error " + std::to_string(e.number()) + " (" +
+                             e.source() + "): " + e.description());
+    }
+    if (ok) {
+      for (auto& [i, v] : back) args[i] = std::move(v);
+      if (refused) {
+        for (size_t i = 0; i < params.size() && i < args.size(); ++i)
+          if (params[i].byRef && params[i].name == "Cancel") args[i] = host::Variant::ofBool(true);
+        lastRefusal = Refusal{control, *refused};
+        if (options.onRefused) options.onRefused(*lastRefusal);
+      }
+    }
+  }
+  lua_settop(L, top);
+  capped = wasCapped;
+}
+
+FormCode::FormCode(std::string_view source, std::string name, Options options)
+    : s_(std::make_unique<State>()) {
+  s_->name = std::move(name);
+  s_->chunkId = chunkIdOf(s_->name);
+  s_->options = std::move(options);
+  s_->L = newState(*s_);
+  lua_State* L = s_->L;
+  openSandbox(*s_);
+  openBridge(L);
+  std::string chunk = "=" + s_->name;
+  s_->capped = true;
+  int status = luaL_loadbufferx(L, source.data(), source.size(), chunk.c_str(), "t");
+  s_->capped = false;
+  if (status != LUA_OK) {
+    std::string text = status == LUA_ERRMEM
+                           ? s_->name + ":0: the code reached its memory cap of " +
+                                 std::to_string(s_->options.limits.memory >> 20) + " MiB"
+                           : (lua_tostring(L, -1) ? lua_tostring(L, -1) : "does not compile");
+    auto [line, rest] = splitPlace(s_->chunkId, text);
+    throw CompileError(s_->name, line, rest);
+  }
+  // The chunk's only upvalue is its _ENV: the sandbox's table instead of the state's globals.
+  s_->pushEnv();
+  lua_setupvalue(L, -2, 1);
+  lua_setfield(L, LUA_REGISTRYINDEX, "tramvel.main");
+}
+
+FormCode::~FormCode() = default;
+
+void FormCode::attach(host::FormHost& form) {
+  State& s = *s_;
+  if (s.attached) return;
+  s.attached = true;
+  s.form = &form;
+  s.formName = std::string(form.Name());
+  lua_State* L = s.L;
+  std::vector<std::shared_ptr<host::Extender>> controls(form.Controls().begin(),
+                                                        form.Controls().end());
+  s.pushEnv();
+  for (const auto& e : controls) {
+    if (!e->Object()) continue;
+    pushControl(L, e);
+    lua_setfield(L, -2, std::string(e->Name()).c_str());
+  }
+  lua_pop(L, 1);
+
+  lua_getfield(L, LUA_REGISTRYINDEX, "tramvel.main");
+  s.call(0, "main chunk", 0);
+  lua_pushnil(L);
+  lua_setfield(L, LUA_REGISTRYINDEX, "tramvel.main");
+
+  auto isFunction = [&](const std::string& global) {
+    s.pushEnv();
+    lua_pushlstring(L, global.data(), global.size());
+    lua_rawget(L, -2);
+    bool yes = lua_isfunction(L, -1);
+    lua_pop(L, 2);
+    return yes;
+  };
+  for (const auto& e : controls) {
+    auto control = e->Object();
+    if (!control || !control->Class().events) continue;
+    std::vector<Bound> bound;
+    std::string name(e->Name());
+    for (const host::EventInfo& ev : control->Class().events->events) {
+      std::string function = name + "_" + std::string(ev.name);
+      if (!isFunction(function)) continue;
+      s.handlerNames.push_back(function);
+      bound.push_back(Bound{ev.dispid, &ev, std::move(function)});
+    }
+    if (bound.empty()) continue;
+    State* state = &s;
+    auto connection = control->site().Events().connect(
+        [state, name, bound = std::move(bound)](int32_t dispid, std::span<host::Variant> args) {
+          for (const Bound& b : bound)
+            if (b.dispid == dispid) state->handle(name, b, args);
+        });
+    s.connections.push_back(State::Connected{control, connection});
+  }
+
+  std::string load = s.formName + "_Load";
+  if (isFunction(load)) {
+    s.pushEnv();
+    lua_pushlstring(L, load.data(), load.size());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+    lua_Debug ar;
+    lua_pushvalue(L, -1);
+    lua_getinfo(L, ">S", &ar);
+    s.call(0, load, ar.linedefined);
+  }
+}
+
+size_t FormCode::errors() const noexcept { return s_->errors; }
+const Refusal* FormCode::lastRefusal() const noexcept {
+  return s_->lastRefusal ? &*s_->lastRefusal : nullptr;
+}
+void FormCode::clearRefusal() noexcept { s_->lastRefusal.reset(); }
+std::vector<std::string> FormCode::handlers() const { return s_->handlerNames; }
+const std::string& FormCode::name() const noexcept { return s_->name; }
+
+void compile(std::string_view source, const std::string& name) { FormCode(source, name); }
+
+}  // namespace tramvel::code
