@@ -109,8 +109,8 @@ list(JOIN tramvel_recommends ", " CPACK_DEBIAN_COMMAND_PACKAGE_RECOMMENDS)
 string(CONCAT CPACK_DEBIAN_COMMAND_DESCRIPTION
     "create, check, play, run and design wizard forms\n${tramvel_about}\n\n"
     "This package holds the tramvel command: it makes new forms, checks them, plays\n"
-    "them headless as a test driver for CI, draws their flow and shows or designs\n"
-    "them in a window.")
+    "them headless as a test driver for CI, draws their flow, shows or designs them\n"
+    "in a window, and runs them for shell scripts, which read the answers.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 get_property(tramvel_dev_depends GLOBAL PROPERTY TRAMVEL_DEB_DEV_DEPENDS)
@@ -146,6 +146,6 @@ set(CPACK_DEBIAN_DOC_PACKAGE_ARCHITECTURE all)
 string(CONCAT CPACK_DEBIAN_DOC_DESCRIPTION
     "wizard controls for C++ - documentation and examples\n${tramvel_about}\n\n"
     "This package holds the README, the guide, the reference of every control and\n"
-    "command, and the examples: the sample setup wizard with its flow file and\n"
-    "pictures, and programs with their CMake projects.")
+    "command, and the examples: the sample setup wizard with its Lua code, its flow\n"
+    "file, pictures and shell script, and programs with their CMake projects.")
 include(CPack)

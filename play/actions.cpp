@@ -157,7 +157,17 @@ std::shared_ptr<host::Widget> viewOf(Runner& r, const std::string& ctl, std::str
   for (auto up = ext->Container(); up; up = up->Container())
     if (!host::isTrue(up->Visible()))
       unreachable(std::string(up->Name()) + ", which it stands in, is hidden");
-  if (!host::isTrue(content->view().Enabled())) unreachable("it is disabled");
+  if (!host::isTrue(content->view().Enabled())) {
+    // A disabled frame disables what stands in it: name the one that did.
+    if (host::isTrue(content->Enabled()))
+      for (auto up = ext->Container(); up; up = up->Container()) {
+        auto holder = up->Object();
+        auto* c = dynamic_cast<standard::Control*>(holder.get());
+        if (c && !host::isTrue(c->Enabled()))
+          unreachable(std::string(up->Name()) + ", which it stands in, is disabled");
+      }
+    unreachable("it is disabled");
+  }
   for (auto& w : r.stage().widgets(ctl))
     if (w.get() == &content->view()) return w;
   host::raise(host::errc::ObjectRequired, kSource, ctl + " has no widget");

@@ -103,7 +103,8 @@ TEST(PlayContent, ClicksAndTypingReachOnlyWhatAUserCan) {
             (Lines{
                 "error 5 (play): chkDocs cannot be clicked: it is hidden",
                 "chkDocs.Value = 1",
-                "error 5 (play): chkDocs cannot be clicked: it is disabled",
+                "error 5 (play): chkDocs cannot be clicked: fraComponents, which it stands in, is "
+                "disabled",
                 "txtFolder.KeyPress(KeyAscii=120)",
                 "txtFolder.Change()",
                 "error 5 (play): txtFolder cannot be typed into: it is disabled",

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
 
@@ -129,7 +130,16 @@ TEST(FormFile, SaysWhyAFileCannotBeOpened) {
     readForm(dir.path, kClasses);
     FAIL();
   } catch (const FormError& e) {
-    EXPECT_EQ(e.message(), "cannot open: not a regular file");
+    EXPECT_EQ(e.message(), "cannot open: it is a directory, not a regular file");
+  }
+  // A FIFO is refused without waiting for a writer.
+  fs::path fifo = dir.path / "fifo.form.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    readForm(fifo, kClasses);
+    FAIL();
+  } catch (const FormError& e) {
+    EXPECT_EQ(e.message(), "cannot open: it is a FIFO, not a regular file");
   }
 }
 

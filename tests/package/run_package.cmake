@@ -47,6 +47,9 @@ function(expect_field deb field pattern)
 endfunction()
 expect_field(${deb_tramvel} Depends "libstdc.*libjpeg|libjpeg.*libstdc")
 expect_field(${deb_libtramvel-dev} Depends "nlohmann-json3-dev")
+# Form code: the command runs it on Lua's run-time library; building against it takes Lua's.
+expect_field(${deb_tramvel} Depends "liblua5\\.4-0")
+expect_field(${deb_libtramvel-dev} Depends "liblua5\\.4-dev")
 run("dpkg-deb -f" dpkg-deb -f ${deb_libtramvel-dev} Depends)
 if(output MATCHES "qt6")
   message(FATAL_ERROR "libtramvel-dev depends on Qt: ${output}")
@@ -110,6 +113,7 @@ foreach(f bin/tramvel share/man/man1/tramvel.1.gz share/man/man1/tramvel-play.1.
           share/doc/tramvel/README.md share/doc/tramvel/docs/guide.md
           share/doc/tramvel/docs/reference/WizardControl.md
           share/doc/tramvel/examples/setup.form.json share/doc/tramvel/examples/setup.flow
+          share/doc/tramvel/examples/setup.lua share/doc/tramvel/examples/setup.sh
           share/doc/tramvel/examples/images/side.bmp share/doc/tramvel/examples/screenshots/step1.png
           share/doc/tramvel/examples/headless/CMakeLists.txt
           share/doc/tramvel/examples/embed/main.cpp)
@@ -171,6 +175,19 @@ function(expect_run what pattern)
     message(FATAL_ERROR "${what} printed no \"${pattern}\":\n${output}")
   endif()
 endfunction()
+
+# The packaged sample's script on the packaged command, as a user runs it from the
+# documentation: the sample's code beside it refuses an empty folder and takes a given one.
+set(ENV{PATH} "${root}/usr/bin:$ENV{PATH}")
+foreach(folder "/srv/tramvel" "")
+  execute_process(COMMAND sh examples/setup.sh --headless --set "txtFolder.Text=\"${folder}\""
+                  WORKING_DIRECTORY ${doc} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(folder AND (rc OR NOT out MATCHES "Installing Tramvel \\(Typical\\) into /srv/tramvel"))
+    message(FATAL_ERROR "the packaged setup.sh did not install into ${folder} (${rc}):\n${out}")
+  elseif(NOT folder AND (NOT rc OR NOT out MATCHES "The folder must not be empty"))
+    message(FATAL_ERROR "the packaged sample's code did not refuse an empty folder (${rc}):\n${out}")
+  endif()
+endforeach()
 
 # Without Qt: the headless example and the guide's GoogleTest project on libtramvel-dev alone,
 # with Qt out of reach, so that find_package(Tramvel) looking for Qt fails them.

@@ -2,19 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "tests/support/host_error.h"
 #include "tramvel/designer/design.h"
+#include "tramvel/designer/dialog_keys.h"
 #include "tramvel/designer/property_browser.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/host/error.h"
@@ -191,6 +200,73 @@ TEST_F(Design, AStepTheApplySkippedIsReportedWithItsErrorAndTheFieldShowsTheCont
   EXPECT_EQ(index->text(), "2");
 }
 
+// The page writes back every field, and a pane refuses its own unchanged PaneIndex: only a
+// field the user changed and the control refused is reported.
+TEST_F(Design, TheGeneralPageReportsOnlyRefusalsOfFieldsTheUserChanged) {
+  struct Case {
+    const char* field;
+    const char* typed;   // replaces the field's text
+    const char* report;  // what the error names; empty: no report
+  };
+  const Case cases[] = {
+      {"txtCaption", "Options", ""},
+      {"txtNextButtonPaneIndex", "7", ""},
+      {"txtPaneIndex", "1", "PaneIndex: error 380"},
+      {"txtNextButtonPaneIndex", "seven", "NextButtonPaneIndex: error 13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field + std::string(" = ") + c.typed);
+    errors.clear();
+    view->select("WizardPane2");
+    auto dialog = view->properties();
+    dialog->onError = [this](const std::string& m) { errors.push_back(m); };
+    auto* box = dialog->pages()[0]->findChild<QLineEdit*>(c.field);
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    QTest::keyClicks(box, c.typed);
+    EXPECT_EQ(dialog->applyChanges(), !*c.report);
+    if (!*c.report) {
+      EXPECT_TRUE(errors.empty()) << errors[0];
+      // Applied again untouched: still nothing to report.
+      EXPECT_TRUE(dialog->applyChanges());
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.report), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0].find("PaneIndex: error 380"),
+              c.field == std::string("txtPaneIndex") ? errors[0].find(c.report) : std::string::npos)
+        << "the unchanged PaneIndex is no news: " << errors[0];
+  }
+  auto& pane = static_cast<WizardPane&>(*view->form().control("WizardPane2"));
+  EXPECT_EQ(pane.Caption(), "Options");
+  EXPECT_EQ(pane.NextButtonPaneIndex(), 7);
+  EXPECT_EQ(pane.PaneIndex(), 2);
+}
+
+// Each text of both General pages fits its box, whatever the font the host draws them with.
+TEST_F(Design, TheGeneralPagesTextsFitTheirBoxes) {
+  for (const char* control : {"WizardControl1", "WizardPane1"}) {
+    SCOPED_TRACE(control);
+    view->select(control);
+    auto dialog = view->properties();
+    dialog->show();
+    QWidget* page = dialog->pages()[0];
+    int texts = 0;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)) continue;
+      ++texts;
+      EXPECT_LE(w->sizeHint().width(), w->width()) << w->objectName().toStdString();
+      EXPECT_LE(w->fontMetrics().height(), w->height()) << w->objectName().toStdString();
+      // The text itself stands on the page (a box of the table may reach past its edge).
+      const QPoint at = w->mapTo(page, QPoint(0, 0));
+      EXPECT_LE(at.x() + w->sizeHint().width(), page->width()) << w->objectName().toStdString();
+      EXPECT_LE(at.y() + w->fontMetrics().height(), page->height())
+          << w->objectName().toStdString();
+    }
+    EXPECT_GT(texts, 10);
+  }
+}
+
 // A mouse event as the window system delivers it, with the buttons held.
 void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held,
            Qt::KeyboardModifiers mods = {}) {
@@ -320,6 +396,43 @@ TEST_F(Design, ControlsDrawnOnAPaneStandInItAndTheTreeShowsIt) {
   EXPECT_EQ(list->topLevelItem(1)->childCount(), 1);
 }
 
+// The selection dragged by the mouse from a pane onto a frame on it goes into the frame, as
+// one step that one undo takes back; a frame dragged onto its own content stays where it is.
+TEST_F(Design, ADragAcrossContainersMovesTheSelectionIntoTheOneItIsDroppedOn) {
+  edit::FormEditor& e = view->editor();
+  e.add("Frame", "fraBox", 120, 1200, "WizardPane1", 3000, 1800);
+  e.add("CheckBox", "chkA", 120, 240, "WizardPane1");
+  e.add("CheckBox", "chkB", 120, 600, "WizardPane1");
+  e.add("CheckBox", "chkIn", 240, 240, "fraBox");
+  const std::string before = formfile::formatForm(formfile::captureForm(view->form()));
+  const size_t depth = e.undoCount();
+  QWidget* fw = view->form().window();
+  auto widget = [&](const char* n) { return view->form().site(n)->surface().widget(); };
+  auto drag = [&](QWidget* w, QPoint from, QPoint to) {
+    mouse(w, QEvent::MouseButtonPress, w->mapFrom(fw, from), Qt::LeftButton);
+    mouse(w, QEvent::MouseMove, w->mapFrom(fw, from + QPoint(4, 4)), Qt::LeftButton);
+    mouse(w, QEvent::MouseMove, w->mapFrom(fw, to), Qt::LeftButton);
+    mouse(w, QEvent::MouseButtonRelease, w->mapFrom(fw, to), {});
+  };
+  e.select({"chkA", "chkB"});
+  QWidget* a = widget("chkA");
+  drag(a, a->mapTo(fw, QPoint(3, 3)), widget("fraBox")->mapTo(fw, QPoint(20, 60)));
+  auto containerOf = [&](const char* n) { return view->form().find(n)->container()->Name(); };
+  EXPECT_EQ(containerOf("chkA"), "fraBox");
+  EXPECT_EQ(containerOf("chkB"), "fraBox");
+  EXPECT_EQ(e.undoCount(), depth + 1);
+  e.undo();
+  EXPECT_EQ(formfile::formatForm(formfile::captureForm(view->form())), before);
+  // Onto its own content: the frame only moves on its pane.
+  e.select({"fraBox"});
+  QWidget* frame = widget("fraBox");
+  drag(frame, frame->mapTo(fw, QPoint(frame->width() - 4, frame->height() - 4)),
+       widget("chkIn")->mapTo(fw, QPoint(2, 2)));
+  EXPECT_EQ(containerOf("fraBox"), "WizardPane1");
+  EXPECT_EQ(containerOf("chkIn"), "fraBox");
+  EXPECT_TRUE(errors.empty()) << errors[0];
+}
+
 TEST_F(Design, ThePropertyBrowserListsTheMemberTableAndWritesThroughTheEditModel) {
   view->select("WizardPane1");
   auto* browser = view->window()->findChild<qt::PropertyBrowser*>("properties");
@@ -340,6 +453,85 @@ TEST_F(Design, ThePropertyBrowserListsTheMemberTableAndWritesThroughTheEditModel
   EXPECT_FALSE(browser->commit("PaneIndex", host::Variant::ofLong(2)));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "PaneIndex: error 380 (WizardPane): PaneIndex must be unique");
+}
+
+// A control without a font of its own shows the one it is drawn with, its container's, and a
+// save still leaves it out; a font of its own shows itself.
+TEST_F(Design, ThePropertyBrowserShowsTheFontAControlIsDrawnWith) {
+  edit::FormEditor& e = view->editor();
+  e.add("CheckBox", "chkIn", 120, 240, "WizardPane1");
+  auto* browser = view->window()->findChild<qt::PropertyBrowser*>("properties");
+  browser->refresh();
+  auto fontButton = [&] { return browser->table()->findChild<QPushButton*>("Font"); };
+  ASSERT_NE(fontButton(), nullptr);
+  QWidget* drawn = view->form().site("chkIn")->surface().widget();
+  const QString family = drawn->font().family();
+  EXPECT_TRUE(fontButton()->text().startsWith(family + ", ")) << fontButton()->text().toStdString();
+  EXPECT_EQ(fontButton()->font().family(), family);
+  const std::string saved = formfile::formatForm(formfile::captureForm(view->form()));
+  EXPECT_NE(
+      saved.find(
+          "\"name\": \"chkIn\",\n          \"left\": 120,\n          \"top\": 240,\n          "
+          "\"width\": 1815,\n          \"height\": 255,\n          \"properties\": {}"),
+      std::string::npos)
+      << saved;
+  e.setProperty("chkIn", "Font", host::Variant::ofObject(host::Font::make("Monospace", 12)));
+  ASSERT_EQ(view->form().find("chkIn")->GetProperty("Font").toFont()->name, "Monospace");
+  browser->refresh();
+  qt::flushDeletes();  // the rows of the refresh before
+  EXPECT_EQ(fontButton()->text(), "Monospace, 12");
+}
+
+// Every button of the designer's dialogs has an access key that no field of the dialog uses.
+TEST_F(Design, EveryDialogButtonHasAnAccessKeyOfItsOwn) {
+  auto keyOf = [](const QString& t) {
+    const qsizetype at = t.indexOf('&');
+    return at >= 0 && at + 1 < t.size() ? t[at + 1].toUpper() : QChar();
+  };
+  // Each button has a key; a button of the dialog's own, one that no field of any page uses
+  // (the pages' buttons stand on tabs of their own).
+  auto check = [&](QWidget& dialog) {
+    std::map<QChar, int> uses;
+    for (auto* l : dialog.findChildren<QLabel*>())
+      if (QChar k = keyOf(l->text()); !k.isNull()) ++uses[k];
+    std::vector<QPushButton*> buttons;
+    for (auto* b : dialog.findChildren<QAbstractButton*>()) {
+      if (QChar k = keyOf(b->text()); !k.isNull()) ++uses[k];
+      if (auto* p = qobject_cast<QPushButton*>(b); p && !p->text().isEmpty()) buttons.push_back(p);
+    }
+    EXPECT_FALSE(buttons.empty());
+    for (QPushButton* b : buttons) {
+      QChar k = keyOf(b->text());
+      ASSERT_FALSE(k.isNull()) << b->text().toStdString();
+      if (qobject_cast<QDialogButtonBox*>(b->parentWidget())) {
+        EXPECT_EQ(uses[k], 1) << b->text().toStdString() << " shares its key";
+      }
+    }
+  };
+  for (const char* control : {"WizardControl1", "WizardPane1"}) {
+    SCOPED_TRACE(control);
+    view->select(control);
+    auto dialog = view->properties();
+    check(*dialog);
+    EXPECT_EQ(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply)->text(),
+              "&Apply");
+  }
+  // A style's own "&Cancel" gives way to a field's "&Caption:".
+  {
+    QDialog dialog;
+    new QLabel("&Caption:", &dialog);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    box->button(QDialogButtonBox::Cancel)->setText("&Cancel");
+    qt::giveAccessKeys(dialog);
+    check(dialog);
+  }
+  // The toolkit's dialogs that the view opens get theirs as they show.
+  QMessageBox box(QMessageBox::Warning, "Properties", "refused", QMessageBox::Ok);
+  QTimer::singleShot(0, &box, [&] {
+    check(box);
+    box.accept();
+  });
+  box.exec();
 }
 
 struct TextCase {

@@ -33,12 +33,14 @@
 #include <QVBoxLayout>
 
 #include "tramvel/component/toolbox.h"
+#include "tramvel/designer/dialog_keys.h"
 #include "tramvel/designer/property_browser.h"
 #include "tramvel/designer/ui_text_p.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/pane/wizard_pane.h"
+#include "tramvel/qt/appearance.h"
 #include "tramvel/qt/views_p.h"
 #include "tramvel/qtapp/load.h"
 #include "tramvel/standard/standard.h"
@@ -75,6 +77,8 @@ PropertiesDialog::PropertiesDialog(std::shared_ptr<host::UserControl> control,
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   layout->addWidget(buttons_);
+  // Letters the pages' fields leave free; Enter and Esc stay OK's and Cancel's.
+  giveAccessKeys(*this);
   updateButtons();
 }
 
@@ -323,6 +327,7 @@ struct DesignView::Impl {
   QPointer<PropertyBrowser> browser;
   QPointer<QLabel> status;
   std::unique_ptr<Filter> filter;
+  DialogKeys dialogKeys;
   uint64_t generation = 0;
   bool refreshing = false;
   bool initialised = false;
@@ -506,6 +511,11 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
 
   d.browser = new PropertyBrowser(*d.editor);
   d.browser->onError = [this](const std::string& m) { report(m); };
+  d.browser->drawnFont = [this](const std::string& name) -> std::shared_ptr<host::Font> {
+    auto s = form_->site(name);
+    QWidget* w = s ? s->surface().widget() : nullptr;
+    return w ? fromQFont(w->font(), form_->host().twipsPerPixel()) : nullptr;
+  };
   auto* propDock = new QDockWidget(uiText("Properties"));
   propDock->setObjectName("propertiesDock");
   propDock->setWidget(d.browser);
@@ -1039,11 +1049,14 @@ void DesignView::release(QPoint at, bool fine) {
       // Dropped on another container: the selection moves into it, where it was let go.
       const std::string into = containerAt(at, e.selection());
       const QPointF to = originOf(into);
+      std::vector<edit::Placement> drops;
       for (const edit::Placement& p : d.now) {
         const QPointF from = originOf(containerOf(p.name));
-        e.moveInto(p.name, into, snap(p.left + static_cast<float>(from.x() - to.x())),
-                   snap(p.top + static_cast<float>(from.y() - to.y())));
+        drops.push_back({p.name, snap(p.left + static_cast<float>(from.x() - to.x())),
+                         snap(p.top + static_cast<float>(from.y() - to.y())), p.width, p.height});
       }
+      // One drop, one step.
+      e.moveInto(drops, into);
     } else if ((g == Gesture::Move || g == Gesture::Resize) && !d.now.empty()) {
       bool same = true;
       for (size_t i = 0; i < d.now.size(); ++i)

@@ -1,17 +1,23 @@
 // The controls' own "General" pages, drawn with the Qt host's widgets on a dialog tab.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "tramvel/designer/design.h"
 #include "tramvel/designer/ui_text_p.h"
 #include "tramvel/host/error.h"
+#include "tramvel/host/guard.h"
 #include "tramvel/host/property_page.h"
 #include "tramvel/host/widget_forwarding.h"
 #include "tramvel/model/access_keys.h"
+#include "tramvel/pages/general_page.h"
 #include "tramvel/pages/property_pages.h"
 #include "tramvel/qt/appearance.h"
 
@@ -132,8 +138,10 @@ class GeneralPage final : public DialogPage {
     for (const auto& w : site_->widgets().all())
       if (w->Kind() == host::WidgetKind::Line)
         if (QWidget* v = qtWidget(*w)) v->lower();
+    fitTexts(cls, tpp);
     page_->SelectionChanged();
     site_->SetChanged(host::False);
+    remember({});
     keys_ = std::make_unique<AccessKeys>(this, *site_);
     qApp->installEventFilter(keys_.get());
   }
@@ -143,7 +151,28 @@ class GeneralPage final : public DialogPage {
     site_->tab = nullptr;
   }
   void apply() override {
-    page_->ApplyChanges();
+    // The page writes every field back, also those the user left alone, and a control may
+    // refuse its own unchanged value (a pane its PaneIndex, which it holds already): only a
+    // refusal of a value the user asked for is news to the dialog.
+    std::set<std::string, std::less<>> refused;
+    host::GuardObserver outer;
+    outer = host::setGuardObserver(
+        [&](std::string_view procedure, std::string_view step, const host::Error& e) {
+          auto it = filled_.find(step);
+          if (it != filled_.end()) {
+            refused.emplace(step);
+            if (stateOf(step) == it->second) return;
+          }
+          if (outer) outer(procedure, step, e);
+        });
+    try {
+      page_->ApplyChanges();
+    } catch (...) {
+      host::setGuardObserver(std::move(outer));
+      throw;
+    }
+    host::setGuardObserver(std::move(outer));
+    remember(refused);
     markApplied();
   }
   void changed(bool on) {
@@ -154,9 +183,75 @@ class GeneralPage final : public DialogPage {
   }
 
  private:
+  // What the fields of a property show: their texts or values, one after the other.
+  std::string stateOf(std::string_view property) const {
+    std::string out;
+    for (const PageField& f : table())
+      if (f.property == property)
+        if (host::Widget* w = fields()->widget(f.name)) {
+          if (auto* t = dynamic_cast<host::TextBox*>(w)) out += t->Text();
+          if (auto* c = dynamic_cast<host::CheckBox*>(w)) out += std::to_string(c->Value());
+          if (auto* o = dynamic_cast<host::OptionButton*>(w))
+            out += host::isTrue(o->Value()) ? "1" : "0";
+          out += '\0';
+        }
+    return out;
+  }
+  // The fields as the control holds their properties: after a fill, and after an apply for
+  // each property it took (a refused one still holds the value the control kept).
+  void remember(const std::set<std::string, std::less<>>& refused) {
+    for (const PageField& f : table())
+      if (!f.property.empty() && !refused.count(f.property))
+        filled_[std::string(f.property)] = stateOf(f.property);
+  }
+  const tramvel::GeneralPage* fields() const {
+    return dynamic_cast<const tramvel::GeneralPage*>(page_.get());
+  }
+  std::span<const PageField> table() const {
+    return fields() ? fields()->fieldTable() : std::span<const PageField>{};
+  }
+
+  // The page is laid out in twips for the dialog font it was drawn with; another font, a
+  // translation or a fractional scale makes texts wider or taller than their boxes. The whole
+  // page then grows by the largest factor any text needs, each direction on its own, so that
+  // its columns and rows stay lined up, as dialog units follow a dialog's font.
+  void fitTexts(const host::PageClass& cls, double tpp) {
+    double fx = 1, fy = 1;
+    for (const auto& w : site_->widgets().all()) {
+      auto* box = dynamic_cast<host::BoxWidget*>(w.get());
+      QWidget* v = qtWidget(*w);
+      if (!box || !v || !(qobject_cast<QLabel*>(v) || qobject_cast<QAbstractButton*>(v))) continue;
+      const QSize need = v->sizeHint();
+      const double width = box->Width() / tpp, height = box->Height() / tpp;
+      if (width > 0) fx = std::max(fx, need.width() / width);
+      // A text's own height; a button's hint adds margins a row need not have.
+      const double textHeight = v->fontMetrics().height();
+      if (height > 0) fy = std::max(fy, textHeight / height);
+    }
+    if (fx == 1 && fy == 1) return;
+    // Whole pixels, with a pixel to spare for rounding at fractional scales.
+    fx = std::ceil(fx * 100) / 100 + 0.01;
+    if (fy > 1) fy = std::ceil(fy * 100) / 100 + 0.01;
+    for (const auto& w : site_->widgets().all()) {
+      if (auto* box = dynamic_cast<host::BoxWidget*>(w.get())) {
+        box->Move(static_cast<float>(box->Left() * fx), static_cast<float>(box->Top() * fy),
+                  static_cast<float>(box->Width() * fx), static_cast<float>(box->Height() * fy));
+      } else if (auto* line = dynamic_cast<host::Line*>(w.get())) {
+        line->SetX1(static_cast<float>(line->X1() * fx));
+        line->SetX2(static_cast<float>(line->X2() * fx));
+        line->SetY1(static_cast<float>(line->Y1() * fy));
+        line->SetY2(static_cast<float>(line->Y2() * fy));
+      }
+    }
+    setMinimumSize(static_cast<int>(std::ceil(cls.info->designWidth * fx / tpp)),
+                   static_cast<int>(std::ceil(cls.info->designHeight * fy / tpp)));
+  }
+
   std::shared_ptr<TabSite> site_;
   std::shared_ptr<host::PropertyPage> page_;
   std::unique_ptr<AccessKeys> keys_;
+  // Per property, what its fields showed when they last held the control's value.
+  std::map<std::string, std::string, std::less<>> filled_;
 };
 
 void TabSite::SetChanged(host::Boolean v) {

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "tramvel/component/library.h"
+#include "tramvel/designer/dialog_keys.h"
 #include "tramvel/designer/ui_text_p.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/control.h"
@@ -296,17 +297,24 @@ QWidget* PropertyBrowser::colourEditor(const std::string& prop, const QString& t
 
 QWidget* PropertyBrowser::fontEditor(const std::string& prop, const Variant& value,
                                      const std::shared_ptr<model::Extender>& ext) {
-  auto* button = new QPushButton(QString::fromStdString(textOf(TypeId::Font, value)));
-  // The button shows the font it names.
+  // A control without a font of its own shows the one it is drawn with, its container's.
+  std::shared_ptr<host::Font> shown;
   try {
-    if (auto f = value.toFont()) button->setFont(toQFont(*f));
+    shown = value.toFont();
   } catch (const host::Error&) {
   }
-  connect(button, &QPushButton::clicked, this, [this, prop, ext] {
+  if (!shown && drawnFont) shown = drawnFont(std::string(ext->Name()));
+  auto* button = new QPushButton(
+      QString::fromStdString(textOf(TypeId::Font, shown ? Variant::ofObject(shown) : value)));
+  // The button shows the font it names.
+  if (shown) button->setFont(toQFont(*shown));
+  connect(button, &QPushButton::clicked, this, [this, prop, ext, shown] {
     auto current = ext->GetProperty(prop).toFont();
-    bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, current ? toQFont(*current) : QFont(), this);
-    if (!ok) return;
+    if (!current) current = shown;
+    QFontDialog dialog(current ? toQFont(*current) : QFont(), this);
+    giveAccessKeys(dialog);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QFont chosen = dialog.selectedFont();
     auto f = std::make_shared<host::Font>(current ? *current : host::Font{});
     f->name = chosen.family().toStdString();
     f->size = chosen.pointSizeF();

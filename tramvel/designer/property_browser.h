@@ -38,6 +38,9 @@ class PropertyBrowser final : public QWidget {
   QTableWidget* table() const { return table_; }
   /// Where refusals are reported; a message box when unset.
   std::function<void(const std::string&)> onError;
+  /// The font a control of that name is drawn with while it has none of its own (it takes
+  /// its container's); unset or null: none is shown.
+  std::function<std::shared_ptr<host::Font>(const std::string& control)> drawnFont;
 
  private:
   // Scrolls the list with the wheel over an editor that has no focus.

@@ -395,21 +395,44 @@ std::vector<std::string> FormEditor::blockOf(std::string_view name) const {
 void FormEditor::moveInto(std::string_view name, std::string_view container, float left,
                           float top) {
   auto e = need(name);
+  Placement p{std::string(name), left, top, e->Width(), e->Height()};
+  moveInto({&p, 1}, container);
+}
+
+void FormEditor::moveInto(std::span<const Placement> placements, std::string_view container) {
   checkContainer(container);
-  if (!container.empty())
-    for (auto up = form_.find(container); up; up = up->container())
+  auto target = container.empty() ? nullptr : form_.find(container);
+  std::unordered_set<const model::Extender*> moving;
+  for (const Placement& p : placements) moving.insert(need(p.name).get());
+  std::vector<Placement> moves;
+  std::vector<std::string> names;
+  Scope scope{{}, {}, std::string(container), /*reorders=*/true};
+  for (const Placement& p : placements) {
+    auto e = need(p.name);
+    for (auto up = target; up; up = up->container())
       if (up == e)
         host::raise(host::errc::InvalidProcedureCall, kSource,
-                    std::string(name) + " cannot stand inside itself or its own content");
-  std::vector<std::string> block = blockOf(name);
-  Scope scope{block, {}, std::string(container), /*reorders=*/true};
-  if (auto old = e->container()) scope.names.emplace_back(old->Name());
-  perform("move " + std::string(name), std::move(scope), [&] {
-    form_.SetContainer(name, container);
-    // A container stands before its content in a saved form: the control and its content
-    // go to the end of the order, as a control drawn there would.
-    moveBlock(block, form_.size() - block.size());
-    form_.PlaceControl(name, left, top, e->Width(), e->Height());
+                    p.name + " cannot stand inside itself or its own content");
+    // Content of another moving control comes along with it.
+    bool inside = false;
+    for (auto up = e->container(); up && !inside; up = up->container())
+      inside = moving.count(up.get()) > 0;
+    if (inside) continue;
+    moves.push_back(p);
+    names.push_back(p.name);
+    for (std::string& n : blockOf(p.name)) scope.names.push_back(std::move(n));
+    if (auto old = e->container()) scope.names.emplace_back(old->Name());
+  }
+  perform("move " + joined(names), std::move(scope), [&] {
+    for (const Placement& p : moves) {
+      auto e = need(p.name);
+      std::vector<std::string> block = blockOf(p.name);
+      form_.SetContainer(p.name, container);
+      // A container stands before its content in a saved form: the control and its content
+      // go to the end of the order, as a control drawn there would.
+      moveBlock(block, form_.size() - block.size());
+      form_.PlaceControl(p.name, p.left, p.top, e->Width(), e->Height());
+    }
   });
 }
 

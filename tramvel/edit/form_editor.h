@@ -84,6 +84,9 @@ class FormEditor {
   /// Moves the control into the container (empty: onto the form), at that place in the
   /// container's coordinates. Error 5 for a container that is the control or its content.
   void moveInto(std::string_view name, std::string_view container, float left, float top);
+  /// Moves the controls into the container as one step (a drop of the selection), each at its
+  /// place in the container's coordinates; one standing in another of them goes along with it.
+  void moveInto(std::span<const Placement> placements, std::string_view container);
   /// To the front (end of the form's order) or the back (its start), keeping their order.
   void bringToFront(std::span<const std::string> names);
   void sendToBack(std::span<const std::string> names);

@@ -126,7 +126,8 @@ class SystemFiles final : public FileLayer {
     if (::fstat(fd.get(), &st) != 0)
       throw FileError(FileError::Kind::Open, "cannot open: " + reason(errno));
     if (!S_ISREG(st.st_mode))
-      throw FileError(FileError::Kind::Open, "cannot open: not a regular file");
+      throw FileError(FileError::Kind::Open,
+                      "cannot open: it is " + modeName(st.st_mode) + ", not a regular file");
     if (static_cast<uint64_t>(st.st_size) > limit)
       throw FileError(FileError::Kind::TooLarge,
                       "file is larger than " + std::to_string(limit >> 20) + " MiB");
