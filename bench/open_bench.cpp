@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <chrono>
 #include <filesystem>
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 
+#include <nlohmann/json.hpp>
+
 #include "tramvel/designer/design.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
@@ -19,6 +22,7 @@
 #include "tramvel/headless/headless.h"
 #include "tramvel/pane/wizard_pane.h"
 #include "tramvel/qtapp/load.h"
+#include "tramvel/standard/form_classes.h"
 
 namespace tramvel {
 namespace {
@@ -172,6 +176,76 @@ void BM_CloseDesign(benchmark::State& state) {
   perPane(state, total);
 }
 BENCHMARK(BM_CloseDesign)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Bytes held by the whole process's allocator (malloc and new alike, Qt's included).
+size_t heapBytes() {
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The bytes a control of the content form holds once loaded and open, beside the bytes of
+// nlohmann::json's tree of the same file held alone: "ratio" is ours over the tree's.
+void reportBytes(benchmark::State& state, double ours, double tree) {
+  const double controls = static_cast<double>(state.range(0)) * 6 + 1;
+  state.counters["bytes/control"] = ours / controls;
+  state.counters["json_bytes/control"] = tree / controls;
+  state.counters["ratio"] = ours / tree;
+}
+
+double treeBytes(const std::string& text) {
+  size_t before = heapBytes();
+  auto j = nlohmann::json::parse(text);
+  double bytes = static_cast<double>(heapBytes() - before);
+  benchmark::DoNotOptimize(j);
+  return bytes;
+}
+
+void BM_BytesHeadless(benchmark::State& state) {
+  const auto path = contentFile(static_cast<int>(state.range(0)));
+  const std::string text = fileText(path);
+  double ours = 0, tree = 0;
+  for (auto _ : state) {
+    size_t before = heapBytes();
+    auto host = headless::Host::create();
+    auto form = host->createForm("frmBench", true);
+    {
+      formfile::FormDocument doc = formfile::readForm(path, formClasses());
+      formfile::loadForm(doc, *form);
+    }
+    form->Open();
+    ours = static_cast<double>(heapBytes() - before);
+    form->clear();
+    form.reset();
+    tree = treeBytes(text);
+  }
+  reportBytes(state, ours, tree);
+}
+BENCHMARK(BM_BytesHeadless)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_BytesQt(benchmark::State& state) {
+  const auto path = contentFile(static_cast<int>(state.range(0)));
+  const std::string text = fileText(path);
+  double ours = 0, tree = 0;
+  for (auto _ : state) {
+    auto host = qt::Host::create();
+    QApplication::processEvents();
+    size_t before = heapBytes();
+    auto form = qt::loadForm(*host, path, true);
+    form->Open();
+    QApplication::processEvents();
+    ours = static_cast<double>(heapBytes() - before);
+    form.reset();
+    qt::flushDeletes();
+    tree = treeBytes(text);
+  }
+  reportBytes(state, ours, tree);
+}
+BENCHMARK(BM_BytesQt)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tramvel

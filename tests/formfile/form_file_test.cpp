@@ -10,6 +10,7 @@
 #include "tests/support/test_images.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/pictures.h"
+#include "tramvel/formfile/values.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/pane/wizard_pane.h"
 
@@ -160,6 +161,42 @@ TEST(FormFile, ReadsControlsInOrderWithTheirEntriesInOrder) {
   ASSERT_EQ(doc.controls[1].properties->entries.size(), 2u);
   EXPECT_EQ(doc.controls[1].properties->entries[0].name, "Z");
   EXPECT_EQ(doc.controls[1].properties->entries[1].name, "A");
+}
+
+// A save writes each value as its JSON form and a place in twips as its number, exactly as
+// nlohmann's dump(2) of that form: a file saved today reads as one saved before.
+TEST(FormFile, SavesEachValueAsItsJsonForm) {
+  using host::Variant;
+  const std::vector<std::pair<std::string, Variant>> values = {
+      {"Empty", Variant()},
+      {"Nothing", Variant::nothing()},
+      {"True", Variant::ofBoolean(host::True)},
+      {"False", Variant::ofBoolean(host::False)},
+      {"OddBoolean", Variant::ofBoolean(5)},
+      {"LowInteger", Variant::ofInteger(-32768)},
+      {"HighLong", Variant::ofLong(2147483647)},
+      {"LowLong", Variant::ofLong(-2147483647 - 1)},
+      {"Colour", Variant::ofColour(0xFFFFFFFFu)},
+      {"Single", Variant::ofSingle(0.1f)},
+      {"Double", Variant::ofDouble(-2.5e-300)},
+      {"Text", Variant::ofString("Tab\tquote\" back\\slash \x01 caf\xc3\xa9 \xe2\x82\xac")},
+      {"NoText", Variant::ofString("")},
+  };
+  FormDocument doc;
+  doc.name = "frmTest";
+  doc.width = 6780.5f;
+  doc.height = -120;
+  ControlEntry pane{WizardPane::controlClass(), "P", 0.25f, 1e16f, 100, 100, PropertyBag{}};
+  for (const auto& [name, v] : values)
+    pane.properties->entries.push_back({name, SavedValue{v, std::nullopt}, false});
+  doc.controls.push_back(pane);
+  const std::string text = formatForm(doc);
+  const Json parsed = Json::parse(text);
+  EXPECT_EQ(parsed.dump(2) + "\n", text);
+  const Json& props = parsed["controls"][0]["properties"];
+  for (const auto& [name, v] : values) EXPECT_EQ(props[name], encodeValue(v)) << name;
+  EXPECT_EQ(parsed["form"]["width"], Json(6780.5));
+  EXPECT_EQ(parsed["controls"][0]["top"], Json(static_cast<double>(1e16f)));
 }
 
 // ---- Picture files ------------------------------------------------------------------------

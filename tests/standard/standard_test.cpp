@@ -234,6 +234,37 @@ TEST_F(Standard, SettingsRoundTripWithoutEventsOrNotices) {
   EXPECT_EQ(testing::describeEntries(again), testing::describeEntries(bag));
 }
 
+// Controls of one class share the settings they are created with, but each keeps its own
+// place in the tab order: a save leaves out only what equals a new control's setting, and a
+// control read again gets its own settings back.
+TEST_F(Standard, EachControlKeepsItsOwnNewControlSettings) {
+  auto& first = add<standard::CheckBox>("CheckBox", "chk1", "WizardPane1");
+  auto& second = add<standard::CheckBox>("CheckBox", "chk2", "WizardPane1");
+  auto written = [](standard::Control& c) {
+    headless::PropertyBag bag;
+    c.WriteProperties(bag);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : bag.entries) names.push_back(name);
+    return names;
+  };
+  const Variant firstTab = host::getProperty(first, "TabIndex");
+  const Variant secondTab = host::getProperty(second, "TabIndex");
+  ASSERT_NE(firstTab, secondTab);
+  first.SetCaption("&Docs");
+  EXPECT_EQ(written(first), (std::vector<std::string>{"Caption", "TabIndex"}));
+  EXPECT_EQ(written(second), std::vector<std::string>{"TabIndex"});
+
+  second.SetCaption("Other");
+  second.SetValue(1);
+  host::putProperty(second, "TabIndex", firstTab);
+  headless::PropertyBag empty;
+  second.ReadProperties(empty);
+  EXPECT_EQ(second.Caption(), "");
+  EXPECT_EQ(second.Value(), 0);
+  EXPECT_EQ(host::getProperty(second, "TabIndex"), secondTab);
+  EXPECT_EQ(first.Caption(), "&Docs");
+}
+
 // An entry the bag does not hold is no failure: the guard sees only the entry that fails, and
 // the rest loads.
 TEST_F(Standard, ReadingSkipsOnlyTheEntriesThatFail) {

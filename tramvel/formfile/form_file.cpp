@@ -38,6 +38,46 @@ Json twipsJson(float v) {
   return Json(static_cast<double>(v));
 }
 
+// The values whose text a save writes straight, without their JSON form: what encodeValue
+// makes of them is a plain JSON value.
+bool isPlain(const host::Variant& v) {
+  switch (v.kind()) {
+    case host::VariantKind::Nothing:
+    case host::VariantKind::Integer:
+    case host::VariantKind::Long:
+    case host::VariantKind::Colour:
+    case host::VariantKind::String:
+      return true;
+    case host::VariantKind::Boolean:
+      return v.rawBoolean() == host::True || v.rawBoolean() == host::False;
+    default:
+      return false;
+  }
+}
+
+void writePlain(JsonWriter& w, const host::Variant& v) {
+  switch (v.kind()) {
+    case host::VariantKind::Nothing:
+      w.null();
+      return;
+    case host::VariantKind::Boolean:
+      w.boolean(v.rawBoolean() == host::True);
+      return;
+    case host::VariantKind::Integer:
+      w.integer(v.toInteger());
+      return;
+    case host::VariantKind::Long:
+      w.integer(v.toLong());
+      return;
+    case host::VariantKind::Colour:
+      w.integer(v.toColour());
+      return;
+    default:
+      w.text(v.toString());
+      return;
+  }
+}
+
 bool isIdentifier(std::string_view s) {
   if (s.empty() || s.size() > 255) return false;
   auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
@@ -419,7 +459,10 @@ class FormWriter {
  private:
   void twips(std::string_view key, float v) {
     w_.key(key);
-    w_.value(twipsJson(v));
+    if (std::nearbyint(v) == v && std::fabs(v) < 1e15f)
+      w_.integer(static_cast<int64_t>(v));
+    else
+      w_.value(twipsJson(v));
   }
 
   // A container's controls are written inside its entry, in the form's order. A control whose
@@ -499,6 +542,15 @@ class FormWriter {
       // filled by key.
       if (writtenBefore(*c.properties, i)) continue;
       const auto& last = lastOfName(*c.properties, i);
+      if (!last.value.kept && isPlain(last.value.value)) {
+        try {
+          w_.key(e.name);
+          writePlain(w_, last.value.value);
+        } catch (const Json::exception& x) {
+          throw SaveError(c.name + "." + e.name + " cannot be saved: " + notUtf8(x));
+        }
+        continue;
+      }
       Json v;
       try {
         v = last.value.kept ? *last.value.kept : encodeValue(last.value.value);

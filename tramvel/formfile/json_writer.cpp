@@ -33,8 +33,16 @@ size_t utf8Length(std::string_view s, size_t i) {
 }  // namespace
 
 void JsonWriter::newLine() {
+  // One append for the line's end and its indent: a form's text is mostly short lines.
+  static constexpr std::string_view kIndent =
+      "\n                                                                ";
+  size_t n = 1 + static_cast<size_t>(depth_) * 2;
+  if (n <= kIndent.size()) {
+    out_.append(kIndent.data(), n);
+    return;
+  }
   out_ += '\n';
-  out_.append(static_cast<size_t>(depth_) * 2, ' ');
+  out_.append(n - 1, ' ');
 }
 
 void JsonWriter::beforeValue() {
@@ -82,6 +90,16 @@ void JsonWriter::integer(int64_t v) {
   out_.append(buf, r.ptr);
 }
 
+void JsonWriter::boolean(bool v) {
+  beforeValue();
+  out_ += v ? "true" : "false";
+}
+
+void JsonWriter::null() {
+  beforeValue();
+  out_ += "null";
+}
+
 void JsonWriter::value(const Json& v) {
   switch (v.type()) {
     case Json::value_t::object:
@@ -104,12 +122,10 @@ void JsonWriter::value(const Json& v) {
       integer(v.get<int64_t>());
       return;
     case Json::value_t::boolean:
-      beforeValue();
-      out_ += v.get<bool>() ? "true" : "false";
+      boolean(v.get<bool>());
       return;
     case Json::value_t::null:
-      beforeValue();
-      out_ += "null";
+      null();
       return;
     case Json::value_t::number_unsigned: {
       beforeValue();

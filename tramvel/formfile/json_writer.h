@@ -23,6 +23,8 @@ class JsonWriter {
 
   void text(std::string_view s);
   void integer(int64_t v);
+  void boolean(bool v);
+  void null();
   /// Any JSON value, written where the next value goes.
   void value(const Json& v);
 

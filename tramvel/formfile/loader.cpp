@@ -1,6 +1,7 @@
 #include "tramvel/formfile/loader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -197,6 +198,11 @@ FormDocument captureForm(host::FormHost& form, const CaptureOptions& options) {
     bool elsewhere = !target.empty() && target != k.folder;
     if (k.error || (!options.embedPictures && !elsewhere)) kept.emplace(k.control, &k);
   }
+  // Each control writes into one bag that keeps its room, and its entries then move to a bag
+  // of their own exact size: a bag reserved for each control cost more than the text written.
+  PropertyBag scratch;
+  scratch.entries.reserve(32);
+  doc.controls.reserve(controls.size());
   for (const auto& ext : controls) {
     auto control = ext->Object();
     if (!control) continue;
@@ -208,13 +214,12 @@ FormDocument captureForm(host::FormHost& form, const CaptureOptions& options) {
     entry.top = ext->Top() * perUnit;
     entry.width = ext->Width() * perUnit;
     entry.height = ext->Height() * perUnit;
-    // Room for a control's usual number of entries, so that the bag does not grow in steps.
-    entry.properties.emplace().entries.reserve(32);
-    control->WriteProperties(*entry.properties);
+    scratch.entries.clear();
+    control->WriteProperties(scratch);
+    auto& entries = scratch.entries;
     for (auto [k, end] = kept.equal_range(entry.name); k != end; ++k) {
       const host::KeptSetting& setting = *k->second;
       // The last entry of the name is the one saved.
-      auto& entries = entry.properties->entries;
       auto it = std::find_if(entries.rbegin(), entries.rend(),
                              [&](const PropertyBag::Entry& e) { return e.name == setting.entry; });
       if (it != entries.rend()) {
@@ -229,6 +234,8 @@ FormDocument captureForm(host::FormHost& form, const CaptureOptions& options) {
                                false});
       }
     }
+    entry.properties.emplace().entries.assign(std::make_move_iterator(entries.begin()),
+                                              std::make_move_iterator(entries.end()));
     doc.controls.push_back(std::move(entry));
   }
   dropLoadTabIndexes(doc.controls);

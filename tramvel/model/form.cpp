@@ -3,6 +3,7 @@
 #include "tramvel/model/form.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -348,7 +349,10 @@ void Form::leave(model::Extender& e) {
   auto it = standing_.find(e.container().get());
   if (it == standing_.end()) return;
   auto& list = it->second;
-  if (auto at = std::find(list.begin(), list.end(), &e); at != list.end()) list.erase(at);
+  // From the back: a control leaves its container mostly just after it was added (a load
+  // puts each content control on the form, then in its pane), and the form's list is long.
+  if (auto at = std::find(list.rbegin(), list.rend(), &e); at != list.rend())
+    list.erase(std::next(at).base());
   if (list.empty()) standing_.erase(it);
 }
 

@@ -2,7 +2,10 @@
 // from there.
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
+#include "tramvel/host/dispatch.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/standard/standard.h"
@@ -178,19 +181,92 @@ void Control::Resize() {
   view_->Move(0, 0, s.ScaleWidth(), s.ScaleHeight());
 }
 
+namespace {
+
+std::mutex classDataLock;
+
+// The member each of a class's settings is read and written through, found by name once for
+// the class: a load or a save goes through every setting of every control.
+std::span<const host::Member* const> settingMembers(const host::ClassInfo& cls) {
+  static std::unordered_map<const host::ClassInfo*, std::vector<const host::Member*>> found;
+  std::lock_guard hold(classDataLock);
+  auto [it, added] = found.try_emplace(&cls);
+  if (added)
+    for (const host::ParamInfo& s : cls.settings)
+      it->second.push_back(host::findMember(*cls.dispatch, s.name));
+  return it->second;
+}
+
+using Members = std::span<const host::Member* const>;
+
+const host::Member& settingMember(Members members, size_t i) {
+  const host::Member* m = members[i];
+  if (!m) host::raise(host::errc::NoSuchMember);
+  return *m;
+}
+
+Variant getSetting(Control& c, Members members, size_t i) {
+  return host::invokeMember(c, settingMember(members, i), host::InvokeKind::PropertyGet, {});
+}
+
+void putSetting(Control& c, Members members, size_t i, const Variant& value) {
+  const host::Member& m = settingMember(members, i);
+  Variant arg[1] = {value};
+  host::invokeMember(
+      c, m, (m.access & host::kSet) ? host::InvokeKind::PropertySet : host::InvokeKind::PropertyLet,
+      arg);
+}
+
+// An object (a font, a picture) is one control's own; a plain value may be the class's.
+bool shareable(const Variant& v) { return v.kind() != host::VariantKind::Object; }
+
+}  // namespace
+
+const Variant& Control::Defaults::operator[](size_t i) const noexcept {
+  for (const auto& [at, v] : own_)
+    if (at == i) return v;
+  return (*common_)[i];
+}
+
+void Control::Defaults::remember(const host::ClassInfo& cls, std::vector<Variant> values) {
+  static std::unordered_map<const host::ClassInfo*, std::shared_ptr<const std::vector<Variant>>>
+      shared;
+  {
+    std::lock_guard hold(classDataLock);
+    auto& first = shared[&cls];
+    if (!first || first->size() != values.size()) {
+      std::vector<Variant> common(values.size());
+      for (size_t i = 0; i < values.size(); ++i)
+        if (shareable(values[i])) common[i] = values[i];
+      first = std::make_shared<const std::vector<Variant>>(std::move(common));
+    }
+    common_ = first;
+  }
+  own_.clear();
+  for (size_t i = 0; i < values.size(); ++i)
+    if (!shareable(values[i]) || !(values[i] == (*common_)[i]))
+      own_.emplace_back(i, std::move(values[i]));
+  own_.shrink_to_fit();
+  count_ = values.size();
+}
+
 void Control::rememberDefaults() {
-  defaults_.clear();
-  for (const host::ParamInfo& s : Class().settings) {
+  const host::ClassInfo& cls = Class();
+  const Members members = settingMembers(cls);
+  std::vector<Variant> values;
+  values.reserve(cls.settings.size());
+  for (size_t i = 0; i < cls.settings.size(); ++i) {
     try {
-      defaults_.push_back(host::getProperty(*this, s.name));
+      values.push_back(getSetting(*this, members, i));
     } catch (const host::Error&) {
-      defaults_.emplace_back();
+      values.emplace_back();
     }
   }
+  defaults_.remember(cls, std::move(values));
 }
 
 void Control::InitProperties() {
-  if (defaults_.empty()) rememberDefaults();
+  if (!defaults_.remembered()) rememberDefaults();
   applyEnabled();
   Resize();
 }
@@ -200,11 +276,12 @@ void Control::InitProperties() {
 void Control::ReadProperties(host::PropertyBag& bag) {
   // A control read again (a designer's undo) keeps the defaults of the new control it was,
   // and an entry the bag lacks puts that default back.
-  const bool again = !defaults_.empty();
+  const bool again = defaults_.remembered();
   if (!again) rememberDefaults();
   loading_ = true;
   host::Guard g("ReadProperties");
   auto settings = Class().settings;
+  const Members members = settingMembers(Class());
   for (size_t i = 0; i < settings.size(); ++i) {
     const host::ParamInfo& s = settings[i];
     // An entry the bag does not hold is the new control's setting: a save leaves it out.
@@ -214,12 +291,12 @@ void Control::ReadProperties(host::PropertyBag& bag) {
       if (!again || i >= defaults_.size() || defaults_[i].kind() == host::VariantKind::Empty)
         continue;
       g.step(s.name, [&] {
-        if (host::getProperty(*this, s.name) != defaults_[i])
-          host::putProperty(*this, s.name, defaults_[i]);
+        if (getSetting(*this, members, i) != defaults_[i])
+          putSetting(*this, members, i, defaults_[i]);
       });
       continue;
     }
-    g.step(s.name, [&] { host::putProperty(*this, s.name, *v); });
+    g.step(s.name, [&] { putSetting(*this, members, i, *v); });
   }
   loading_ = false;
   applyEnabled();
@@ -229,10 +306,11 @@ void Control::ReadProperties(host::PropertyBag& bag) {
 void Control::WriteProperties(host::PropertyBag& bag) {
   host::Guard g("WriteProperties");
   auto settings = Class().settings;
+  const Members members = settingMembers(Class());
   for (size_t i = 0; i < settings.size(); ++i) {
     const host::ParamInfo& s = settings[i];
     g.step(s.name, [&] {
-      Variant v = host::getProperty(*this, s.name);
+      Variant v = getSetting(*this, members, i);
       // Only what differs from a new control's setting is written: a form file stays short.
       // The tab index is always written: its default is its place in the form, which the
       // form's storage knows (a moved or restored control's first number says nothing).

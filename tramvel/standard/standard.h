@@ -113,8 +113,22 @@ class Control : public host::UserControl {
   void applyEnabled();
   std::shared_ptr<host::BoxWidget> view_;
   host::Boolean m_Enabled = host::True;
-  /// The settings of the new control, before its first load: what is not written.
-  std::vector<host::Variant> defaults_;
+  /// The settings of the new control, before its first load: what is not written. Most are
+  /// the same for every control of a class and kept once for it; this control holds only the
+  /// ones of its own (its caption, its tab index, its font).
+  class Defaults {
+   public:
+    bool remembered() const noexcept { return count_ > 0; }
+    size_t size() const noexcept { return count_; }
+    const host::Variant& operator[](size_t i) const noexcept;
+    void remember(const host::ClassInfo& cls, std::vector<host::Variant> values);
+
+   private:
+    std::shared_ptr<const std::vector<host::Variant>> common_;
+    std::vector<std::pair<size_t, host::Variant>> own_;
+    size_t count_ = 0;
+  };
+  Defaults defaults_;
   bool loading_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
