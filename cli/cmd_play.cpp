@@ -350,7 +350,10 @@ int run(std::span<const std::string_view> words, std::ostream& out, std::ostream
     err << escape(*warning) << '\n';
   if (!o.design && o.codeSettings.run) {
     try {
-      formCode = play::attachCode(loaded, reportingOn(err, o.codeSettings));
+      code::Options options = reportingOn(err, o.codeSettings);
+      // The code's _() speaks the language that --locale asked for, as the dump does.
+      options.translate = runner->shownText;
+      formCode = play::attachCode(loaded, std::move(options));
     } catch (const code::CompileError& e) {
       runner.reset();
       err << "tramvel play: " << escape(e.what()) << "\n";

@@ -135,9 +135,11 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
             runner = std::make_unique<play::Runner>(*stage, out, false);
           });
       std::shared_ptr<code::FormCode> formCode;
-      if (!design && codeSettings.run)
-        formCode =
-            qt::attachCode(*form, std::filesystem::path(formFile), reportingOn(err, codeSettings));
+      if (!design && codeSettings.run) {
+        code::Options options = reportingOn(err, codeSettings);
+        options.translate = host->displayText;
+        formCode = qt::attachCode(*form, std::filesystem::path(formFile), std::move(options));
+      }
       // The window a running form shows in: the dialog that tramvel run opens.
       if (!design) qt::shapeRunTimeWindow(*form);
       // The picture is drawn once, by the grab below: the window goes through its showing but

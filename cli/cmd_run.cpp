@@ -15,6 +15,8 @@
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
+#include "tramvel/i18n/library.h"
+#include "tramvel/i18n/locale.h"
 #include "tramvel/pane/wizard_pane.h"
 
 #ifdef TRAMVEL_HAVE_QT
@@ -47,10 +49,11 @@ const std::string kBareHelp =
     "names (\"code\") handles the controls' events. The code sees Lua's base library (without\n"
     "load, loadfile, dofile, require and the collector's tuning), string, table, math, utf8,\n"
     "the form's controls and the wizard table (wizard.refuse(MESSAGE) keeps the user on the\n"
-    "step and tells them why); no io, os, package or debug, so it can change nothing outside\n"
-    "the form. A handler call may run 100000000 instructions (--instructions N), the code may\n"
-    "hold 64 MiB. A handler that fails prints \"CODE:LINE: in HANDLER: MESSAGE\" on stderr and\n"
-    "its event goes on as if it had no handler; print writes to stderr.\n"
+    "step and tells them why) and _(TEXT), TEXT in the user's language; no io, os, package\n"
+    "or debug, so it can change nothing outside the form. A handler call may run 100000000\n"
+    "instructions (--instructions N), the code may hold 64 MiB. A handler that fails prints\n"
+    "\"CODE:LINE: in HANDLER: MESSAGE\" on stderr and its event goes on as if it had no\n"
+    "handler; print writes to stderr.\n"
     "\n"
     "options:\n"
     "  --headless                     no window: the presets go in, then Next is pressed until\n"
@@ -156,7 +159,13 @@ int runHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   std::unique_ptr<code::FormCode> formCode;
   if (opts.code.run) {
     try {
-      formCode = play::attachCode(loaded, reportingOn(err, opts.code));
+      code::Options options = reportingOn(err, opts.code);
+      // A refusal's reason is for the person at the terminal: the code's _() speaks their
+      // language, as in a window.
+      i18n::Translator t =
+          i18n::translatorFor(o.path, i18n::userLanguages(i18n::processEnvironment(), o.locale));
+      if (!t.empty()) options.translate = [t](std::string_view text) { return t(text); };
+      formCode = play::attachCode(loaded, std::move(options));
     } catch (const code::CompileError& e) {
       err << "tramvel run: " << escape(e.what()) << "\n";
       return kRefused;

@@ -90,7 +90,7 @@ TEST_F(Strings, ACaptionChangedMakesItsTranslationStaleAndUpdateKeepsItFuzzy) {
   auto u = tramvel({"strings", "setup.form.json", "--update"});
   ASSERT_EQ(u.status, 0) << u.err;
   EXPECT_NE(
-      u.out.find("updated: po/setup/de.po: 19 translated, 1 fuzzy, 0 untranslated, 0 obsolete\n"),
+      u.out.find("updated: po/setup/de.po: 24 translated, 1 fuzzy, 0 untranslated, 0 obsolete\n"),
       std::string::npos)
       << u.out;
   auto de = tramvel::i18n::readPo(dir / "po/setup/de.po");
@@ -166,6 +166,46 @@ TEST_F(Strings, PlayShowsTranslatedCaptionsOnlyWithLocale) {
   EXPECT_NE(german.out.find("lblFolder.Caption = \"Install &folder:\""), std::string::npos);
   EXPECT_EQ(slurp(dir / "out.form.json"), untranslatedSave);
   EXPECT_EQ(tramvel({"play", "setup.form.json", "--locale", "de/../x"}).status, 2);
+}
+
+// The form's code marks its texts with _(): they go into the template with their place, and a
+// run in the user's language gives them translated, also to the person at a terminal.
+TEST_F(Strings, TheCodesMarkedTextsAreExtractedAndSpokenInTheUsersLanguage) {
+  auto pot = tramvel({"strings", "setup.form.json"});
+  ASSERT_EQ(pot.status, 0) << pot.err;
+  EXPECT_NE(pot.out.find("#: setup.lua:"), std::string::npos);
+  EXPECT_NE(pot.out.find("msgid \"The folder must not be empty\""), std::string::npos);
+
+  auto refused = [&](std::map<std::string, std::string> env) {
+    auto r = tramvel::testing::runIn(
+        dir, TRAMVEL_BIN, {"run", "setup.form.json", "--headless", "--set", "txtFolder.Text=\"\""},
+        env);
+    EXPECT_EQ(r.status, 6) << r.err;
+    return r.err;
+  };
+  EXPECT_EQ(refused({{"LANGUAGE", ""}, {"LANG", "C.UTF-8"}}),
+            "WizardPane2: The folder must not be empty\n");
+  EXPECT_EQ(refused({{"LANGUAGE", "de"}, {"LANG", "de_DE.UTF-8"}}),
+            "WizardPane2: Der Ordner darf nicht leer sein\n");
+
+  // play speaks it only when asked; the summary that the code writes reads as the user's.
+  std::vector<std::string> steps = {"next", "next", "get:lblSummary.Caption"};
+  auto args = [&](std::vector<std::string> options) {
+    std::vector<std::string> a = {"play", "setup.form.json"};
+    a.insert(a.end(), options.begin(), options.end());
+    a.insert(a.end(), steps.begin(), steps.end());
+    return a;
+  };
+  auto plain = tramvel::testing::runIn(dir, TRAMVEL_BIN, args({}), {{"LANGUAGE", "de"}});
+  EXPECT_NE(plain.out.find("\"Components: Program files, Documentation\\nSetup type: Typical"),
+            std::string::npos)
+      << plain.out;
+  auto french = tramvel(
+      {"play", "setup.form.json", "--locale", "fr", "next", "next", "get:lblSummary.Caption"});
+  EXPECT_NE(french.out.find(
+                "\"Composants : Fichiers du programme, Documentation\\nType d'installation : "),
+            std::string::npos)
+      << french.out;
 }
 
 TEST_F(Strings, UsageErrors) {

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/wizard_fixture.h"
@@ -26,9 +28,11 @@ using ::testing::HasSubstr;
 // A form with a frame and three panes, and its code, with what the code reported.
 struct Coded {
   explicit Coded(int panes = 3) : w(testing::Panes{panes}) {}
-  code::FormCode& attach(const std::string& source, code::Limits limits = {}) {
+  code::FormCode& attach(const std::string& source, code::Limits limits = {},
+                         std::function<std::string(std::string_view)> translate = nullptr) {
     code::Options o;
     o.limits = limits;
+    o.translate = std::move(translate);
     o.onError = [this](const std::string& line) { errors.push_back(line); };
     o.onPrint = [this](const std::string& text) { printed.push_back(text); };
     o.onRefused = [this](const code::Refusal& r) {
@@ -126,6 +130,37 @@ TEST(FormCode, TheMainChunkAndTheFormsLoadRunBeforeTheFormShows) {
   c.w.open();
   EXPECT_THAT(c.printed, ElementsAre("chunk 1, load\t2", "chunk 1, load\t2"));
   EXPECT_EQ(c.w.wizard->CurrentPaneIndex(), 2);
+}
+
+TEST(FormCode, UnderscoreGivesTheTextInTheUsersLanguageOrTheTextItself) {
+  const std::string source = R"(
+    function WizardPane1_Validate(e)
+      print(_("Next step"), _(""), select("#", _("x", "y")))
+      print(pcall(_, {}))
+      wizard.refuse(_("Not yet"))
+    end
+  )";
+  Coded plain;
+  plain.attach(source);
+  plain.w.open();
+  plain.next();
+  ASSERT_EQ(plain.printed.size(), 2u);
+  EXPECT_EQ(plain.printed[0], "Next step\t\t1");
+  EXPECT_THAT(plain.printed[1], HasSubstr("false"));
+  EXPECT_THAT(plain.refusals, ElementsAre("WizardPane1: Not yet"));
+
+  Coded german;
+  german.attach(source, {}, [](std::string_view text) {
+    return text == "Next step" ? "Nächster Schritt"
+           : text == "Not yet" ? "Noch nicht"
+                               : std::string(text);
+  });
+  german.w.open();
+  german.next();
+  ASSERT_FALSE(german.printed.empty());
+  EXPECT_EQ(german.printed[0], "Nächster Schritt\t\t1");
+  EXPECT_THAT(german.refusals, ElementsAre("WizardPane1: Noch nicht"));
+  EXPECT_TRUE(german.errors.empty());
 }
 
 TEST(FormCode, CodeThatDoesNotCompileIsRefusedWithItsLine) {

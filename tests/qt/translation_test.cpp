@@ -77,6 +77,17 @@ TEST_F(Translation, TheScreenShowsTheLanguageAndTheControlsKeepTheirTexts) {
   EXPECT_EQ(form->widget()->windowTitle(), "Tramvel-Installation");
 }
 
+// What the form's code writes through _() reads in the language the window shows.
+TEST_F(Translation, TheFormsCodeWritesItsTextsInTheUsersLanguage) {
+  open("de");
+  WizardControl* w = form->wizard();
+  ASSERT_NE(w, nullptr);
+  w->SetCurrentPaneIndex(3);
+  EXPECT_EQ(form->find<standard::Label>("lblSummary")->Caption(),
+            "Komponenten: Programmdateien, Dokumentation\nInstallationsart: Standard\n"
+            "Ordner: /opt/tramvel");
+}
+
 TEST_F(Translation, ATextWithoutTranslationShowsAsTheFormHasIt) {
   open("xx");
   EXPECT_EQ(button(form->wizard()->cmdNext())->text(), "&Next >");

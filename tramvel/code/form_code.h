@@ -7,9 +7,10 @@
 ///
 /// The code runs in a sandbox: Lua's base library without load, loadfile, dofile, require and
 /// the collector's tuning, with print writing to the host (onPrint), and string, table, math and
-/// utf8, and the `wizard` table. Each handler call has an instruction budget and the code a
-/// memory cap; past either, the handler stops with an error. A failing handler is reported as
-/// "CODE:LINE: in HANDLER: MESSAGE" and its event goes on as if it were not handled.
+/// utf8, the `wizard` table, and `_(text)`: the text in the user's language (translate), as
+/// `tramvel strings` extracts the texts so marked. Each handler call has an instruction budget and
+/// the code a memory cap; past either, the handler stops with an error. A failing handler is
+/// reported as "CODE:LINE: in HANDLER: MESSAGE" and its event goes on as if it were not handled.
 ///
 /// Handlers are connected before any C++ handler that an application connects after loading,
 /// so they run first and a C++ handler sees the by-reference arguments as the code left them.
@@ -63,6 +64,8 @@ struct Options {
   std::function<void(const Refusal& refusal)> onRefused;
   /// What the code prints, one call a print, without the line break.
   std::function<void(const std::string& text)> onPrint;
+  /// What `_(text)` gives: the text in the user's language; the text itself when unset.
+  std::function<std::string(std::string_view text)> translate;
 };
 
 class FormCode {

@@ -105,6 +105,23 @@ int refuse(lua_State* L) {
   return 0;
 }
 
+// _(text): the text in the user's language, so that what the code writes into a caption or
+// a refusal reads as the form's own translated texts do.
+int translate(lua_State* L) {
+  size_t len = 0;
+  const char* text = luaL_checklstring(L, 1, &len);
+  auto& s = stateOf(L);
+  if (!s.options.translate) {
+    lua_pushvalue(L, 1);
+    return 1;
+  }
+  return bridge(L, [&] {
+    std::string shown = s.options.translate(std::string_view(text, len));
+    lua_pushlstring(L, shown.data(), shown.size());
+    return 1;
+  });
+}
+
 constexpr const char* kBaseNames[] = {
     "assert",       "error",    "getmetatable", "ipairs", "next",   "pairs",
     "pcall",        "rawequal", "rawget",       "rawlen", "rawset", "select",
@@ -154,6 +171,8 @@ void openSandbox(FormCode::State& s) {
   lua_setfield(L, env, "print");
   lua_pushcfunction(L, &collectGarbage);
   lua_setfield(L, env, "collectgarbage");
+  lua_pushcfunction(L, &translate);
+  lua_setfield(L, env, "_");
   lua_pushvalue(L, env);
   lua_setfield(L, env, "_G");
   const char* libs[] = {LUA_STRLIBNAME, LUA_TABLIBNAME, LUA_MATHLIBNAME, LUA_UTF8LIBNAME};

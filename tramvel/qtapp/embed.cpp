@@ -55,6 +55,8 @@ WizardForm WizardForm::open(const std::filesystem::path& file, Options options) 
                                   : [](const std::string& line) { qWarning("%s", line.c_str()); };
   o.onPrint = options.onPrint ? options.onPrint
                               : [](const std::string& text) { qInfo("%s", text.c_str()); };
+  // The code's _() gives the texts of the language the form is shown in.
+  o.translate = h->displayText;
   std::weak_ptr<Form> weak = out.form_;
   auto refused = options.onRefused;
   o.onRefused = [weak, refused](const code::Refusal& r) {
