@@ -318,7 +318,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         << ": file exists; --new starts a form that does not\n";
     return kRefused;
   }
-  std::unique_ptr<headless::PlayStage> stage;
+  std::unique_ptr<play::HeadlessStage> stage;
   play::LoadedForm loaded;
   try {
     if (fresh) {
@@ -337,7 +337,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         << "\n";
     return kRefused;
   }
-  stage = std::make_unique<headless::PlayStage>(loaded.form);
+  stage = std::make_unique<play::HeadlessStage>(loaded.form);
   bool refused = false, saved = false, saveFailed = false;
   {
     play::Runner runner(*stage, out, /*notices=*/false);
@@ -377,7 +377,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   stage.reset();
   loaded.form->clear();
   if (saveFailed) {
-    err << "tramvel edit: a save: failed; " << host::escapeText(path, false)
+    err << "tramvel edit: a save: failed; " << base::escapeText(path, false)
         << " was left as it was\n";
     return kRefused;
   }

@@ -64,8 +64,8 @@ struct Graphviz {
 };
 
 const Graphviz* graphviz(std::string& why) {
-  static host::SharedLibrary gvc({TRAMVEL_GVC_LIBRARY, TRAMVEL_GVC_LINK_LIBRARY});
-  static host::SharedLibrary cgraph({TRAMVEL_CGRAPH_LIBRARY, TRAMVEL_CGRAPH_LINK_LIBRARY});
+  static base::SharedLibrary gvc({TRAMVEL_GVC_LIBRARY, TRAMVEL_GVC_LINK_LIBRARY});
+  static base::SharedLibrary cgraph({TRAMVEL_CGRAPH_LIBRARY, TRAMVEL_CGRAPH_LINK_LIBRARY});
   static std::string missing;
   static const std::optional<Graphviz> api = []() -> std::optional<Graphviz> {
     Graphviz g{};

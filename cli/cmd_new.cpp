@@ -75,7 +75,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       auto r = std::from_chars(n.data(), n.data() + n.size(), panes);
       if (r.ec != std::errc() || r.ptr != n.data() + n.size() || panes < 0 || panes > kMaxPanes)
         return usage(err, "--panes needs a number from 0 to " + std::to_string(kMaxPanes) +
-                              ", not '" + host::escapeText(n, false) + "'");
+                              ", not '" + base::escapeText(n, false) + "'");
     } else if (a.size() > 1 && a[0] == '-') {
       return usage(err, unknownOption(a));
     } else if (path.empty()) {
@@ -89,7 +89,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   std::error_code ec;
   if (!force &&
       std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
-    err << "tramvel new: " << host::escapeText(path, false)
+    err << "tramvel new: " << base::escapeText(path, false)
         << ": file exists; use --force to replace it\n";
     return kRefused;
   }
@@ -123,11 +123,11 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
           ->PutProperty("IsFinishPane", host::Variant::ofBoolean(host::True));
     formfile::writeForm(path, formfile::captureForm(*form));
   } catch (const formfile::SaveError& e) {
-    err << "tramvel new: cannot save " << host::escapeText(e.what(), false) << "\n";
+    err << "tramvel new: cannot save " << base::escapeText(e.what(), false) << "\n";
     return kRefused;
   } catch (const host::Error& e) {
-    err << "tramvel new: " << host::escapeText(path, false) << ": error " << e.number() << " ("
-        << host::escapeText(e.source(), false) << "): " << host::escapeText(e.description(), false)
+    err << "tramvel new: " << base::escapeText(path, false) << ": error " << e.number() << " ("
+        << base::escapeText(e.source(), false) << "): " << base::escapeText(e.description(), false)
         << "\n";
     return kRefused;
   }

@@ -324,12 +324,12 @@ int run(std::span<const std::string_view> words, std::ostream& out, std::ostream
   std::optional<std::string> golden;
   if (auto stop = readGolden(o, golden, err)) return *stop;
 
-  std::unique_ptr<headless::PlayStage> stage;
+  std::unique_ptr<play::HeadlessStage> stage;
   std::unique_ptr<play::Runner> runner;
   play::LoadedForm loaded;
   try {
     loaded = play::loadHeadless(o.path, !o.design, [&](headless::Form& form) {
-      stage = std::make_unique<headless::PlayStage>(form.shared_from_this());
+      stage = std::make_unique<play::HeadlessStage>(form.shared_from_this());
       runner = std::make_unique<play::Runner>(*stage, out, o.notices);
       runner->record = true;
       runner->embedPictures = o.embed;

@@ -106,22 +106,22 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     try {
       actions.push_back(play::parseAction(w));
     } catch (const play::ParseError& e) {
-      err << "tramvel render: cannot parse action '" << host::escapeText(w, false)
-          << "': " << host::escapeText(e.what(), false) << "\n";
+      err << "tramvel render: cannot parse action '" << base::escapeText(w, false)
+          << "': " << base::escapeText(e.what(), false) << "\n";
       return kUsage;
     }
   }
   auto app = qt::makeApplication(true, options.qt);
   int status = kOk;
   {
-    std::unique_ptr<qt::PlayStage> stage;
+    std::unique_ptr<play::QtStage> stage;
     std::unique_ptr<play::Runner> runner;
     try {
       auto host = qt::Host::create();
       if (!design) qt::showInLanguage(*host, std::filesystem::path(formFile), locale);
       auto form =
           qt::loadForm(*host, std::filesystem::path(formFile), !design, nullptr, [&](qt::Form& f) {
-            stage = std::make_unique<qt::PlayStage>(f.shared_from_this());
+            stage = std::make_unique<play::QtStage>(f.shared_from_this());
             stage->pageOpener = [&f](const host::PageClass& cls,
                                      std::span<const std::string> controls) {
               std::vector<std::shared_ptr<host::UserControl>> selection;
@@ -129,7 +129,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
               // The page of a page: action runs on the headless page framework: it edits
               // the Qt form's controls through their properties by name, as the designer's
               // page does, and draws nothing.
-              return headless::playedPage(std::make_unique<headless::PageSession>(
+              return play::playedPage(std::make_unique<headless::PageSession>(
                   headless::Host::create(), cls, std::move(selection)));
             };
             runner = std::make_unique<play::Runner>(*stage, out, false);
@@ -153,7 +153,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       if (strict) {
         runner->listFailures();
         for (const std::string& line : codeSettings.errors)
-          out << "failed: " << host::escapeText(line, false) << "\n";
+          out << "failed: " << base::escapeText(line, false) << "\n";
       }
       out.flush();
       runner.reset();
@@ -167,7 +167,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     } catch (const host::Error& e) {
       runner.reset();
       stage.reset();
-      err << "tramvel render: " << host::escapeText(e.description(), false) << '\n';
+      err << "tramvel render: " << base::escapeText(e.description(), false) << '\n';
       status = kRefused;
     }
   }

@@ -34,7 +34,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     return usageError("typelib",
                       a.starts_with("-")
                           ? unknownOption(a)
-                          : "takes no argument ('" + host::escapeText(a, false) + "')",
+                          : "takes no argument ('" + base::escapeText(a, false) + "')",
                       kHelp, err);
   }
   const host::TypeLibraryInfo& lib = component::typeLibrary();

@@ -23,7 +23,7 @@ bool takeCodeOption(std::span<const std::string_view> args, size_t& i, CodeSetti
   uint64_t n = 0;
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
   if (ec != std::errc() || end != v.data() + v.size() || n == 0)
-    why = "--instructions needs a positive whole number, not '" + host::escapeText(v, false) + "'";
+    why = "--instructions needs a positive whole number, not '" + base::escapeText(v, false) + "'";
   else
     settings.limits.instructions = n;
   return true;
@@ -34,7 +34,7 @@ code::Options reportingOn(std::ostream& err, CodeSettings& settings) {
   o.limits = settings.limits;
   o.onError = [&err, &settings](const std::string& line) {
     settings.errors.push_back(line);
-    err << host::escapeText(line, false) << '\n';
+    err << base::escapeText(line, false) << '\n';
   };
   o.onPrint = [&err](const std::string& text) { err << text << '\n'; };
   return o;

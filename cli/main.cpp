@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     if (c.name == args[0])
       return c.run(std::span<const std::string_view>(args).subspan(1), std::cout, std::cerr);
   }
-  std::cerr << "tramvel: '" << tramvel::host::escapeText(args[0], false)
+  std::cerr << "tramvel: '" << tramvel::base::escapeText(args[0], false)
             << "' is not a tramvel command. See 'tramvel --help'.\n";
   return kUsage;
 }

@@ -44,11 +44,11 @@ int usageError(std::string_view command, std::string_view why, std::string_view 
 }
 
 std::string unknownOption(std::string_view arg) {
-  return "unknown option '" + host::escapeText(arg, false) + "'";
+  return "unknown option '" + base::escapeText(arg, false) + "'";
 }
 
 std::string extraArgument(std::string_view arg) {
-  return "one form at a time ('" + host::escapeText(arg, false) + "')";
+  return "one form at a time ('" + base::escapeText(arg, false) + "')";
 }
 
 int takeOneFormFile(std::string_view command, std::span<const std::string_view> args,

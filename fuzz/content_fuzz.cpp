@@ -169,7 +169,7 @@ std::string action(Bytes& b, model::Form& form, int depth = 0) {
 
 // Whatever play printed: one line each, UTF-8, no control character.
 void checkPrinted(const std::string& out) {
-  if (!host::isUtf8(out)) fail("play printed text that is not UTF-8", out);
+  if (!base::isUtf8(out)) fail("play printed text that is not UTF-8", out);
   for (char c : out)
     if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f)
       fail("play printed a control character", out);
@@ -186,7 +186,7 @@ void checkTexts(model::Form& form) {
       text = c->Text();
     else
       continue;
-    if (!host::isUtf8(text)) fail("a text box holds text that is not UTF-8", text);
+    if (!base::isUtf8(text)) fail("a text box holds text that is not UTF-8", text);
   }
 }
 
@@ -326,7 +326,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::ostringstream out;
   {
-    auto stage = std::make_unique<headless::PlayStage>(form);
+    auto stage = std::make_unique<play::HeadlessStage>(form);
     play::Runner runner(*stage, out, false);
     runner.record = true;
     runner.run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});

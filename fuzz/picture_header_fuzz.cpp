@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A copy of exactly size bytes, so that the address sanitizer sees any read past the end.
   std::vector<uint8_t> bytes(data, data + size);
   std::span<const uint8_t> d(bytes.data(), bytes.size());
-  auto header = tramvel::host::readPictureHeader(d);
+  auto header = tramvel::base::readPictureHeader(d);
   if (!header) return 0;
-  if (header->format != tramvel::host::sniffPictureFormat(d) || header->widthPx <= 0 ||
+  if (header->format != tramvel::base::sniffPictureFormat(d) || header->widthPx <= 0 ||
       header->heightPx <= 0) {
     std::fprintf(stderr, "format %d, %lld x %lld\n", static_cast<int>(header->format),
                  static_cast<long long>(header->widthPx), static_cast<long long>(header->heightPx));

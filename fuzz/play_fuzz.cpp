@@ -264,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     formfile::FormDocument doc = sample;
     auto host = headless::Host::create();
     auto form = host->createForm(doc.name, !design);
-    auto stage = std::make_unique<headless::PlayStage>(form);
+    auto stage = std::make_unique<play::HeadlessStage>(form);
     auto runner = std::make_unique<play::Runner>(*stage, out, false);
     try {
       formfile::loadForm(doc, *form);

@@ -272,7 +272,7 @@ Action parseType(std::string_view arg) {
     text = *s;
   }
   // A keyboard types characters.
-  if (!host::isUtf8(text)) bad("'" + text + "' is not UTF-8 text");
+  if (!base::isUtf8(text)) bad("'" + text + "' is not UTF-8 text");
   return Action{std::string(arg), [ctl = std::string(parts->first), text](Runner& r) {
                   auto widget = viewOf(r, ctl, "typed into");
                   r.stage().type(*widget, text);
@@ -637,7 +637,7 @@ void Runner::failLine(std::string line) {
   std::string action;
   if (running_) {
     if (!running_->where.empty()) action = running_->where + ": ";
-    action += host::escapeText(running_->text, false);
+    action += base::escapeText(running_->text, false);
   }
   failures_.push_back(Failure{std::move(action), std::move(line)});
 }

@@ -249,7 +249,7 @@ namespace {
 
 // A DOT string: quotes and backslashes escaped, control characters as their escapes.
 std::string dotString(std::string_view s) {
-  std::string e = host::escapeText(s, true);
+  std::string e = base::escapeText(s, true);
   return '"' + e + '"';
 }
 

@@ -15,9 +15,9 @@ std::string formatBoolean(host::Boolean b) {
   return std::to_string(b);
 }
 
-std::string quote(std::string_view text) { return host::quoteText(text); }
+std::string quote(std::string_view text) { return base::quoteText(text); }
 
-std::string escape(std::string_view text) { return host::escapeText(text, false); }
+std::string escape(std::string_view text) { return base::escapeText(text, false); }
 
 std::string formatValue(const host::Variant& v) {
   switch (v.kind()) {

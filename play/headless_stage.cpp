@@ -1,12 +1,13 @@
 #include "play/headless_stage.h"
 
-namespace tramvel::headless {
+namespace tramvel::play {
 
 namespace {
 
-class PlayedPage final : public play::Page {
+class PlayedPage final : public Page {
  public:
-  explicit PlayedPage(std::unique_ptr<PageSession> session) : session_(std::move(session)) {}
+  explicit PlayedPage(std::unique_ptr<headless::PageSession> session)
+      : session_(std::move(session)) {}
   std::optional<host::Error> fillFailure() const override { return session_->fillFailure(); }
   void setField(std::string_view field, std::string_view value) override {
     session_->setField(field, value);
@@ -17,17 +18,18 @@ class PlayedPage final : public play::Page {
   std::vector<std::string> lines() const override { return session_->lines(); }
 
  private:
-  std::unique_ptr<PageSession> session_;
+  std::unique_ptr<headless::PageSession> session_;
 };
 
 }  // namespace
 
-std::unique_ptr<play::Page> playedPage(std::unique_ptr<PageSession> session) {
+std::unique_ptr<Page> playedPage(std::unique_ptr<headless::PageSession> session) {
   return std::make_unique<PlayedPage>(std::move(session));
 }
 
-PlayStage::PlayStage(std::shared_ptr<Form> form) : model::FormStage(form), form_(std::move(form)) {
-  form_->host().modalHandler = [this](ModalForm& modal) {
+HeadlessStage::HeadlessStage(std::shared_ptr<headless::Form> form)
+    : StageBase(form), form_(std::move(form)) {
+  form_->host().modalHandler = [this](headless::ModalForm& modal) {
     report(modal.name(), modal.Caption(), modal.widgets());
     if (auto close = modal.widgets().find("cmdClose"))
       headless::click(*close);
@@ -36,16 +38,16 @@ PlayStage::PlayStage(std::shared_ptr<Form> form) : model::FormStage(form), form_
   };
 }
 
-PlayStage::~PlayStage() { form_->host().modalHandler = nullptr; }
+HeadlessStage::~HeadlessStage() { form_->host().modalHandler = nullptr; }
 
-std::unique_ptr<play::Page> PlayStage::openPage(const host::PageClass& cls,
-                                                std::span<const std::string> controls) {
-  return playedPage(std::make_unique<PageSession>(*form_, controls, cls));
+std::unique_ptr<Page> HeadlessStage::openPage(const host::PageClass& cls,
+                                              std::span<const std::string> controls) {
+  return playedPage(std::make_unique<headless::PageSession>(*form_, controls, cls));
 }
 
-const host::Widget* PlayStage::focused(std::string_view control) {
+const host::Widget* HeadlessStage::focused(std::string_view control) {
   auto site = form_->site(control);
   return site ? site->widgets().focused() : nullptr;
 }
 
-}  // namespace tramvel::headless
+}  // namespace tramvel::play

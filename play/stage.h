@@ -1,7 +1,7 @@
 #pragma once
 /// What the play actions need of a host's open form: the interface between the scripted driver
 /// (the `tramvel` command's play and render) and each host, which implements it
-/// (headless::PlayStage, qt::PlayStage).
+/// (HeadlessStage, QtStage, on the StageBase that both share).
 
 #include <functional>
 #include <memory>

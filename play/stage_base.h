@@ -12,14 +12,14 @@
 #include "tramvel/model/form.h"
 #include "tramvel/model/widget_set.h"
 
-namespace tramvel::model {
+namespace tramvel::play {
 
-class FormStage : public play::Stage {
+class StageBase : public Stage {
  public:
-  explicit FormStage(std::shared_ptr<model::Form> form);
-  ~FormStage() override;
-  FormStage(const FormStage&) = delete;
-  FormStage& operator=(const FormStage&) = delete;
+  explicit StageBase(std::shared_ptr<model::Form> form);
+  ~StageBase() override;
+  StageBase(const StageBase&) = delete;
+  StageBase& operator=(const StageBase&) = delete;
 
   host::FormHost& form() override { return *form_; }
   std::shared_ptr<host::Extender> extender(std::string_view control) override;
@@ -28,12 +28,12 @@ class FormStage : public play::Stage {
 
  protected:
   /// Tells onDialog what a modal form shows: its name, caption and labels.
-  void report(const std::string& name, const std::string& caption, const WidgetSet& widgets);
+  void report(const std::string& name, const std::string& caption, const model::WidgetSet& widgets);
   /// The widget set of the named control, or null.
-  WidgetSet* widgetSet(std::string_view control) const;
+  model::WidgetSet* widgetSet(std::string_view control) const;
 
  private:
   std::shared_ptr<model::Form> form_;
 };
 
-}  // namespace tramvel::model
+}  // namespace tramvel::play

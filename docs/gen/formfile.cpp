@@ -211,7 +211,7 @@ void pictures(std::ostream& o) {
        "without a file), which is not the same as `null` (Nothing, no object).\n\n"
        "Picture bytes that are not an image of their format, or whose header gives a side of "
        "more than "
-    << host::kMaxPictureSide << " pixels, are unusable (error " << formfile::errc::InvalidPicture
+    << base::kMaxPictureSide << " pixels, are unusable (error " << formfile::errc::InvalidPicture
     << "): that entry is skipped and the rest of the form loads. A picture file is read up to "
     << (formfile::kMaxFileBytes >> 20) << " MiB.\n\n";
 }
@@ -326,7 +326,7 @@ void writeFormFile(Files& out) {
     << "| Controls of a form, those inside containers included | " << formfile::kMaxControls
     << " |\n"
     << "| Size of a picture file | " << (formfile::kMaxFileBytes >> 20) << " MiB |\n"
-    << "| Width or height of a picture | " << host::kMaxPictureSide
+    << "| Width or height of a picture | " << base::kMaxPictureSide
     << " pixels (past it the entry is skipped) |\n";
   out["form-file.md"] = o.str();
 }

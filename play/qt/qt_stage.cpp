@@ -1,13 +1,13 @@
-// The Qt host's play stage.
+// The stage on the Qt host.
 
 #include "play/qt/qt_stage.h"
 
 #include <QWidget>
 
-namespace tramvel::qt {
+namespace tramvel::play {
 
-PlayStage::PlayStage(std::shared_ptr<Form> form) : model::FormStage(form), form_(std::move(form)) {
-  form_->host().modalHandler = [this](ModalForm& modal) {
+QtStage::QtStage(std::shared_ptr<qt::Form> form) : StageBase(form), form_(std::move(form)) {
+  form_->host().modalHandler = [this](qt::ModalForm& modal) {
     report(modal.name(), modal.Caption(), modal.widgets());
     if (auto close = modal.widgets().find("cmdClose")) qt::click(*close);
     // Nobody else is there to close it.
@@ -15,24 +15,24 @@ PlayStage::PlayStage(std::shared_ptr<Form> form) : model::FormStage(form), form_
   };
 }
 
-PlayStage::~PlayStage() { form_->host().modalHandler = nullptr; }
+QtStage::~QtStage() { form_->host().modalHandler = nullptr; }
 
-std::unique_ptr<play::Page> PlayStage::openPage(const host::PageClass& cls,
-                                                std::span<const std::string> controls) {
+std::unique_ptr<Page> QtStage::openPage(const host::PageClass& cls,
+                                        std::span<const std::string> controls) {
   if (pageOpener) return pageOpener(cls, controls);
-  return play::Stage::openPage(cls, controls);
+  return Stage::openPage(cls, controls);
 }
 
 // The window's focus child, whether or not the platform made the window active: the offscreen
 // platform may not, and a render must show the same focus as a window on a display.
-const host::Widget* PlayStage::focused(std::string_view control) {
+const host::Widget* QtStage::focused(std::string_view control) {
   model::WidgetSet* set = widgetSet(control);
   QWidget* window = form_->window();
   QWidget* focus = window ? window->window()->focusWidget() : nullptr;
   if (!set || !focus) return nullptr;
   for (const auto& w : set->all())
-    if (qtWidget(*w) == focus) return w.get();
+    if (qt::qtWidget(*w) == focus) return w.get();
   return nullptr;
 }
 
-}  // namespace tramvel::qt
+}  // namespace tramvel::play

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "tramvel/about/about_box.h"
-#include "tramvel/about/icon.h"
+#include "tramvel/about/icon_p.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/host/automation.h"

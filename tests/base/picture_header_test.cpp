@@ -5,7 +5,7 @@
 #include "tests/support/test_images.h"
 #include "tramvel/base/picture_header.h"
 
-namespace tramvel::host {
+namespace tramvel::base {
 namespace {
 
 using testing::Bytes;
@@ -112,4 +112,4 @@ TEST(PictureHeader, EveryPrefixOfAValidHeaderIsSafe) {
 }
 
 }  // namespace
-}  // namespace tramvel::host
+}  // namespace tramvel::base

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace tramvel::host {
+namespace tramvel::base {
 namespace {
 
 TEST(SharedLibrary, OpensTheFirstNameThatLoadsAndGivesItsFunctions) {
@@ -34,4 +34,4 @@ TEST(SharedLibrary, SaysWhatIsMissing) {
 }
 
 }  // namespace
-}  // namespace tramvel::host
+}  // namespace tramvel::base

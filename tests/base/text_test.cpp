@@ -7,7 +7,7 @@
 #include "tramvel/base/escape.h"
 #include "tramvel/base/utf8.h"
 
-namespace tramvel::host {
+namespace tramvel::base {
 namespace {
 
 TEST(Utf8, FirstCharacterTakesOnlyWellFormedSequences) {
@@ -75,4 +75,4 @@ TEST(EscapeText, LeavesNoControlAndNoByteOfNoCharacter) {
 }
 
 }  // namespace
-}  // namespace tramvel::host
+}  // namespace tramvel::base

@@ -2,7 +2,7 @@
 // order, with by-reference arguments handed on, and connections that change mid-delivery.
 
 #include "tests/support/host_error.h"
-#include "tramvel/host/connection_point.h"
+#include "tramvel/host/connection_point_p.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tramvel/formfile/json_writer.h"
+#include "tramvel/formfile/json_writer_p.h"
 
 namespace tramvel::formfile {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tramvel/base/picture_header.h"
-#include "tramvel/formfile/picture_decode.h"
+#include "tramvel/formfile/picture_decode_p.h"
 
 namespace tramvel::formfile {
 namespace {
@@ -67,7 +67,7 @@ TEST(PngWrite, WritesWholePicturesThatTheFormReaderDecodes) {
                  std::to_string(p.channels));
     std::string png = encodePng(p.view());
     EXPECT_EQ(undecodable(host::PictureFormat::Png, bytesOf(png)), std::nullopt);
-    auto header = host::readPictureHeader(bytesOf(png));
+    auto header = base::readPictureHeader(bytesOf(png));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->format, host::PictureFormat::Png);
     EXPECT_EQ(header->widthPx, p.width);

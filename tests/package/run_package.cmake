@@ -169,10 +169,15 @@ function(build_project name source prefix)
       "-DCMAKE_EXE_LINKER_FLAGS=${flags}" ${ARGN})
   run("building ${name}" ${CMAKE_COMMAND} --build ${SCRATCH}/build/${name})
 endfunction()
+# Runs a program, which must print pattern; a window that waits for a user fails in time.
 function(expect_run what pattern)
-  run("${what}" ${ARGN})
-  if(NOT output MATCHES "${pattern}")
-    message(FATAL_ERROR "${what} printed no \"${pattern}\":\n${output}")
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out
+                  TIMEOUT 300)
+  if(rc)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
+  endif()
+  if(NOT out MATCHES "${pattern}")
+    message(FATAL_ERROR "${what} printed no \"${pattern}\":\n${out}")
   endif()
 endfunction()
 
@@ -225,7 +230,14 @@ if(build_qt)
   build_project(embed ${doc}/examples/embed ${root})
   expect_run("the embedding example" "Finished" ${SCRATCH}/build/embed/tramvel_embed_example
              ${doc}/examples/setup.form.json --click-through)
-  build_project(qt_wizard ${doc}/examples/qt_wizard ${root})
+  # The signals example with a user who types a name into its mandatory field.
+  build_project(qt_wizard ${doc}/examples/qt_wizard ${root}
+                -DCMAKE_PROJECT_INCLUDE=${CMAKE_CURRENT_LIST_DIR}/doc_project.cmake
+                -DEXTRA_TARGET=tramvel_qt_wizard_example
+                -DEXTRA_SOURCES=${CMAKE_CURRENT_LIST_DIR}/click_through.cpp)
+  expect_run("the signals example" "Created the account ada"
+             ${SCRATCH}/build/qt_wizard/tramvel_qt_wizard_example
+             ${doc}/examples/qt_wizard/account.form.json)
   # The guide's Qt program with its CMakeLists.txt, on a form the packaged command makes, with
   # a user clicking Next to Finish; the guide's handler fragment compiled beside it.
   build_project(guide-qt ${blocks}/guide-qt ${root}

@@ -15,7 +15,7 @@
 #include "qt_fixture.h"
 #include "tramvel/designer/design.h"
 #include "tramvel/host/error.h"
-#include "tramvel/qt/accessibility.h"
+#include "tramvel/qt/accessibility_p.h"
 #include "tramvel/qt/qt_host.h"
 #include "wizard_fixture.h"
 

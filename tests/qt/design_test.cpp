@@ -24,7 +24,7 @@
 #include "tests/support/host_error.h"
 #include "tramvel/designer/design.h"
 #include "tramvel/designer/dialog_keys.h"
-#include "tramvel/designer/property_browser.h"
+#include "tramvel/designer/property_browser_p.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/host/error.h"
 #include "wizard_fixture.h"

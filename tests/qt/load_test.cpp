@@ -212,12 +212,12 @@ TEST_F(FormFiles, TheDesignerSavesWhatThePropertiesDialogApplied) {
   view.reset();
 }
 
-TEST_F(FormFiles, ThePlayStageClicksAsAUserAndSeesTheFocus) {
+TEST_F(FormFiles, TheQtStageClicksAsAUserAndSeesTheFocus) {
   std::ostringstream out;
-  std::unique_ptr<qt::PlayStage> stage;
+  std::unique_ptr<play::QtStage> stage;
   std::unique_ptr<play::Runner> runner;
   form = qt::loadForm(*host, sample, true, nullptr, [&](qt::Form& f) {
-    stage = std::make_unique<qt::PlayStage>(f.shared_from_this());
+    stage = std::make_unique<play::QtStage>(f.shared_from_this());
     runner = std::make_unique<play::Runner>(*stage, out, false);
   });
   form->Open();

@@ -1,6 +1,6 @@
 #include "tramvel/about/about_box.h"
 
-#include "tramvel/about/icon.h"
+#include "tramvel/about/icon_p.h"
 #include "tramvel/host/guard.h"
 
 namespace tramvel {

@@ -1,4 +1,4 @@
-#include "tramvel/about/icon.h"
+#include "tramvel/about/icon_p.h"
 
 namespace tramvel {
 

@@ -4,7 +4,7 @@
 
 #include "tramvel/base/utf8.h"
 
-namespace tramvel::host {
+namespace tramvel::base {
 
 std::string escapeText(std::string_view text, bool quotes) {
   std::string out;
@@ -60,4 +60,4 @@ std::string escapeText(std::string_view text, bool quotes) {
 
 std::string quoteText(std::string_view text) { return '"' + escapeText(text, true) + '"'; }
 
-}  // namespace tramvel::host
+}  // namespace tramvel::base

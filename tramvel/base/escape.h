@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tramvel::host {
+namespace tramvel::base {
 
 /// Backslash, control characters (C0, DEL and the C1 range of UTF-8) escaped as \\, \n, \r,
 /// \t and \xHH (C1 as \u0085), and each byte that is not part of a well-formed UTF-8
@@ -15,4 +15,4 @@ std::string escapeText(std::string_view text, bool quotes = true);
 /// The text in double quotes, escaped as escapeText does.
 std::string quoteText(std::string_view text);
 
-}  // namespace tramvel::host
+}  // namespace tramvel::base

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 
-namespace tramvel::host {
+namespace tramvel::base {
 
 namespace {
 
@@ -133,4 +133,4 @@ std::optional<PictureHeader> readPictureHeader(std::span<const uint8_t> d) noexc
   return std::nullopt;
 }
 
-}  // namespace tramvel::host
+}  // namespace tramvel::base

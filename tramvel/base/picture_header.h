@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-namespace tramvel::host {
+namespace tramvel::base {
 
 /// Image formats a picture may hold.
 enum class PictureFormat : uint8_t { None, Png, Bmp, Gif, Jpeg, Ico };
@@ -33,4 +33,4 @@ PictureFormat sniffPictureFormat(std::span<const uint8_t> data) noexcept;
 /// checked against kMaxPictureSide here.
 std::optional<PictureHeader> readPictureHeader(std::span<const uint8_t> data) noexcept;
 
-}  // namespace tramvel::host
+}  // namespace tramvel::base

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace tramvel::host {
+namespace tramvel::base {
 
 SharedLibrary::SharedLibrary(std::initializer_list<const char*> names)
     : names_(names.begin(), names.end()) {}
@@ -34,4 +34,4 @@ std::string SharedLibrary::error() const {
   return error_;
 }
 
-}  // namespace tramvel::host
+}  // namespace tramvel::base

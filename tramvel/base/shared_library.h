@@ -16,7 +16,7 @@
 /// name and the type come from the one declaration, so that they cannot disagree.
 #define TRAMVEL_LIBRARY_FUNCTION(library, f) (library).function<decltype(f)>(#f)
 
-namespace tramvel::host {
+namespace tramvel::base {
 
 class SharedLibrary {
  public:
@@ -45,4 +45,4 @@ class SharedLibrary {
   std::string error_;
 };
 
-}  // namespace tramvel::host
+}  // namespace tramvel::base

@@ -1,6 +1,6 @@
 #include "tramvel/base/utf8.h"
 
-namespace tramvel::host {
+namespace tramvel::base {
 
 Utf8Character firstCharacter(std::string_view text) noexcept {
   if (text.empty()) return {};
@@ -53,4 +53,4 @@ bool isUtf8(std::string_view text) noexcept {
   return true;
 }
 
-}  // namespace tramvel::host
+}  // namespace tramvel::base

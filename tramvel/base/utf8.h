@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tramvel::host {
+namespace tramvel::base {
 
 /// The first character of a text: its code point and how many bytes it takes (1 to 4), or a
 /// length of 0 when the text does not start with a well-formed UTF-8 character (a stray
@@ -22,4 +22,4 @@ std::string encodeCharacter(char32_t code);
 /// Whether every byte of the text belongs to a well-formed UTF-8 character.
 bool isUtf8(std::string_view text) noexcept;
 
-}  // namespace tramvel::host
+}  // namespace tramvel::base

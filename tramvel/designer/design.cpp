@@ -34,14 +34,13 @@
 
 #include "tramvel/component/toolbox.h"
 #include "tramvel/designer/dialog_keys.h"
-#include "tramvel/designer/property_browser.h"
+#include "tramvel/designer/property_browser_p.h"
 #include "tramvel/designer/ui_text_p.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/pane/wizard_pane.h"
 #include "tramvel/qt/appearance.h"
-#include "tramvel/qt/views_p.h"
 #include "tramvel/qtapp/load.h"
 #include "tramvel/standard/standard.h"
 
@@ -200,16 +199,6 @@ class SelectionOverlay final : public QWidget {
     for (const QRect& r : preview) p.drawRect(r.adjusted(0, 0, -1, -1));
   }
 };
-
-// The innermost control whose surface holds the widget: the one a user points at.
-std::string controlOf(QObject* o, QWidget* formWindow, const Form& form) {
-  for (auto* w = qobject_cast<QWidget*>(o); w && w != formWindow; w = w->parentWidget())
-    if (auto* c = dynamic_cast<ControlWidget*>(w)) {
-      std::string name = c->objectName().toStdString();
-      if (form.find(name)) return name;
-    }
-  return {};
-}
 
 class DesignWindow final : public QMainWindow {
  public:
@@ -376,7 +365,7 @@ class DesignView::Filter final : public QObject {
     bool fine = m->modifiers() & Qt::ControlModifier;
     if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
       if (d.scroll) d.scroll->setFocus(Qt::MouseFocusReason);
-      view_->press(at, controlOf(o, formWindow, *view_->form_),
+      view_->press(at, view_->form_->controlAt(o),
                    m->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
     } else if (e->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton)) {
       view_->drag(at, fine);

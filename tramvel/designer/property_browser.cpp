@@ -1,6 +1,6 @@
 // The property browser: one row a property, an editor by type, writes through the edit model.
 
-#include "tramvel/designer/property_browser.h"
+#include "tramvel/designer/property_browser_p.h"
 
 #include <algorithm>
 

@@ -1,3 +1,13 @@
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Tramvel API. It is an implementation detail of its folder and
+// may change from version to version without notice, or even be removed.
+//
+// We mean it.
+//
+
 #pragma once
 // The design view's own texts in the user's language (internal to the designer).
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "tramvel/formfile/json_writer.h"
+#include "tramvel/formfile/json_writer_p.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/formfile/values.h"
 

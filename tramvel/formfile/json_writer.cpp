@@ -1,4 +1,4 @@
-#include "tramvel/formfile/json_writer.h"
+#include "tramvel/formfile/json_writer_p.h"
 
 #include <charconv>
 

@@ -1,7 +1,7 @@
 // Decoders that read a picture to its last pixel and keep none: PNG (zlib), BMP, GIF (LZW),
 // JPEG (libjpeg) and ICO (its PNG or DIB entries).
 
-#include "tramvel/formfile/picture_decode.h"
+#include "tramvel/formfile/picture_decode_p.h"
 
 #include <zlib.h>
 
@@ -424,7 +424,7 @@ struct JpegApi {
 };
 
 const JpegApi* jpegApi(std::string& why) {
-  static host::SharedLibrary library({TRAMVEL_JPEG_LIBRARY, TRAMVEL_JPEG_LINK_LIBRARY});
+  static base::SharedLibrary library({TRAMVEL_JPEG_LIBRARY, TRAMVEL_JPEG_LINK_LIBRARY});
   static const std::optional<JpegApi> api = []() -> std::optional<JpegApi> {
     JpegApi a{};
     bool all = (a.stdError = TRAMVEL_LIBRARY_FUNCTION(library, jpeg_std_error)) &&
@@ -458,7 +458,7 @@ bool jpegDecodes(const JpegApi& api, Bytes d, char* why) {
   // The library checks that it was built for this layout of the structure.
   api.createDecompress(&cinfo, JPEG_LIB_VERSION, sizeof(cinfo));
   // Within the picture limit, also for a progressive picture that holds every coefficient.
-  cinfo.mem->max_memory_to_use = static_cast<long>(2 * host::kMaxPictureBytes);
+  cinfo.mem->max_memory_to_use = static_cast<long>(2 * base::kMaxPictureBytes);
   api.memSrc(&cinfo, d.data(), static_cast<unsigned long>(d.size()));
   api.readHeader(&cinfo, TRUE);
   // Every coefficient is still decoded; the smallest scale only spares the drawing.
@@ -520,9 +520,9 @@ Why ico(Bytes d) {
       uint64_t h = isPng ? be32(image, 20) : le32(image, 8) / 2;
       budget += decodedBytes(isPng ? host::PictureFormat::Png : host::PictureFormat::Bmp, image,
                              static_cast<int64_t>(w), static_cast<int64_t>(h));
-      if (budget > host::kMaxPictureBytes)
+      if (budget > base::kMaxPictureBytes)
         return "its images together take more than " +
-               std::to_string(host::kMaxPictureBytes >> 20) + " MiB to show";
+               std::to_string(base::kMaxPictureBytes >> 20) + " MiB to show";
     }
     if (auto why = isPng ? png(image) : dibIcon(image)) return why;
   }

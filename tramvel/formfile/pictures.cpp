@@ -5,7 +5,7 @@
 #include <array>
 
 #include "tramvel/base/picture_header.h"
-#include "tramvel/formfile/picture_decode.h"
+#include "tramvel/formfile/picture_decode_p.h"
 #include "tramvel/host/error.h"
 
 namespace tramvel::formfile {
@@ -81,9 +81,9 @@ std::optional<PictureFormat> parseFormatName(std::string_view name) {
   return std::nullopt;
 }
 
-host::PictureHeader checkPicture(std::span<const uint8_t> bytes,
+base::PictureHeader checkPicture(std::span<const uint8_t> bytes,
                                  std::optional<PictureFormat> declared) {
-  auto header = host::readPictureHeader(bytes);
+  auto header = base::readPictureHeader(bytes);
   if (!header) {
     if (declared)
       invalidPicture("the data is not a " + std::string(host::formatName(*declared)) + " image");
@@ -94,20 +94,20 @@ host::PictureHeader checkPicture(std::span<const uint8_t> bytes,
     invalidPicture("the data is a " + kind + " image, not " +
                    std::string(host::formatName(*declared)));
   std::string size = std::to_string(header->widthPx) + " x " + std::to_string(header->heightPx);
-  if (header->widthPx > host::kMaxPictureSide || header->heightPx > host::kMaxPictureSide)
-    invalidPicture(size + " pixels is larger than " + std::to_string(host::kMaxPictureSide) +
+  if (header->widthPx > base::kMaxPictureSide || header->heightPx > base::kMaxPictureSide)
+    invalidPicture(size + " pixels is larger than " + std::to_string(base::kMaxPictureSide) +
                    " a side");
   if (uint64_t need = decodedBytes(header->format, bytes, header->widthPx, header->heightPx);
-      need > host::kMaxPictureBytes)
+      need > base::kMaxPictureBytes)
     invalidPicture(size + " pixels take " + std::to_string((need + (1 << 20) - 1) >> 20) +
-                   " MiB to show, more than " + std::to_string(host::kMaxPictureBytes >> 20) +
+                   " MiB to show, more than " + std::to_string(base::kMaxPictureBytes >> 20) +
                    " MiB");
   return *header;
 }
 
 std::shared_ptr<host::Picture> makePicture(std::vector<uint8_t> bytes,
                                            std::optional<PictureFormat> declared) {
-  host::PictureHeader header = checkPicture(bytes, declared);
+  base::PictureHeader header = checkPicture(bytes, declared);
   if (auto why = undecodable(header.format, bytes))
     invalidPicture("the " + std::string(host::formatName(header.format)) +
                    " image does not decode: " + *why);

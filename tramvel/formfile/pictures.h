@@ -37,7 +37,7 @@ std::optional<host::PictureFormat> parseFormatName(std::string_view name);
 /// Checks the bytes against the limits that makePicture enforces (an image of the declared
 /// format, its sides, what it takes to show), raising what makePicture raises; the pixels
 /// themselves are not decoded.
-host::PictureHeader checkPicture(std::span<const uint8_t> bytes,
+base::PictureHeader checkPicture(std::span<const uint8_t> bytes,
                                  std::optional<host::PictureFormat> declared);
 
 /// A new picture of the bytes. Error 481 when they are not an image of the declared format

@@ -137,7 +137,7 @@ void PageSession::setField(std::string_view field, std::string_view value) {
   static_cast<host::OptionButton&>(*w).SetValue(host::True);
 }
 
-std::string PageSession::quote(std::string_view text) { return host::quoteText(text); }
+std::string PageSession::quote(std::string_view text) { return base::quoteText(text); }
 
 std::vector<FieldValue> PageSession::fields() const {
   std::vector<FieldValue> out;

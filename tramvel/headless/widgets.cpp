@@ -17,7 +17,7 @@ namespace {
 size_t byteOffset(std::string_view text, int32_t index) {
   size_t at = 0;
   for (int32_t i = 0; i < index && at < text.size(); ++i) {
-    size_t n = host::firstCharacter(text.substr(at)).length;
+    size_t n = base::firstCharacter(text.substr(at)).length;
     at += n ? n : 1;
   }
   return at;
@@ -35,7 +35,7 @@ char32_t offer(Widget& w, char32_t typed) {
 
 // The UTF-8 text of a character that a handler may have put in KeyAscii's place.
 std::string character(char32_t ch) {
-  std::string c = host::encodeCharacter(ch);
+  std::string c = base::encodeCharacter(ch);
   if (c.empty())
     host::raise(host::errc::InvalidProcedureCall, "headless",
                 "KeyAscii " + std::to_string(static_cast<int16_t>(ch)) + " is no character");
@@ -213,12 +213,12 @@ void click(host::Widget& w) {
 }
 
 void type(host::Widget& w, std::string_view text) {
-  if (!host::isUtf8(text))
+  if (!base::isUtf8(text))
     host::raise(host::errc::InvalidProcedureCall, "headless", "The text typed is not UTF-8");
   if (!host::isTrue(w.Visible())) return;
   auto each = [&](auto&& typeCharacter) {
     for (std::string_view rest = text; !rest.empty();) {
-      host::Utf8Character c = host::firstCharacter(rest);
+      base::Utf8Character c = base::firstCharacter(rest);
       rest.remove_prefix(c.length);
       typeCharacter(c.code);
     }

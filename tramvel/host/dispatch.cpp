@@ -1,6 +1,6 @@
 #include "tramvel/host/dispatch.h"
 
-#include "tramvel/host/connection_point.h"
+#include "tramvel/host/connection_point_p.h"
 #include "tramvel/host/control.h"
 #include "tramvel/host/error.h"
 

@@ -11,6 +11,8 @@
 
 namespace tramvel::host {
 
+using base::PictureFormat;
+
 /// Base of every object a Variant can hold. Objects are shared, never copied.
 class Object {
  public:

@@ -2,7 +2,7 @@
 // edits their interfaces; the parts Qt sees as plain widgets (surfaces, image areas, lines) get
 // an interface of ours whose role and visibility come from properties set here.
 
-#include "tramvel/qt/accessibility.h"
+#include "tramvel/qt/accessibility_p.h"
 
 #include <algorithm>
 #include <utility>

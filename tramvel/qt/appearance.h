@@ -28,8 +28,8 @@ std::shared_ptr<host::Font> fromQFont(const QFont& font, double twipsPerPixel);
 
 /// Largest picture side accepted, and the decoder's allocation limit: the limits a form file's
 /// reader enforces, so that every picture it accepts shows.
-inline constexpr int kMaxPictureSide = host::kMaxPictureSide;
-inline constexpr int kAllocationLimitMb = static_cast<int>(host::kMaxPictureBytes >> 20);
+inline constexpr int kMaxPictureSide = base::kMaxPictureSide;
+inline constexpr int kAllocationLimitMb = static_cast<int>(base::kMaxPictureBytes >> 20);
 
 /// Decodes a picture's bytes; a null image for the empty picture or bytes that do not decode
 /// within the limits.

@@ -16,7 +16,7 @@
 #include "tramvel/host/automation.h"
 #include "tramvel/host/error.h"
 #include "tramvel/model/labels.h"
-#include "tramvel/qt/accessibility.h"
+#include "tramvel/qt/accessibility_p.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/placement.h"
 #include "tramvel/qt/qt_host.h"
@@ -356,6 +356,16 @@ std::shared_ptr<Extender> Form::extender(std::string_view name) const {
 std::shared_ptr<Site> Form::site(std::string_view name) const {
   auto e = find(name);
   return e ? std::static_pointer_cast<qt::Site>(e->site()) : nullptr;
+}
+
+std::string Form::controlAt(const QObject* widget) const {
+  QWidget* formWindow = window();
+  for (auto* w = qobject_cast<const QWidget*>(widget); w && w != formWindow; w = w->parentWidget())
+    if (auto* c = dynamic_cast<const ControlWidget*>(w)) {
+      std::string name = c->objectName().toStdString();
+      if (find(name)) return name;
+    }
+  return {};
 }
 
 // ---- Site ---------------------------------------------------------------------------------

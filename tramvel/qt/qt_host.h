@@ -31,6 +31,7 @@
 #include "tramvel/model/form.h"
 #include "tramvel/model/widget_set.h"
 
+class QObject;
 class QWidget;
 
 namespace tramvel::qt {
@@ -132,6 +133,10 @@ class WidgetSet final : public model::WidgetSet {
   bool libraryTexts_ = false;
 };
 
+/// Hides a widget and deletes it once the event loop is back, so that its own signal may lead
+/// here.
+void retire(QWidget* w);
+
 /// The Qt widget that shows a host widget, or null when it is gone.
 QWidget* qtWidget(const host::Widget& w);
 
@@ -166,6 +171,9 @@ class Form final : public model::Form {
 
   std::shared_ptr<Extender> extender(std::string_view name) const;
   std::shared_ptr<Site> site(std::string_view name) const;
+  /// The name of the innermost control of the form whose surface shows the widget (directly or
+  /// through a child); empty when none does.
+  std::string controlAt(const QObject* widget) const;
 
   /// Puts the Qt tab order in the form's tab order (model::Form::tabOrder), each control's
   /// widgets in theirs.

@@ -1,3 +1,13 @@
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Tramvel API. It is an implementation detail of its folder and
+// may change from version to version without notice, or even be removed.
+//
+// We mean it.
+//
+
 #pragma once
 // The Qt widgets behind the host's forms and surfaces (internal to the Qt host).
 
@@ -55,9 +65,6 @@ class Backed {
   virtual ~Backed() = default;
   virtual QWidget* view() const = 0;
 };
-
-/// Deletes a widget once the event loop is back, so that its own signal may lead here.
-void retire(QWidget* w);
 
 /// A control's surface: background, picture and border; the children live in client().
 class ControlWidget final : public QWidget {

@@ -29,7 +29,7 @@
 #include "tramvel/host/error.h"
 #include "tramvel/model/labels.h"
 #include "tramvel/model/widgets.h"
-#include "tramvel/qt/accessibility.h"
+#include "tramvel/qt/accessibility_p.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/placement.h"
 #include "tramvel/qt/qt_host.h"
@@ -1126,7 +1126,7 @@ void click(host::Widget& w) {
 
 // Each character goes to the widget as the keyboard sends it.
 void type(host::Widget& w, std::string_view text) {
-  if (!host::isUtf8(text))
+  if (!base::isUtf8(text))
     host::raise(host::errc::InvalidProcedureCall, "Tramvel", "The text typed is not UTF-8");
   QWidget* v = qtWidget(w);
   if (!v || !host::isTrue(w.Visible())) return;
@@ -1135,7 +1135,7 @@ void type(host::Widget& w, std::string_view text) {
   if (auto* line = qobject_cast<QLineEdit*>(v)) line->end(false);
   if (auto* plain = qobject_cast<QPlainTextEdit*>(v)) plain->moveCursor(QTextCursor::End);
   for (std::string_view rest = text; !rest.empty();) {
-    size_t n = host::firstCharacter(rest).length;
+    size_t n = base::firstCharacter(rest).length;
     QString t = QString::fromUtf8(rest.data(), static_cast<qsizetype>(n));
     int key = rest[0] == '\b' ? Qt::Key_Backspace : rest[0] == '\r' ? Qt::Key_Return : 0;
     rest.remove_prefix(n);

@@ -1,3 +1,13 @@
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Tramvel API. It is an implementation detail of its folder and
+// may change from version to version without notice, or even be removed.
+//
+// We mean it.
+//
+
 #pragma once
 /// The design view's property browser: every property of the selected control from its
 /// member table (and the extender's place and size), each with an editor by its type, writing

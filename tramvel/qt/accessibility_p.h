@@ -1,3 +1,13 @@
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Tramvel API. It is an implementation detail of its folder and
+// may change from version to version without notice, or even be removed.
+//
+// We mean it.
+//
+
 #pragma once
 /// What assistive technology sees of a form on the Qt host: the window named by the form's
 /// caption, a frame as a grouping named after the form, each pane as a page named by its

@@ -1,3 +1,13 @@
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Tramvel API. It is an implementation detail of its folder and
+// may change from version to version without notice, or even be removed.
+//
+// We mean it.
+//
+
 #pragma once
 /// Whole decoding of picture data, so that a picture that a host cannot show is refused when
 /// the form is read, not drawn blank later. The pixels are decoded and dropped as they come:

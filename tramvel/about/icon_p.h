@@ -1,3 +1,13 @@
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Tramvel API. It is an implementation detail of its folder and
+// may change from version to version without notice, or even be removed.
+//
+// We mean it.
+//
+
 #pragma once
 /// The library's icon: a small wizard frame (image area, pane with a forward arrow, groove and
 /// three buttons), drawn in code so that the library carries no image file.

@@ -1,3 +1,13 @@
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Tramvel API. It is an implementation detail of its folder and
+// may change from version to version without notice, or even be removed.
+//
+// We mean it.
+//
+
 #pragma once
 /// Connection points: dispatch sinks connect to a control's event interface and receive every
 /// event as a method call by DISPID, in connection order, beside the typed C++ handlers.

@@ -1,3 +1,13 @@
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Tramvel API. It is an implementation detail of its folder and
+// may change from version to version without notice, or even be removed.
+//
+// We mean it.
+//
+
 #pragma once
 /// Writes JSON text exactly as nlohmann's dump(2) does, but straight into a string, so that a
 /// document can be written as it is walked instead of being built as a tree first.
