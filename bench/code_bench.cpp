@@ -1,9 +1,11 @@
-// A Next click on the sample, then Back, on the headless host: without code, with the sample's
-// own code, and with a handler on every event that every control raises. A handler's cost is
-// its Lua call; an event without a handler costs nothing.
+// A Next click on the sample, then Back, on the headless host, beside the same clicks on a copy
+// of the sample without code, timed in turn in each iteration: with the sample's own code, and
+// with a handler on every event that every control raises. "ratio" is the coded form's time over
+// the plain one's; the goal for a handler on every event is 2 or less.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,9 +18,11 @@
 namespace tramvel {
 namespace {
 
-enum class Code { None, Sample, EveryEvent };
+using Clock = std::chrono::steady_clock;
 
-// Handlers of every event of every control: each reads an argument and counts the call.
+enum class Code { Sample, EveryEvent };
+
+// Handlers of every event of every control: each counts the call.
 std::string everyEvent(host::FormHost& form) {
   std::string lua = "calls = 0\n";
   for (const auto& e : form.Controls()) {
@@ -31,31 +35,53 @@ std::string everyEvent(host::FormHost& form) {
   return lua;
 }
 
-void BM_NextAndBack(benchmark::State& state) {
-  auto code = static_cast<Code>(state.range(0));
+struct Sample {
   play::LoadedForm loaded =
       play::loadHeadless(std::filesystem::path(TRAMVEL_EXAMPLES) / "setup.form.json", true);
-  std::unique_ptr<code::FormCode> formCode;
-  if (code == Code::Sample) formCode = play::attachCode(loaded, {});
-  if (code == Code::EveryEvent) {
-    formCode = std::make_unique<code::FormCode>(everyEvent(*loaded.form), "bench.lua");
-    formCode->attach(*loaded.form);
+  std::unique_ptr<code::FormCode> code;
+  WizardControl* frame = nullptr;
+
+  void open() {
+    loaded.form->Open();
+    frame = dynamic_cast<WizardControl*>(loaded.form->control("WizardControl1").get());
   }
-  loaded.form->Open();
-  auto* frame = dynamic_cast<WizardControl*>(loaded.form->control("WizardControl1").get());
-  for (auto _ : state) {
+  double nextAndBack() {
+    auto t0 = Clock::now();
     headless::click(frame->cmdNext());
     headless::click(frame->cmdBack());
+    return std::chrono::duration<double>(Clock::now() - t0).count();
   }
-  if (frame->CurrentPaneIndex() != 1) state.SkipWithError("the clicks did not go to and fro");
-  if (formCode && formCode->errors()) state.SkipWithError("a handler failed");
-  state.counters["handlers"] = formCode ? static_cast<double>(formCode->handlers().size()) : 0;
+};
+
+void BM_NextAndBack(benchmark::State& state) {
+  auto kind = static_cast<Code>(state.range(0));
+  Sample plain, coded;
+  if (kind == Code::Sample) coded.code = play::attachCode(coded.loaded, {});
+  if (kind == Code::EveryEvent) {
+    coded.code = std::make_unique<code::FormCode>(everyEvent(*coded.loaded.form), "bench.lua");
+    coded.code->attach(*coded.loaded.form);
+  }
+  plain.open();
+  coded.open();
+  double withCode = 0, without = 0;
+  for (auto _ : state) {
+    double t = coded.nextAndBack();
+    withCode += t;
+    without += plain.nextAndBack();
+    state.SetIterationTime(t);
+  }
+  if (coded.frame->CurrentPaneIndex() != 1 || plain.frame->CurrentPaneIndex() != 1)
+    state.SkipWithError("the clicks did not go to and fro");
+  if (coded.code->errors()) state.SkipWithError("a handler failed");
+  state.counters["ratio"] = withCode / without;
+  state.counters["plain_ns"] = without * 1e9 / static_cast<double>(state.iterations());
+  state.counters["handlers"] = static_cast<double>(coded.code->handlers().size());
 }
 BENCHMARK(BM_NextAndBack)
     ->ArgName("code")
-    ->Arg(static_cast<int>(Code::None))
     ->Arg(static_cast<int>(Code::Sample))
-    ->Arg(static_cast<int>(Code::EveryEvent));
+    ->Arg(static_cast<int>(Code::EveryEvent))
+    ->UseManualTime();
 
 }  // namespace
 }  // namespace tramvel

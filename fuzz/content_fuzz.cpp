@@ -1,7 +1,7 @@
 // The sample form's standard controls, typing, the designer's operations and flow files, in
 // random scripts. Whatever they do, nothing may crash, a text box holds UTF-8 text, every line
-// play prints is one line of UTF-8 that poses as no terminal control, and what a save writes
-// reads back.
+// play prints is one line of UTF-8 that poses as no terminal control, what a save writes
+// reads back, and undoing the designer's steps gives back the very file.
 //
 // An input is bytes: the first picks the mode (its low two bits) and design time (the next
 // bit), then each step is chosen by a byte and its names and values by the bytes after it,
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -30,6 +31,7 @@
 #include "tramvel/edit/form_editor.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
+#include "tramvel/frame/wizard_control.h"
 #include "tramvel/pane/wizard_pane.h"
 #include "tramvel/standard/standard.h"
 
@@ -197,6 +199,11 @@ std::vector<edit::DesignClass> designClasses() {
   for (const host::ControlClass& c : play::libraryClasses()) {
     edit::DesignClass d{c};
     if (c.info == &WizardPane::classInfo()) d.ownEntries = WizardPane::kIdentityEntries;
+    // As tramvel edit and the designer have them.
+    if (c.info == &WizardPane::classInfo() || c.info == &WizardControl::classInfo())
+      d.reach = edit::DesignClass::Reach::Form;
+    if (c.info == standard::OptionButton::controlClass().info)
+      d.reach = edit::DesignClass::Reach::Siblings;
     out.push_back(d);
   }
   return out;
@@ -256,18 +263,28 @@ void operation(Bytes& b, edit::FormEditor& editor) {
 }
 
 // What a save writes reads back.
-void checkSave(model::Form& form) {
+std::optional<std::string> checkSave(model::Form& form) {
   std::string text;
   try {
     text = formfile::formatForm(formfile::captureForm(form));
   } catch (const formfile::SaveError&) {
-    return;  // refused, and said why
+    return std::nullopt;  // refused, and said why
   }
   try {
     formfile::parseForm(text, "fuzz.form.json", play::libraryClasses());
   } catch (const std::exception& e) {
     fail("a saved form does not read back", std::string(e.what()) + "\n" + text);
   }
+  return text;
+}
+
+// Undo takes every step back to the very file.
+void checkUndo(edit::FormEditor& editor, const std::optional<std::string>& before) {
+  if (!before) return;
+  while (editor.canUndo()) editor.undo();
+  if (auto undone = checkSave(editor.form()); undone != before)
+    fail("undo did not give back the file",
+         *before + "\n---- after undo ----\n" + undone.value_or("(refused)"));
 }
 
 // ---- Flow files ------------------------------------------------------------------------------
@@ -333,6 +350,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (mode == 1 || mode == 3) {
       edit::FormEditor editor(*form, designClasses());
+      std::optional<std::string> before = mode == 1 ? checkSave(*form) : std::nullopt;
       for (size_t n = 0; b.more() && n < (mode == 1 ? kMaxSteps : kMaxSteps / 2); ++n) {
         try {
           operation(b, editor);
@@ -342,6 +360,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
       }
       checkSave(*form);
+      if (mode == 1) checkUndo(editor, before);
     }
     if (mode == 0 || mode == 3) {
       for (size_t n = 0; b.more() && n < kMaxSteps; ++n) {

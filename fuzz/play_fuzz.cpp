@@ -8,6 +8,12 @@
 // nearly every input is a script that does something. Text, for seeds that a person reads: "#"
 // or "#design" on the first line, then one action a line as the command takes them.
 //
+// At run time the form may carry generated code too (bytes: the first byte's second bit; text: a
+// line "code:" and Lua after it to the end): handlers of the controls' events whose bodies write
+// arguments, refuse steps, move the frame, loop forever, allocate without end or reach for what
+// the sandbox removed. Every handler must end within its limits, and the code's memory stay
+// within its cap.
+//
 // Saves go to a folder of each run's own, and picture values name the sample's pictures, so that
 // a script touches no other file.
 
@@ -29,6 +35,7 @@
 #include "play/headless_form.h"
 #include "play/headless_stage.h"
 #include "play/pages.h"
+#include "tramvel/code/form_code.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/frame/wizard_control.h"
@@ -111,6 +118,37 @@ const host::ClassInfo& classOf(std::string_view control) {
                                      : *WizardPane::controlClass().info;
 }
 
+// Handler bodies: ordinary work, by-reference arguments, refusals, errors and every limit.
+constexpr std::string_view kBodies[] = {
+    "e.Cancel = true",
+    "e.NewPane = 4",
+    "e.NewPane = -7",
+    "wizard.refuse('not yet')",
+    "WizardControl1.CurrentPaneIndex = 3",
+    "WizardControl1.NextButtonPaneIndex = 4",
+    "WizardPane2.PaneIndex = 1",
+    "WizardPane3.Caption = WizardPane2.Caption .. '!'",
+    "local ok, err = pcall(function() WizardPane3.PaneIndex = 2 end) print(ok, tostring(err))",
+    "for k, v in pairs(e) do e[k] = v end",
+    "e.Cancel = {}",
+    "print(WizardControl1.CurrentPaneIndex, e.OldPane, e.NewPane)",
+    "error('plain')",
+    "error({})",
+    "while true do end",
+    "local t = {} while true do t[#t + 1] = {} end",
+    "local s = string.rep('x', 1 << 26)",
+    "WizardPane1.Caption = string.rep('y', 1 << 20) local t = {} for i = 1, 64 do t[i] = "
+    "WizardPane1.Caption end",
+    "local function f() return f() + 1 end f()",
+    "io.open('x')",
+    "os.exit(1)",
+    "load('return 1')()",
+    "collectgarbage('stop')",
+    "string.dump(print)",
+    "WizardPane1:NoSuchMethod()",
+    "getmetatable(WizardPane1).__index = nil",
+};
+
 class ScriptBytes {
  public:
   ScriptBytes(std::span<const uint8_t> bytes, const fs::path& saves)
@@ -121,6 +159,20 @@ class ScriptBytes {
   template <class Range>
   const auto& pick(const Range& from) {
     return from[next() % std::size(from)];
+  }
+
+  // A few handlers of the sample's controls' events, and a Load of the form.
+  std::string code() {
+    std::string lua;
+    for (unsigned n = next() % 6; n > 0; --n) {
+      const std::string ctl(pick(kControls));
+      const host::ClassInfo& cls = classOf(ctl);
+      lua += "function " + ctl + "_" + std::string(pick(cls.events->events).name) + "(e)\n  " +
+             std::string(pick(kBodies)) + "\nend\n";
+    }
+    if (next() % 4 == 0)
+      lua += "function frmSetup_Load()\n  " + std::string(pick(kBodies)) + "\nend\n";
+    return lua;
   }
 
   std::string action(int depth = 0) {
@@ -211,6 +263,15 @@ std::string confine(std::string line, unsigned pick, const fs::path& saves) {
   return line;
 }
 
+// Small limits, so that a handler that runs or grows without end ends soon.
+constexpr code::Limits kLimits{200'000, size_t{4} << 20};
+
+code::Options codeOptions() {
+  code::Options o;
+  o.limits = kLimits;
+  return o;
+}
+
 bool setUp() {
   play::registerPageActionKinds();
   return true;
@@ -224,6 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SaveFolder saves;
   std::vector<std::string> lines;
   bool design = false;
+  std::string lua;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   if (!text.empty() && text.front() == '#') {
     for (size_t start = 0; start <= text.size() && lines.size() <= kMaxActions;) {
@@ -234,11 +296,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     design = lines.front() == "#design";
     lines.erase(lines.begin());
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == "code:") {
+        for (size_t j = i + 1; j < lines.size(); ++j) lua += lines[j] + "\n";
+        lines.resize(i);
+        break;
+      }
     unsigned pick = 0;
     for (std::string& line : lines) line = confine(line, pick++, saves.path);
   } else if (size > 0) {
     design = data[0] & 1;
     ScriptBytes script(std::span(data + 1, size - 1), saves.path);
+    if (data[0] & 2) lua = script.code();
     while (script.more() && lines.size() < kMaxActions) lines.push_back(script.action());
   }
   std::vector<play::Action> actions;
@@ -271,8 +340,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::exception& e) {
       fail("the sample does not load", e.what());
     }
+    // Design time never runs a form's code.
+    std::unique_ptr<code::FormCode> formCode;
+    if (!lua.empty() && !design) {
+      try {
+        formCode = std::make_unique<code::FormCode>(lua, "fuzz.lua", codeOptions());
+        formCode->attach(*form);
+      } catch (const code::CompileError&) {
+        formCode.reset();
+      }
+    }
     runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
     runner->runAll(actions);
+    // A value the host hands over goes in before the cap is looked at: the code may hold one
+    // past it, never more.
+    if (formCode && formCode->memoryInUse() > 2 * kLimits.memory)
+      fail("the code holds more than its cap", std::to_string(formCode->memoryInUse()));
     runner.reset();
     stage.reset();
   }

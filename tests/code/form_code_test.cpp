@@ -191,7 +191,7 @@ TEST_P(Sandbox, EndsTheHandlerWithAClearMessageAndNoHarm) {
   c.attach(source, code::Limits{2'000'000, size_t{8} << 20});
   c.w.open();
   c.next();
-  ASSERT_EQ(c.errors.size(), 1u);
+  ASSERT_EQ(c.errors.size(), 1u) << ::testing::PrintToString(c.errors);
   // A memory error has no place of its own: it gets the last line the budget's count saw.
   EXPECT_THAT(c.errors[0], ::testing::MatchesRegex("t\\.lua:[12]: in WizardPane1_Validate: .*"));
   EXPECT_THAT(c.errors[0], HasSubstr(GetParam().message));
@@ -206,6 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
         Escape{"while true do end", "the handler ran past its budget of 2000000 instructions"},
         Escape{"local t = {} while true do t[#t + 1] = {} end", "memory cap of 8 MiB"},
         Escape{"local s = string.rep('x', 100000000)", "memory cap of 8 MiB"},
+        Escape{"WizardPane1.Caption = string.rep('x', 1000000)\n"
+               "  local t = {} for i = 1, 100 do t[i] = WizardPane1.Caption end",
+               "memory cap of 8 MiB"},
         Escape{"local f = io.open('/tmp/x', 'w')", "global 'io'"},
         Escape{"os.exit(1)", "global 'os'"}, Escape{"os.execute('true')", "global 'os'"},
         Escape{"require('os')", "global 'require'"}, Escape{"load('return 1')()", "global 'load'"},

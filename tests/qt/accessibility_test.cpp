@@ -267,7 +267,7 @@ TEST_F(Accessible, ThePanesGeneralPageNamesItsFieldsByTheirLabels) {
   view.select("WizardPane1");
   auto dialog = view.properties();
   ASSERT_FALSE(dialog->pages().empty());
-  qt::DialogPage* general = dialog->pages()[0];
+  qt::PropertyPageWidget* general = dialog->pages()[0];
   dialog->show();
   dialog->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));

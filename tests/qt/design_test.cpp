@@ -137,7 +137,7 @@ TEST_F(Design, TheGeneralPageEditsTheFrameThroughItsFields) {
   view->select("WizardControl1");
   auto dialog = view->properties();
   ASSERT_FALSE(dialog->pages().empty());
-  qt::DialogPage* general = dialog->pages()[0];
+  qt::PropertyPageWidget* general = dialog->pages()[0];
   EXPECT_EQ(general->objectName(), "ppWizardControl");
   dialog->show();
   auto* field = general->findChild<QLineEdit*>("txtCurrentPaneIndex");
@@ -159,7 +159,7 @@ TEST_F(Design, AccessKeysOnTheGeneralPageMoveTheFocusAndTypeNothing) {
   auto dialog = view->properties();
   dialog->show();
   QApplication::setActiveWindow(dialog.get());
-  qt::DialogPage* general = dialog->pages()[0];
+  qt::PropertyPageWidget* general = dialog->pages()[0];
   auto field = [&](const char* name) { return general->findChild<QWidget*>(name); };
   auto* cancel = general->findChild<QLineEdit*>("txtCancelCaption");
   cancel->setFocus();

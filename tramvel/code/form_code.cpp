@@ -2,6 +2,7 @@
 
 #include "tramvel/code/form_code.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -78,13 +79,20 @@ bool FormCode::State::call(int nargs, const std::string& handler, int lineDefine
   int base = lua_gettop(L) - nargs;
   lua_pushcfunction(L, &messageHandler);
   lua_insert(L, base);
+  bool ok = callWith(base, nargs, handler, lineDefined);
+  lua_remove(L, base);
+  return ok;
+}
+
+bool FormCode::State::callWith(int handlerAt, int nargs, const std::string& handler,
+                               int lineDefined) {
   if (depth == 0) executed = 0;
   if (lineDefined > 0) lastLine = lineDefined;
   ++depth;
   bool wasCapped = capped;
   capped = true;
   overCap = false;
-  int status = lua_pcall(L, nargs, 0, base);
+  int status = lua_pcall(L, nargs, 0, handlerAt);
   capped = false;
   --depth;
   if (status != LUA_OK) {
@@ -97,7 +105,6 @@ bool FormCode::State::call(int nargs, const std::string& handler, int lineDefine
     report(handler, message);
     if (status == LUA_ERRMEM) lua_gc(L, LUA_GCCOLLECT);
   }
-  lua_remove(L, base);
   capped = wasCapped;
   return status == LUA_OK;
 }
@@ -107,44 +114,44 @@ void FormCode::State::handle(const std::string& control, const Bound& b,
   int top = lua_gettop(L);
   bool wasCapped = capped;
   capped = false;
-  pushEnv();
-  lua_pushlstring(L, b.function.data(), b.function.size());
+  // The stack: the message handler, the arguments' table (kept for what comes back), the
+  // environment, the function and the table again as its argument.
+  lua_pushcfunction(L, &messageHandler);
+  std::span<const host::ParamInfo> params = b.event->params;
+  size_t count = std::min(params.size(), args.size());
+  lua_createtable(L, 0, static_cast<int>(count));
+  int table = top + 2;
+  pushEnv();  // stays below the function: removing it would cost a rotation a call
+  lua_rawgeti(L, LUA_REGISTRYINDEX, b.functionRef);
   lua_rawget(L, -2);
-  lua_remove(L, -2);
   if (!lua_isfunction(L, -1)) {  // the code replaced it since
     lua_settop(L, top);
     capped = wasCapped;
     return;
   }
-  lua_Debug ar;
-  lua_pushvalue(L, -1);
-  lua_getinfo(L, ">S", &ar);
-  std::span<const host::ParamInfo> params = b.event->params;
-  lua_createtable(L, 0, static_cast<int>(params.size()));
-  for (size_t i = 0; i < params.size() && i < args.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, b.paramRefs[i]);
     pushVariant(L, args[i]);
-    lua_setfield(L, -2, std::string(params[i].name).c_str());
+    lua_rawset(L, table);
   }
-  lua_pushvalue(L, -1);
-  lua_insert(L, top + 1);  // the table again, below the call, for what comes back
+  lua_pushvalue(L, table);
 
   auto outerEvent = std::exchange(event, b.event);
-  auto outerControl = std::exchange(eventControl, control);
   auto outerRefusal = std::exchange(pendingRefusal, std::nullopt);
-  bool ok = call(1, b.function, ar.linedefined);
+  bool ok = callWith(top + 1, 1, b.function, b.line);
   std::optional<std::string> refused = std::exchange(pendingRefusal, std::move(outerRefusal));
   event = outerEvent;
-  eventControl = std::move(outerControl);
 
   if (ok) {
-    std::vector<std::pair<size_t, host::Variant>> back;
+    auto back = std::move(backScratch);
+    back.clear();
     std::string_view current;
     try {
-      for (size_t i = 0; i < params.size() && i < args.size(); ++i) {
+      for (size_t i = 0; i < count; ++i) {
         if (!params[i].byRef) continue;
         current = params[i].name;
-        lua_pushlstring(L, current.data(), current.size());
-        lua_rawget(L, top + 1);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, b.paramRefs[i]);
+        lua_rawget(L, table);
         bool unset = lua_isnil(L, -1);
         host::Variant v = unset ? host::Variant() : toVariant(L, -1);
         lua_pop(L, 1);
@@ -152,9 +159,9 @@ void FormCode::State::handle(const std::string& control, const Bound& b,
       }
     } catch (const host::Error& e) {
       ok = false;
-      report(b.function, name + ":" + std::to_string(ar.linedefined) + ": e." +
-                             std::string(current) + ": error " + std::to_string(e.number()) + " (" +
-                             e.source() + "): " + e.description());
+      report(b.function, name + ":" + std::to_string(b.line) + ": e." + std::string(current) +
+                             ": error " + std::to_string(e.number()) + " (" + e.source() +
+                             "): " + e.description());
     }
     if (ok) {
       for (auto& [i, v] : back) args[i] = std::move(v);
@@ -165,6 +172,7 @@ void FormCode::State::handle(const std::string& control, const Bound& b,
         if (options.onRefused) options.onRefused(*lastRefusal);
       }
     }
+    backScratch = std::move(back);
   }
   lua_settop(L, top);
   capped = wasCapped;
@@ -221,13 +229,25 @@ void FormCode::attach(host::FormHost& form) {
   lua_pushnil(L);
   lua_setfield(L, LUA_REGISTRYINDEX, "tramvel.main");
 
-  auto isFunction = [&](const std::string& global) {
+  // The line where a global function was defined, or -1 when the global is no function.
+  auto functionLine = [&](const std::string& global) {
     s.pushEnv();
     lua_pushlstring(L, global.data(), global.size());
     lua_rawget(L, -2);
-    bool yes = lua_isfunction(L, -1);
-    lua_pop(L, 2);
-    return yes;
+    int line = -1;
+    if (lua_isfunction(L, -1)) {
+      lua_Debug ar;
+      lua_getinfo(L, ">S", &ar);
+      line = ar.linedefined;
+      lua_pop(L, 1);
+    } else {
+      lua_pop(L, 2);
+    }
+    return line;
+  };
+  auto ref = [&](std::string_view text) {
+    lua_pushlstring(L, text.data(), text.size());
+    return luaL_ref(L, LUA_REGISTRYINDEX);
   };
   for (const auto& e : controls) {
     auto control = e->Object();
@@ -236,9 +256,12 @@ void FormCode::attach(host::FormHost& form) {
     std::string name(e->Name());
     for (const host::EventInfo& ev : control->Class().events->events) {
       std::string function = name + "_" + std::string(ev.name);
-      if (!isFunction(function)) continue;
+      int line = functionLine(function);
+      if (line < 0) continue;
       s.handlerNames.push_back(function);
-      bound.push_back(Bound{ev.dispid, &ev, std::move(function)});
+      Bound b{ev.dispid, &ev, function, line, ref(function), {}};
+      for (const host::ParamInfo& p : ev.params) b.paramRefs.push_back(ref(p.name));
+      bound.push_back(std::move(b));
     }
     if (bound.empty()) continue;
     State* state = &s;
@@ -251,19 +274,17 @@ void FormCode::attach(host::FormHost& form) {
   }
 
   std::string load = s.formName + "_Load";
-  if (isFunction(load)) {
+  if (int line = functionLine(load); line >= 0) {
     s.pushEnv();
     lua_pushlstring(L, load.data(), load.size());
     lua_rawget(L, -2);
     lua_remove(L, -2);
-    lua_Debug ar;
-    lua_pushvalue(L, -1);
-    lua_getinfo(L, ">S", &ar);
-    s.call(0, load, ar.linedefined);
+    s.call(0, load, line);
   }
 }
 
 size_t FormCode::errors() const noexcept { return s_->errors; }
+size_t FormCode::memoryInUse() const noexcept { return s_->used; }
 const Refusal* FormCode::lastRefusal() const noexcept {
   return s_->lastRefusal ? &*s_->lastRefusal : nullptr;
 }

@@ -82,6 +82,8 @@ class FormCode {
   /// connections end cleanly.
   void attach(host::FormHost& form);
 
+  /// Bytes the code's state holds now.
+  size_t memoryInUse() const noexcept;
   /// How many handler calls (the main chunk and FORM_Load included) failed so far.
   size_t errors() const noexcept;
   /// The last refusal since the last clearRefusal(), if any.

@@ -23,6 +23,10 @@ struct Bound {
   int32_t dispid;
   const host::EventInfo* event;
   std::string function;
+  int line = 0;  ///< where the function was defined when it was bound
+  // The names as Lua strings in the registry, so that a call interns nothing.
+  int functionRef = LUA_NOREF;
+  std::vector<int> paramRefs;
 };
 
 struct FormCode::State {
@@ -44,9 +48,10 @@ struct FormCode::State {
 
   // The event of the innermost handler running, for wizard.refuse.
   const host::EventInfo* event = nullptr;
-  std::string eventControl;
   std::optional<std::string> pendingRefusal;
   std::optional<Refusal> lastRefusal;
+  // What goes back from a handler's by-reference arguments, kept to spare an allocation a call.
+  std::vector<std::pair<size_t, host::Variant>> backScratch;
 
   size_t errors = 0;
   bool attached = false;
@@ -59,6 +64,8 @@ struct FormCode::State {
   };
   std::vector<Connected> connections;
 
+  int envRef = LUA_NOREF;
+
   ~State();
   /// The environment table, as the registry keeps it.
   void pushEnv() const;
@@ -66,6 +73,8 @@ struct FormCode::State {
   /// named handler: protected, within the budget and the cap. Reports a failure; returns
   /// whether it ran through. Leaves nothing on the stack.
   bool call(int nargs, const std::string& handler, int lineDefined);
+  /// The same, with the message handler already below the function, at index handlerAt.
+  bool callWith(int handlerAt, int nargs, const std::string& handler, int lineDefined);
   /// The handler of one event, with its arguments.
   void handle(const std::string& control, const Bound& b, std::span<host::Variant> args);
   void report(const std::string& handler, const std::string& message);

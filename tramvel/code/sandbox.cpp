@@ -193,11 +193,12 @@ void openSandbox(FormCode::State& s) {
   lua_setfield(L, env, "wizard");
 
   lua_pushvalue(L, env);
-  lua_setfield(L, LUA_REGISTRYINDEX, "tramvel.env");
+  s.envRef = luaL_ref(L, LUA_REGISTRYINDEX);
+
   lua_settop(L, base - 1);
 }
 
-void FormCode::State::pushEnv() const { lua_getfield(L, LUA_REGISTRYINDEX, "tramvel.env"); }
+void FormCode::State::pushEnv() const { lua_rawgeti(L, LUA_REGISTRYINDEX, envRef); }
 
 int messageHandler(lua_State* L) {
   auto& s = stateOf(L);

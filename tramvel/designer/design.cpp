@@ -56,9 +56,9 @@ PropertiesDialog::PropertiesDialog(std::shared_ptr<host::UserControl> control,
   tabs_ = new QTabWidget(this);
   // The class's own page first, then the host's standard pages.
   if (general)
-    if (DialogPage* p = general(control_)) pages_.push_back(p);
-  for (DialogPage* p : standardPages(control_)) pages_.push_back(p);
-  for (DialogPage* p : pages_) {
+    if (PropertyPageWidget* p = general(control_)) pages_.push_back(p);
+  for (PropertyPageWidget* p : standardPages(control_)) pages_.push_back(p);
+  for (PropertyPageWidget* p : pages_) {
     tabs_->addTab(p, p->title());
     p->onChanged = [this] { updateButtons(); };
   }
@@ -82,7 +82,7 @@ PropertiesDialog::PropertiesDialog(std::shared_ptr<host::UserControl> control,
 }
 
 bool PropertiesDialog::canApply() const {
-  for (DialogPage* p : pages_)
+  for (PropertyPageWidget* p : pages_)
     if (p->isDirty()) return true;
   return false;
 }
@@ -100,7 +100,7 @@ bool PropertiesDialog::applyChanges() {
     else
       QMessageBox::warning(this, windowTitle(), QString::fromStdString(message));
   };
-  for (DialogPage* p : pages_) {
+  for (PropertyPageWidget* p : pages_) {
     if (!p->isDirty()) continue;
     // A page's apply skips each step that fails and says nothing (the pages show no messages);
     // as their host, the dialog tells the developer which values were not taken.

@@ -22,10 +22,11 @@ class QDialogButtonBox;
 
 namespace tramvel::qt {
 
-/// One page of the Properties dialog: fills itself from the control, writes back on apply.
-class DialogPage : public QWidget {
+/// One page of the Properties dialog drawn in Qt (the contract's host::PropertyPage is the
+/// control's own page object): fills itself from the control, writes back on apply.
+class PropertyPageWidget : public QWidget {
  public:
-  explicit DialogPage(QString title) : title_(std::move(title)) {}
+  explicit PropertyPageWidget(QString title) : title_(std::move(title)) {}
   const QString& title() const { return title_; }
   /// Writes the page's fields to the control. Fails with the control's host::Error.
   virtual void apply() = 0;
@@ -48,17 +49,17 @@ class DialogPage : public QWidget {
 
 /// The host's standard pages for a control: "StandardColor", "StandardFont" and
 /// "StandardPicture", each only when the control has properties of that kind.
-std::vector<DialogPage*> standardPages(std::shared_ptr<host::UserControl> control);
+std::vector<PropertyPageWidget*> standardPages(std::shared_ptr<host::UserControl> control);
 
 /// Makes a control's "General" page; null when the control has none.
-using GeneralPageFactory = std::function<DialogPage*(std::shared_ptr<host::UserControl>)>;
+using GeneralPageFactory = std::function<PropertyPageWidget*(std::shared_ptr<host::UserControl>)>;
 
 /// The Properties dialog: the control's pages with OK, Cancel and Apply.
 class PropertiesDialog final : public QDialog {
  public:
   PropertiesDialog(std::shared_ptr<host::UserControl> control, const GeneralPageFactory& general,
                    QWidget* parent);
-  const std::vector<DialogPage*>& pages() const { return pages_; }
+  const std::vector<PropertyPageWidget*>& pages() const { return pages_; }
   /// Applies every changed page; false (with the error shown) when one refused a value.
   bool applyChanges();
   bool canApply() const;
@@ -71,7 +72,7 @@ class PropertiesDialog final : public QDialog {
   std::shared_ptr<host::UserControl> control_;
   QTabWidget* tabs_;
   QDialogButtonBox* buttons_;
-  std::vector<DialogPage*> pages_;
+  std::vector<PropertyPageWidget*> pages_;
 };
 
 /// The designer's window around a design-time form: the form with the selection's outline and

@@ -101,11 +101,11 @@ class AccessKeys final : public QObject {
   const TabSite& site_;
 };
 
-class GeneralPage final : public DialogPage {
+class GeneralPage final : public PropertyPageWidget {
  public:
   GeneralPage(const host::PageClass& cls, std::shared_ptr<host::UserControl> control,
               std::shared_ptr<Host> host)
-      : DialogPage(uiText("General")) {
+      : PropertyPageWidget(uiText("General")) {
     setObjectName(QString::fromStdString(std::string(cls.info->name)));
     // The page was drawn for the host's dialog font.
     if (host->ambientFont) setFont(toQFont(*host->ambientFont));
@@ -262,7 +262,7 @@ void TabSite::SetChanged(host::Boolean v) {
 }  // namespace
 
 GeneralPageFactory defaultGeneralPages() {
-  return [](std::shared_ptr<host::UserControl> control) -> DialogPage* {
+  return [](std::shared_ptr<host::UserControl> control) -> PropertyPageWidget* {
     const host::PageClass* cls = generalPageOf(control->Class().name);
     auto* site = dynamic_cast<Site*>(&control->site());
     auto host = site ? site->host() : nullptr;

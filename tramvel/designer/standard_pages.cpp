@@ -46,10 +46,10 @@ std::optional<uint32_t> parseColour(const QString& t) {
   return model::parseColour(t.toStdString());
 }
 
-class ColorPage final : public DialogPage {
+class ColorPage final : public PropertyPageWidget {
  public:
   ColorPage(std::shared_ptr<host::UserControl> c, std::vector<std::string> names)
-      : DialogPage(uiText("Color")), control_(std::move(c)), names_(std::move(names)) {
+      : PropertyPageWidget(uiText("Color")), control_(std::move(c)), names_(std::move(names)) {
     setObjectName("StandardColor");
     auto* form = new QFormLayout(this);
     property_ = new QComboBox;
@@ -106,10 +106,10 @@ class ColorPage final : public DialogPage {
   QLineEdit* value_;
 };
 
-class FontPage final : public DialogPage {
+class FontPage final : public PropertyPageWidget {
  public:
   FontPage(std::shared_ptr<host::UserControl> c, std::string name)
-      : DialogPage(uiText("Font")), control_(std::move(c)), name_(std::move(name)) {
+      : PropertyPageWidget(uiText("Font")), control_(std::move(c)), name_(std::move(name)) {
     setObjectName("StandardFont");
     auto current = host::getProperty(*control_, name_).toFont();
     font_ = current ? *current : host::Font{};
@@ -164,10 +164,10 @@ class FontPage final : public DialogPage {
   QCheckBox *bold_, *italic_, *underline_, *strike_;
 };
 
-class PicturePage final : public DialogPage {
+class PicturePage final : public PropertyPageWidget {
  public:
   PicturePage(std::shared_ptr<host::UserControl> c, std::vector<std::string> names)
-      : DialogPage(uiText("Picture")), control_(std::move(c)), names_(std::move(names)) {
+      : PropertyPageWidget(uiText("Picture")), control_(std::move(c)), names_(std::move(names)) {
     setObjectName("StandardPicture");
     auto* layout = new QVBoxLayout(this);
     property_ = new QComboBox;
@@ -233,8 +233,8 @@ class PicturePage final : public DialogPage {
 
 }  // namespace
 
-std::vector<DialogPage*> standardPages(std::shared_ptr<host::UserControl> control) {
-  std::vector<DialogPage*> pages;
+std::vector<PropertyPageWidget*> standardPages(std::shared_ptr<host::UserControl> control) {
+  std::vector<PropertyPageWidget*> pages;
   if (auto colours = propertiesOf(*control, host::TypeId::Colour); !colours.empty())
     pages.push_back(new ColorPage(control, colours));
   if (auto fonts = propertiesOf(*control, host::TypeId::Font); !fonts.empty())

@@ -29,7 +29,12 @@ bool EventSource::connected(Connection c) const noexcept {
 
 void EventSource::raise(int32_t dispid, std::span<Variant> args) {
   NestingGuard nesting;
-  if (!slots_.empty()) {
+  if (slots_.size() == 1) {
+    // The common case, a form's code or one application handler, without a snapshot's
+    // allocation; the slot is held so that its sink may disconnect itself.
+    std::shared_ptr<Slot> slot = slots_.front();
+    slot->sink(dispid, args);
+  } else if (!slots_.empty()) {
     // A snapshot, so that sinks may connect or disconnect while they are called.
     std::vector<std::shared_ptr<Slot>> snapshot = slots_;
     for (const auto& slot : snapshot) {

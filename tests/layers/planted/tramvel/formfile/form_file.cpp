@@ -1,0 +1,3 @@
+#include "tramvel/formfile/form_file.h"
+
+int fixtureFormFile() { return 1; }

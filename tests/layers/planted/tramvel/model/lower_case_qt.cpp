@@ -1,0 +1,3 @@
+#include <qwidget.h>  // planted: qt-lib
+
+int fixtureWidgetSize() { return static_cast<int>(sizeof(QWidget)); }
