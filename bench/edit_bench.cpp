@@ -1,6 +1,6 @@
 // The designer on big forms: opening, one arrow-key nudge, one undo and closing, in the edit
 // model (headless) and in the Qt design view, at 1,000 and 10,000 controls. "undo_bytes" is
-// what one undoable nudge adds to the heap.
+// what one undoable move of one control keeps on the heap while it stays on the stack.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -71,21 +71,25 @@ void BM_EditModel(benchmark::State& state) {
     edit::FormEditor editor(*form, classes());
     for (auto _ : state) {
       auto t0 = Clock::now();
-      size_t heap = heapInUse();
       editor.move("Check5", 240, 240);
       auto t1 = Clock::now();
-      bytes += static_cast<double>(heapInUse() - heap);
       editor.undo();
       auto t2 = Clock::now();
       nudge += seconds(t1 - t0);
       undo += seconds(t2 - t1);
       state.SetIterationTime(seconds(t2 - t0));
     }
+    // What a kept step holds: the heap's growth over steps that stay on the stack.
+    constexpr int kKept = 20;
+    const double heap = static_cast<double>(heapInUse());
+    for (int i = 0; i < kKept; ++i)
+      editor.move("Check5", 360.f + 120.f * static_cast<float>(i % 2), 240);
+    bytes = (static_cast<double>(heapInUse()) - heap) / kKept;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["nudge_ms"] = nudge * 1e3 / n;
   state.counters["undo_ms"] = undo * 1e3 / n;
-  state.counters["undo_bytes"] = bytes / n;
+  state.counters["undo_bytes"] = bytes;
   form->clear();
 }
 BENCHMARK(BM_EditModel)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -176,6 +176,22 @@ class SelectionOverlay final : public QWidget {
   std::vector<QPointer<QWidget>> targets;  // first selected first
   std::vector<QRect> preview;              // a drag's outcome, in the form's pixels
 
+  // Repaints what was drawn and what is to be drawn, no more: the overlay covers the whole
+  // form, and a repaint of all of it repaints every control of a big form under it.
+  void refresh() {
+    QRegion now;
+    for (const QPointer<QWidget>& t : targets)
+      if (t && t->isVisible())
+        now += placeOn(t, parentWidget()).adjusted(-kHandle, -kHandle, kHandle, kHandle);
+    for (const QRect& r : preview) now += r.adjusted(-1, -1, 1, 1);
+    update(drawn_ | now);
+    drawn_ = now;
+  }
+
+ private:
+  QRegion drawn_;
+
+ public:
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -684,7 +700,7 @@ void DesignView::changed() {
     if (auto s = form_->site(name)) d.overlay->targets.emplace_back(s->surface().widget());
   d.overlay->resize(fw->size());
   d.overlay->raise();
-  d.overlay->update();
+  d.overlay->refresh();
 
   // The tree shows the selection: only the items whose state changed.
   d.refreshing = true;
@@ -1000,7 +1016,7 @@ void DesignView::drag(QPoint at, bool fine) {
     d.overlay->preview.push_back(
         QRect(pixels(p.left + ox(o)), pixels(p.top + oy(o)), pixels(p.width), pixels(p.height)));
   }
-  d.overlay->update();
+  d.overlay->refresh();
   d.status->setText(status());
 }
 
@@ -1012,7 +1028,7 @@ void DesignView::release(QPoint at, bool fine) {
   g = d.gesture;
   d.gesture = Gesture::None;
   d.overlay->preview.clear();
-  d.overlay->update();
+  d.overlay->refresh();
   edit::FormEditor& e = *d.editor;
   const double tpp = form_->host().twipsPerPixel();
   const float perUnit = form_->TwipsPerUnit();

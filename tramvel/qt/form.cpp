@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -139,6 +140,11 @@ Form::Form(std::shared_ptr<Host> host, std::string name, bool userMode, float tw
 Form::~Form() {
   // Controls go first: their widgets leave the window before the window goes.
   clear();
+  // Each widget hidden on a shown parent posted the parent a layout request, and a widget
+  // deleted with an event still posted to it makes Qt search every posted event: handed out
+  // now, they cannot make a big form's close grow with the square of its size. (Hiding the
+  // window first would move the focus, raising the controls' events while they go.)
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   if (impl_->window) {
     impl_->window->detach();
     retire(impl_->window);
