@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <unordered_set>
 
+#include "tramvel/formfile/content_tree_p.h"
 #include "tramvel/formfile/json_writer_p.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/formfile/values.h"
@@ -444,15 +444,14 @@ namespace {
 // more than writing it. Each step throws SaveError for what it cannot write.
 class FormWriter {
  public:
-  FormWriter(const FormDocument& form, std::string& text) : form_(form), text_(text), w_(text) {
-    groupByContainer();
-  }
+  FormWriter(const FormDocument& form, std::string& text)
+      : form_(form), text_(text), w_(text), tree_(contentTree(form.controls)) {}
 
   void write() {
     w_.beginObject();
     writeHeader();
     w_.key("controls");
-    writeList(std::string_view(), 0);
+    writeList(tree_.onForm, std::string_view(), 0);
     w_.endObject();
   }
 
@@ -463,17 +462,6 @@ class FormWriter {
       w_.integer(static_cast<int64_t>(v));
     else
       w_.value(twipsJson(v));
-  }
-
-  // A container's controls are written inside its entry, in the form's order. A control whose
-  // container is not in the document stands on the form: nothing is lost.
-  void groupByContainer() {
-    std::unordered_set<std::string_view> present;
-    for (const ControlEntry& c : form_.controls) present.insert(c.name);
-    for (const ControlEntry& c : form_.controls)
-      content_[present.count(c.container) && c.container != c.name ? std::string_view(c.container)
-                                                                   : std::string_view()]
-          .push_back(&c);
   }
 
   void writeHeader() {
@@ -500,18 +488,19 @@ class FormWriter {
     }
   }
 
-  void writeList(std::string_view container, int level) {
+  // A container's controls are written inside its entry, in the form's order.
+  void writeList(const std::vector<size_t>& list, std::string_view container, int level) {
     // Each level of content nests one list and one entry deeper.
     if (kDeepestWritten + 2 * level > kMaxDepth)
       throw SaveError("controls in " + std::string(container) +
                       " nest deeper than a form file may hold");
     w_.beginArray();
-    if (auto it = content_.find(container); it != content_.end())
-      for (const ControlEntry* c : it->second) writeControl(*c, level);
+    for (size_t index : list) writeControl(index, level);
     w_.endArray();
   }
 
-  void writeControl(const ControlEntry& c, int level) {
+  void writeControl(size_t index, int level) {
+    const ControlEntry& c = form_.controls[index];
     w_.beginObject();
     w_.key("class");
     w_.text(c.cls.info->progId);
@@ -522,9 +511,9 @@ class FormWriter {
     twips("width", c.width);
     twips("height", c.height);
     if (c.properties) writeProperties(c);
-    if (content_.count(c.name) && !c.name.empty()) {
+    if (const auto& kids = tree_.content[index]; !kids.empty()) {
       w_.key("controls");
-      writeList(c.name, level + 1);
+      writeList(kids, c.name, level + 1);
     }
     w_.endObject();
     checkSize(text_);
@@ -570,7 +559,7 @@ class FormWriter {
   const FormDocument& form_;
   std::string& text_;
   JsonWriter w_;
-  std::unordered_map<std::string_view, std::vector<const ControlEntry*>> content_;
+  const ContentTree tree_;
 };
 
 }  // namespace
