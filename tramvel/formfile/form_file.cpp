@@ -440,8 +440,8 @@ fs::path comparableFolder(const fs::path& folder) {
 
 namespace {
 
-// Writes a form document as it walks it: building the whole document as a tree first costs
-// more than writing it. Each step throws SaveError for what it cannot write.
+// Writes a form document as it walks it: building the whole document as a tree first costs more
+// than writing it. Each step throws SaveError naming what cannot be saved.
 class FormWriter {
  public:
   FormWriter(const FormDocument& form, std::string& text)
@@ -450,6 +450,7 @@ class FormWriter {
   void write() {
     w_.beginObject();
     writeHeader();
+    // A container's controls are written inside its entry, in the form's order.
     w_.key("controls");
     writeList(tree_.onForm, std::string_view(), 0);
     w_.endObject();
@@ -488,18 +489,17 @@ class FormWriter {
     }
   }
 
-  // A container's controls are written inside its entry, in the form's order.
   void writeList(const std::vector<size_t>& list, std::string_view container, int level) {
     // Each level of content nests one list and one entry deeper.
     if (kDeepestWritten + 2 * level > kMaxDepth)
       throw SaveError("controls in " + std::string(container) +
                       " nest deeper than a form file may hold");
     w_.beginArray();
-    for (size_t index : list) writeControl(index, level);
+    for (size_t index : list) writeEntry(index, level);
     w_.endArray();
   }
 
-  void writeControl(size_t index, int level) {
+  void writeEntry(size_t index, int level) {
     const ControlEntry& c = form_.controls[index];
     w_.beginObject();
     w_.key("class");
@@ -510,7 +510,7 @@ class FormWriter {
     twips("top", c.top);
     twips("width", c.width);
     twips("height", c.height);
-    if (c.properties) writeProperties(c);
+    if (c.properties) writeProperties(c, *c.properties);
     if (const auto& kids = tree_.content[index]; !kids.empty()) {
       w_.key("controls");
       writeList(kids, c.name, level + 1);
@@ -519,41 +519,48 @@ class FormWriter {
     checkSize(text_);
   }
 
-  void writeProperties(const ControlEntry& c) {
+  void writeProperties(const ControlEntry& c, const PropertyBag& bag) {
     w_.key("properties");
     w_.beginObject();
-    for (size_t i = 0; i < c.properties->entries.size(); ++i) {
-      const auto& e = c.properties->entries[i];
+    for (size_t i = 0; i < bag.entries.size(); ++i) {
+      const auto& e = bag.entries[i];
       if (e.value.unusable && !e.value.kept)
         throw SaveError(c.name + "." + e.name +
                         " holds no usable value: " + e.value.unusable->description());
       // A name written twice keeps its first place and its last value, as in a JSON object
       // filled by key.
-      if (writtenBefore(*c.properties, i)) continue;
-      const auto& last = lastOfName(*c.properties, i);
-      if (!last.value.kept && isPlain(last.value.value)) {
-        try {
-          w_.key(e.name);
-          writePlain(w_, last.value.value);
-        } catch (const Json::exception& x) {
-          throw SaveError(c.name + "." + e.name + " cannot be saved: " + notUtf8(x));
-        }
-        continue;
-      }
-      Json v;
-      try {
-        v = last.value.kept ? *last.value.kept : encodeValue(last.value.value);
-      } catch (const UnsavableValue& u) {
-        throw SaveError(c.name + "." + e.name + " cannot be saved: " + u.what());
-      }
-      try {
-        w_.key(e.name);
-        w_.value(v);
-      } catch (const Json::exception& x) {
-        throw SaveError(c.name + "." + e.name + " cannot be saved: " + notUtf8(x));
-      }
+      if (writtenBefore(bag, i)) continue;
+      writeProperty(c, e.name, lastOfName(bag, i));
     }
     w_.endObject();
+  }
+
+  void writeProperty(const ControlEntry& c, const std::string& name,
+                     const PropertyBag::Entry& last) {
+    auto unsaved = [&](const std::string& why) {
+      return SaveError(c.name + "." + name + " cannot be saved: " + why);
+    };
+    if (!last.value.kept && isPlain(last.value.value)) {
+      try {
+        w_.key(name);
+        writePlain(w_, last.value.value);
+      } catch (const Json::exception& x) {
+        throw unsaved(notUtf8(x));
+      }
+      return;
+    }
+    Json v;
+    try {
+      v = last.value.kept ? *last.value.kept : encodeValue(last.value.value);
+    } catch (const UnsavableValue& u) {
+      throw unsaved(u.what());
+    }
+    try {
+      w_.key(name);
+      w_.value(v);
+    } catch (const Json::exception& x) {
+      throw unsaved(notUtf8(x));
+    }
   }
 
   const FormDocument& form_;
