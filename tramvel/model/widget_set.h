@@ -19,7 +19,8 @@ class WidgetSet : public host::WidgetFactory {
  public:
   /// source: the error source of a refused widget name ("headless", "Tramvel").
   explicit WidgetSet(std::string source) : source_(std::move(source)) {}
-  ~WidgetSet() override = default;
+  /// The widgets that outlive the set forget it.
+  ~WidgetSet() override;
   WidgetSet(const WidgetSet&) = delete;
   WidgetSet& operator=(const WidgetSet&) = delete;
 
@@ -38,6 +39,8 @@ class WidgetSet : public host::WidgetFactory {
   /// check, for all but Cancel).
   std::function<bool(host::Widget&)> inputFilter;
   bool takesInput(host::Widget& w) const { return !inputFilter || inputFilter(w); }
+  /// The error source of the set's and its widgets' own refusals.
+  const std::string& source() const noexcept { return source_; }
 
  protected:
   /// Takes a new widget into the set; a second widget of one name is refused (error 5).

@@ -22,8 +22,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "tramvel/model/widget_set.h"
-
 class QKeyEvent;
 
 namespace tramvel::qt {
@@ -78,8 +76,6 @@ class Backed {
  public:
   virtual ~Backed() = default;
   virtual QWidget* view() const = 0;
-  /// The set it belongs to.
-  virtual const model::WidgetSet* set() const = 0;
 };
 
 /// A control's surface: background, picture and border; the children live in client().
