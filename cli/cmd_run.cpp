@@ -83,10 +83,7 @@ const std::string kHelp = withQtOptions(kBareHelp.substr(0, kBareHelp.find("Exit
                                         std::string(translations::kLocaleHelp) +
                                         kBareHelp.substr(kBareHelp.find("Exit status")));
 
-int usage(std::ostream& err, const std::string& why) {
-  err << "tramvel run: " << why << "\n" << kHelp;
-  return kUsage;
-}
+int usage(std::ostream& err, const std::string& why) { return usageError("run", why, kHelp, err); }
 
 struct RunOptions {
   std::string path;
@@ -318,11 +315,11 @@ int run(std::span<const std::string_view> all, std::ostream& out, std::ostream& 
       if (!v) return usage(err, why);
       o.sets.push_back(*v);
     } else if (a.size() > 1 && a[0] == '-') {
-      return usage(err, "unknown option '" + escape(a) + "'");
+      return usage(err, unknownOption(a));
     } else if (o.path.empty()) {
       o.path = std::string(a);
     } else {
-      return usage(err, "one form file only");
+      return usage(err, extraArgument(a));
     }
   }
   if (o.path.empty()) return usage(err, "no form file given");

@@ -173,6 +173,36 @@ TEST_F(RunCli, PlayRunsTheSamplesChecksFromItsCode) {
   EXPECT_THAT(r.lines(), ::testing::Contains("WizardControl1.CurrentPaneIndex = 3"));
 }
 
+// A CI job's flow and golden file see what the code did, and the golden file holds it.
+TEST_F(RunCli, FlowsAndGoldenFilesCheckTheCodesWork) {
+  std::ofstream(dir / "code.flow") << "next\n"
+                                      "set:txtFolder.Text=\"\"\n"
+                                      "next\n"
+                                      "expect:WizardPane2.Validate(Cancel=True)\n"
+                                      "get:lblFolderError.Caption\n"
+                                      "expect:lblFolderError.Caption = \"Choose a folder to "
+                                      "install into.\"\n"
+                                      "expect-not:WizardControl1.AfterPaneChange(NewPane=3)\n";
+  Result r = tramvel({"play", "setup.form.json", "--strict", "--script", "code.flow"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  // Without the code the step is left, and the flow says so.
+  r = tramvel({"play", "setup.form.json", "--no-code", "--strict", "--script", "code.flow"});
+  EXPECT_NE(r.status, 0);
+
+  const std::vector<std::string> walk = {"next", "type:txtFolder=/srv", "next",
+                                         "get:lblSummary.Caption"};
+  auto golden = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = {"play", "setup.form.json", "--golden", "g.txt"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(), walk.begin(), walk.end());
+    return tramvel(args);
+  };
+  EXPECT_EQ(golden({"--update-golden"}).status, 0);
+  EXPECT_THAT(testing::slurp(dir / "g.txt"), HasSubstr("Folder: /opt/tramvel/srv"));
+  EXPECT_EQ(golden({}).status, 0);
+  EXPECT_EQ(golden({"--no-code"}).status, 5);
+}
+
 // The README's script, run as its reader runs it.
 TEST_F(RunCli, TheReadmeScriptReadsTheAnswers) {
   fs::create_directories(dir / "examples");

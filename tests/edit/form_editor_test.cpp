@@ -148,6 +148,14 @@ INSTANTIATE_TEST_SUITE_P(
                e.cut(names({"WizardPane1"}));
                e.paste();
              }},
+        Case{"RenameMiddlePane", [](auto& e) { e.rename("WizardPane2", "Step2"); }},
+        Case{"RenameAPaneWithContent",
+             [](auto& e) {
+               e.add("Frame", "fraOptions", 120, 480, "WizardPane2");
+               e.add("CheckBox", "", 120, 240, "fraOptions");
+               e.rename("WizardPane2", "Step2");
+               e.rename("fraOptions", "fraParts");
+             }},
         Case{"Record",
              [](auto& e) {
                e.record("page", [&] {
@@ -206,6 +214,22 @@ TEST_F(Editor, ContentStandsInItsContainerAndIsSavedThere) {
   EXPECT_HOST_ERROR(editor.add("CheckBox", "", 0, 0, "chkDocs"), 5, "edit");
 }
 
+// A renamed control is saved where it stood, with everything it holds, under its new name only.
+TEST_F(Editor, ARenamedControlKeepsItsPlaceAndContent) {
+  editor.add("CheckBox", "chkDocs", 120, 480, "WizardPane2");
+  editor.select({"WizardPane2", "WizardPane3"});
+  const std::string before = saved();
+  editor.rename("WizardPane2", "Step2");
+  std::string expected = before;
+  const std::string was = "\"name\": \"WizardPane2\"";
+  ASSERT_NE(expected.find(was), std::string::npos) << before;
+  expected.replace(expected.find(was), was.size(), "\"name\": \"Step2\"");
+  EXPECT_EQ(saved(), expected);
+  EXPECT_EQ(editor.selection(), names({"Step2", "WizardPane3"}));
+  EXPECT_EQ(w.form->find("chkDocs")->container()->Name(), "Step2");
+  EXPECT_EQ(editor.undoText(), "rename WizardPane2 to Step2");
+}
+
 TEST_F(Editor, RefusalsChangeNothingAndLeaveNoStep) {
   std::string before = saved();
   std::string lastStep = editor.undoText();
@@ -219,6 +243,9 @@ TEST_F(Editor, RefusalsChangeNothingAndLeaveNoStep) {
   EXPECT_HOST_ERROR(editor.add("WizardPane", "", 0, 0, "WizardControl1"), 5, "edit");
   EXPECT_HOST_ERROR(editor.resize("WizardPane1", -1, 5), 380, "edit");
   EXPECT_HOST_ERROR(editor.setTabIndex("WizardPane1", 0), 438, "Tramvel");
+  EXPECT_HOST_ERROR(editor.rename("WizardPane1", "WizardPane2"), 5, "edit");
+  EXPECT_HOST_ERROR(editor.rename("WizardPane1", "2nd"), 380, "edit");
+  EXPECT_HOST_ERROR(editor.rename("Nobody", "Somebody"), 424, "edit");
   EXPECT_EQ(saved(), before);
   EXPECT_EQ(editor.undoText(), lastStep);
   EXPECT_FALSE(editor.canRedo());

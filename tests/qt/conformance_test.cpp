@@ -672,5 +672,27 @@ TYPED_TEST(HostConformance, TheFocusMovesBetweenTheFormsControls) {
   EXPECT_EQ(this->h.focused("txtB"), "Text");
 }
 
+// Deleting a form's widgets moves the window's focus from one to the next: a handler must not
+// run then, when the controls and what it uses are going.
+TYPED_TEST(HostConformance, AFormGoingAwayRaisesNoFocusEvents) {
+  auto& form = this->h.make(true);
+  auto log = std::make_shared<std::vector<std::string>>();
+  for (const char* name : {"txtA", "txtB", "txtC"}) {
+    auto& c =
+        static_cast<standard::Control&>(*form.AddControl(standard::TextBox::controlClass(), name));
+    c.InitProperties();
+    form.PlaceControl(name, 0, 400.0f * static_cast<float>(name[3] - 'A'), 2000, 315);
+    c.OnGotFocus([log, name] { log->push_back(std::string(name) + ".GotFocus"); });
+    c.OnLostFocus([log, name] { log->push_back(std::string(name) + ".LostFocus"); });
+  }
+  form.Open();
+  this->h.settle();
+  static_cast<standard::Control*>(this->h.site("txtB").Extender()->Object().get())->SetFocus();
+  ASSERT_FALSE(log->empty());
+  log->clear();
+  this->h.finish();
+  EXPECT_TRUE(log->empty()) << (*log)[0];
+}
+
 }  // namespace
 }  // namespace tramvel

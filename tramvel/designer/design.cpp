@@ -32,7 +32,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "tramvel/code/code_text.h"
 #include "tramvel/component/toolbox.h"
+#include "tramvel/designer/code_view.h"
 #include "tramvel/designer/dialog_keys.h"
 #include "tramvel/designer/property_browser_p.h"
 #include "tramvel/designer/ui_text_p.h"
@@ -350,6 +352,10 @@ struct DesignView::Impl {
   // Names to tree items, and the selection they show.
   std::unordered_map<std::string, QTreeWidgetItem*> items;
   std::vector<std::string> shownSelection;
+  std::unique_ptr<CodeView> code;
+  // The controls' names and classes after the last step: a step that replaced one name by
+  // another of the same class renamed a control, and its handlers follow.
+  std::unordered_map<std::string, const host::ClassInfo*> names;
 };
 
 // At design time the form's widgets are pictures: the view takes every mouse event on them.
@@ -526,6 +532,11 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   propDock->setWidget(d.browser);
   d.window->addDockWidget(Qt::RightDockWidgetArea, propDock);
 
+  d.code = std::make_unique<CodeView>(d.window);
+  d.code->onError = [this](const std::string& m) { report(m); };
+  d.code->load(file_, form_->codeFile);
+  d.window->addDockWidget(Qt::BottomDockWidgetArea, d.code->dock());
+
   d.status = new QLabel;
   d.status->setObjectName("status");
   d.window->statusBar()->addPermanentWidget(d.status, 1);
@@ -602,6 +613,11 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   // Shortcuts of the window, not of a text field the developer types into.
   for (QAction* a : editMenu->actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   d.scroll->addActions(editMenu->actions());
+  QMenu* viewMenu = d.window->menuBar()->addMenu(uiText("&View"));
+  QAction* codeAction = viewMenu->addAction(uiText("&Code"), [this] { viewCode(); });
+  codeAction->setShortcut(QKeySequence(Qt::Key_F7));
+  codeAction->setShortcutContext(Qt::WindowShortcut);
+  d.scroll->addAction(codeAction);
   // F4, undo and redo wherever the focus is in the window; a text field being typed into
   // keeps its own undo (it takes the keys first).
   for (QAction* a : {undo, redo}) a->setShortcutContext(Qt::WindowShortcut);
@@ -610,7 +626,7 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
 
   d.editor->onChanged = [this] { changed(); };
   d.window->canClose = [this] {
-    if (!form_->dirty) return true;
+    if (!isDirty()) return true;
     QMessageBox ask(QMessageBox::Question, impl_->window->windowTitle(),
                     uiText("Save the changes to the form?"),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, impl_->window);
@@ -670,6 +686,7 @@ void DesignView::changed() {
     d.generation = e.generation();
     form_->dirty = true;
   }
+  followRenames(first || e.structural());
   QWidget* fw = form_->window();
   auto showAsPicture = [&](const std::string& name) {
     auto s = form_->site(name);
@@ -1112,11 +1129,38 @@ void DesignView::report(const std::string& message) {
 }
 
 bool DesignView::saveAs(const std::filesystem::path& file, bool embedPictures) {
+  return store(file, embedPictures);
+}
+
+bool DesignView::save() { return store(file_, false); }
+
+// The code is written first, beside the form but not yet in place: it takes its place only
+// once the form is saved, so that a failure of either leaves both files as they were.
+bool DesignView::store(const std::filesystem::path& file, bool embedPictures) {
+  CodeView& code = *impl_->code;
+  const std::string oldCode = form_->codeFile;
+  const std::string codeName = code.codeFileFor(file, oldCode);
   try {
-    saveForm(*form_, file, formfile::systemFiles(),
-             {embedPictures, std::filesystem::absolute(file).parent_path()});
+    CodeView::Pending pending = code.prepare(formfile::systemFiles(), file, codeName);
+    if (!codeName.empty()) form_->codeFile = codeName;
+    try {
+      saveForm(*form_, file, formfile::systemFiles(),
+               {embedPictures, std::filesystem::absolute(file).parent_path()});
+    } catch (...) {
+      form_->codeFile = oldCode;
+      throw;
+    }
     file_ = file;
     form_->dirty = false;
+    try {
+      pending.commit();
+    } catch (const formfile::FileError& e) {
+      report(uiText("The form was saved, but not its code %1: %2")
+                 .arg(QString::fromStdString(codeName), QString::fromUtf8(e.what()))
+                 .toStdString());
+      return false;
+    }
+    code.saved(file);
     return true;
   } catch (const host::Error& e) {
     report(e.description());
@@ -1124,15 +1168,45 @@ bool DesignView::saveAs(const std::filesystem::path& file, bool embedPictures) {
   }
 }
 
-bool DesignView::save() {
-  try {
-    saveForm(*form_, file_);
-    form_->dirty = false;
-    return true;
-  } catch (const host::Error& e) {
-    report(e.description());
-    return false;
+void DesignView::viewCode() {
+  auto e = selected_.empty() ? nullptr : form_->find(selected_);
+  auto control = e ? e->Object() : nullptr;
+  std::string owner = control ? selected_ : std::string(form_->Name());
+  impl_->code->open(owner + "_" +
+                    std::string(code::defaultEvent(control ? &control->Class() : nullptr)));
+}
+
+QPlainTextEdit* DesignView::codeEditor() const { return impl_->code->editor(); }
+
+bool DesignView::isDirty() const { return form_->dirty || impl_->code->isModified(); }
+
+void DesignView::followRenames(bool anyway) {
+  Impl& d = *impl_;
+  if (!anyway) {
+    // Most steps keep every name: only one that touched a name not seen before looks further.
+    bool same = true;
+    for (const std::string& name : d.editor->touched())
+      same = same && d.names.count(name) && form_->find(name);
+    if (same) return;
   }
+  std::unordered_map<std::string, const host::ClassInfo*> now;
+  for (const auto& ext : form_->entries()) {
+    auto control = ext->Object();
+    now.emplace(std::string(ext->Name()), control ? &control->Class() : nullptr);
+  }
+  std::vector<std::pair<std::string, const host::ClassInfo*>> gone, came;
+  for (const auto& [name, cls] : d.names)
+    if (!now.count(name)) gone.emplace_back(name, cls);
+  for (const auto& [name, cls] : now)
+    if (!d.names.count(name)) came.emplace_back(name, cls);
+  const bool initial = d.names.empty();
+  d.names = std::move(now);
+  if (initial || gone.size() != 1 || came.size() != 1 || gone[0].second != came[0].second ||
+      !gone[0].second || !gone[0].second->events)
+    return;
+  std::vector<std::string_view> events;
+  for (const host::EventInfo& ev : gone[0].second->events->events) events.push_back(ev.name);
+  d.code->renameControl(gone[0].first, came[0].first, events);
 }
 
 }  // namespace tramvel::qt

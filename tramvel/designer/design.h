@@ -19,6 +19,7 @@
 class QMainWindow;
 class QTabWidget;
 class QDialogButtonBox;
+class QPlainTextEdit;
 
 namespace tramvel::qt {
 
@@ -86,7 +87,7 @@ class PropertiesDialog final : public QDialog {
 /// grid of 120 twips; Ctrl held turns the grid off. Keys on the form: arrows move the
 /// selection a grid step (Ctrl: a pixel), Shift+arrows resize it, Tab and Shift+Tab select the
 /// next and previous control, Delete removes the selection; Ctrl+Z, Ctrl+Y, Ctrl+X, Ctrl+C,
-/// Ctrl+V, F4 (or a double click) for the property pages, Ctrl+S saves.
+/// Ctrl+V, F4 (or a double click) for the property pages, F7 for the code view, Ctrl+S saves.
 class DesignView {
  public:
   /// Makes the window, then the form inside it through make (a loader given the parent).
@@ -113,7 +114,16 @@ class DesignView {
   std::unique_ptr<PropertiesDialog> properties();
   /// Shows the Properties dialog of the selected control modally, as one undo step.
   void editProperties();
-  /// Writes the form back to its file; false (with the reason shown) when that failed.
+  /// The code view at the selected control's usual event (the form's Load with nothing
+  /// selected), its empty handler written when the code lacks it.
+  void viewCode();
+  /// The code view's text: the form's code as it will be saved.
+  QPlainTextEdit* codeEditor() const;
+  /// Whether the form or its code changed since it was read or last saved.
+  bool isDirty() const;
+  /// Writes the form back to its file, and its code beside it when that changed (a form
+  /// without code gets one once there is code); false (with the reason shown, both files as
+  /// they were) when that failed.
   bool save();
   /// Writes the form to another file, which becomes the form's file; embedPictures writes every
   /// picture's data into it instead of the file references it was loaded with.
@@ -139,6 +149,8 @@ class DesignView {
   struct Impl;
   void report(const std::string& message);
   void changed();
+  void followRenames(bool anyway);
+  bool store(const std::filesystem::path& file, bool embedPictures);
   void rebuildTree();
   // A press on the form (form pixels; control: the one under it), a drag and the release.
   void press(QPoint at, const std::string& control, bool adding);

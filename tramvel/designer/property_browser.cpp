@@ -52,7 +52,7 @@ struct Row {
 
 // The extender's properties first, then the member table's, in its order.
 std::vector<Row> rowsOf(host::UserControl& control) {
-  std::vector<Row> rows = {{"Name", TypeId::String, false},
+  std::vector<Row> rows = {{"Name", TypeId::String, true},
                            {"Left", TypeId::Single, true},
                            {"Top", TypeId::Single, true},
                            {"Width", TypeId::Single, true},
@@ -180,7 +180,12 @@ bool PropertyBrowser::commit(const std::string& property, const Variant& value) 
   if (selection.empty()) return false;
   try {
     errors_.erase(property);
-    if (selection.size() == 1) {
+    if (host::sameName(property, "Name")) {
+      if (selection.size() != 1)
+        host::raise(host::errc::InvalidProcedureCall, "edit",
+                    uiText("Only one control at a time can be renamed").toStdString());
+      editor_.rename(selection[0], value.toString());
+    } else if (selection.size() == 1) {
       editor_.setProperty(selection[0], property, value);
     } else {
       editor_.record("set " + property, [&] {

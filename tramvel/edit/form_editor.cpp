@@ -517,6 +517,37 @@ void FormEditor::setProperty(std::string_view name, std::string_view property,
   perform(text, {{std::string(name)}}, [&] { e->PutProperty(property, value); }, {text});
 }
 
+void FormEditor::rename(std::string_view name, std::string_view to) {
+  auto e = need(name);
+  const std::string from(e->Name()), wanted(to);
+  if (from == wanted) return;
+  if (!isIdentifier(wanted))
+    host::raise(host::errc::InvalidPropertyValue, kSource,
+                "'" + wanted + "' is not a control name");
+  if (auto other = form_.find(wanted); other && other != e)
+    host::raise(host::errc::InvalidProcedureCall, kSource, "A control named " + wanted + " exists");
+  // The control is made again under its new name, where it stood in the form's order, and
+  // its content goes into it: one step that undo takes back as any other.
+  std::vector<std::string> block = withContent(std::vector<std::string>{from});
+  Scope scope{block, {}, {}, /*reorders=*/true};
+  scope.names.push_back(wanted);
+  perform("rename " + from + " to " + wanted, std::move(scope), [&] {
+    std::vector<Change> again;
+    for (Change& c : captureAll(block, /*reorders=*/true)) {
+      if (!c.before) continue;
+      ControlState s = std::move(*c.before);
+      if (s.name == from) s.name = wanted;
+      if (s.container == from) s.container = wanted;
+      made_.push_back(s.name);
+      again.push_back({s.name, std::nullopt, std::move(s)});
+    }
+    for (size_t i = block.size(); i-- > 0;) form_.remove(block[i]);
+    putBack(form_, again, /*after=*/true, /*reorder=*/true);
+    for (std::string& n : selection_)
+      if (n == from) n = wanted;
+  });
+}
+
 void FormEditor::copy(std::span<const std::string> names) {
   std::vector<ControlState> copied;
   for (const std::string& n : names) need(n);

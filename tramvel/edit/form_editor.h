@@ -94,6 +94,9 @@ class FormEditor {
   /// that their order is kept; nothing changes when the control has that index already.
   /// Error 438 for a control without TabIndex, 380 for a negative index.
   void setTabIndex(std::string_view name, int32_t index);
+  /// Gives the control another name, its content staying in it and the selection on it.
+  /// Error 380 for a name that is none, 5 for one that another control has.
+  void rename(std::string_view name, std::string_view to);
   /// Assigns a property through the control's own setter (extender properties first).
   void setProperty(std::string_view name, std::string_view property, const host::Variant& value);
   /// Copies the controls to the editor's clipboard (not a step); cut also removes them.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <unordered_set>
 
+#include "tramvel/formfile/content_tree_p.h"
 #include "tramvel/formfile/json_writer_p.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/formfile/values.h"
@@ -438,121 +438,147 @@ fs::path comparableFolder(const fs::path& folder) {
   return ec ? absolute.lexically_normal() : resolved;
 }
 
+namespace {
+
+// Writes a form document as it walks it: building the whole document as a tree first costs more
+// than writing it. Each step throws SaveError naming what cannot be saved.
+class FormWriter {
+ public:
+  FormWriter(const FormDocument& form, std::string& text)
+      : form_(form), text_(text), w_(text), tree_(contentTree(form.controls)) {}
+
+  void write() {
+    w_.beginObject();
+    writeHeader();
+    // A container's controls are written inside its entry, in the form's order.
+    w_.key("controls");
+    writeList(tree_.onForm, std::string_view(), 0);
+    w_.endObject();
+  }
+
+ private:
+  void twips(std::string_view key, float v) {
+    w_.key(key);
+    if (std::nearbyint(v) == v && std::fabs(v) < 1e15f)
+      w_.integer(static_cast<int64_t>(v));
+    else
+      w_.value(twipsJson(v));
+  }
+
+  void writeHeader() {
+    w_.key("format");
+    w_.text(kFormat);
+    w_.key("version");
+    w_.integer(kVersion);
+    w_.key("form");
+    w_.beginObject();
+    w_.key("name");
+    w_.text(form_.name);
+    w_.key("caption");
+    try {
+      w_.text(form_.caption);
+    } catch (const Json::exception& x) {
+      throw SaveError("the form's caption cannot be saved: " + notUtf8(x));
+    }
+    twips("width", form_.width);
+    twips("height", form_.height);
+    w_.endObject();
+    if (!form_.code.empty()) {
+      w_.key("code");
+      w_.text(form_.code);
+    }
+  }
+
+  void writeList(const std::vector<size_t>& list, std::string_view container, int level) {
+    // Each level of content nests one list and one entry deeper.
+    if (kDeepestWritten + 2 * level > kMaxDepth)
+      throw SaveError("controls in " + std::string(container) +
+                      " nest deeper than a form file may hold");
+    w_.beginArray();
+    for (size_t index : list) writeEntry(index, level);
+    w_.endArray();
+  }
+
+  void writeEntry(size_t index, int level) {
+    const ControlEntry& c = form_.controls[index];
+    w_.beginObject();
+    w_.key("class");
+    w_.text(c.cls.info->progId);
+    w_.key("name");
+    w_.text(c.name);
+    twips("left", c.left);
+    twips("top", c.top);
+    twips("width", c.width);
+    twips("height", c.height);
+    if (c.properties) writeProperties(c, *c.properties);
+    if (const auto& kids = tree_.content[index]; !kids.empty()) {
+      w_.key("controls");
+      writeList(kids, c.name, level + 1);
+    }
+    w_.endObject();
+    checkSize(text_);
+  }
+
+  void writeProperties(const ControlEntry& c, const PropertyBag& bag) {
+    w_.key("properties");
+    w_.beginObject();
+    for (size_t i = 0; i < bag.entries.size(); ++i) {
+      const auto& e = bag.entries[i];
+      if (e.value.unusable && !e.value.kept)
+        throw SaveError(c.name + "." + e.name +
+                        " holds no usable value: " + e.value.unusable->description());
+      // A name written twice keeps its first place and its last value, as in a JSON object
+      // filled by key.
+      if (writtenBefore(bag, i)) continue;
+      writeProperty(c, e.name, lastOfName(bag, i));
+    }
+    w_.endObject();
+  }
+
+  void writeProperty(const ControlEntry& c, const std::string& name,
+                     const PropertyBag::Entry& last) {
+    auto unsaved = [&](const std::string& why) {
+      return SaveError(c.name + "." + name + " cannot be saved: " + why);
+    };
+    if (!last.value.kept && isPlain(last.value.value)) {
+      try {
+        w_.key(name);
+        writePlain(w_, last.value.value);
+      } catch (const Json::exception& x) {
+        throw unsaved(notUtf8(x));
+      }
+      return;
+    }
+    Json v;
+    try {
+      v = last.value.kept ? *last.value.kept : encodeValue(last.value.value);
+    } catch (const UnsavableValue& u) {
+      throw unsaved(u.what());
+    }
+    try {
+      w_.key(name);
+      w_.value(v);
+    } catch (const Json::exception& x) {
+      throw unsaved(notUtf8(x));
+    }
+  }
+
+  const FormDocument& form_;
+  std::string& text_;
+  JsonWriter w_;
+  const ContentTree tree_;
+};
+
+}  // namespace
+
 std::string formatForm(const FormDocument& form) {
-  // Written as it is walked: building the whole document as a tree first costs more than
-  // writing it.
   checkWritable(form);
   std::string text;
   // About what a control with its settings takes, so that a large form's text does not
   // grow by copies.
   text.reserve(std::min(256 + form.controls.size() * 1024, kMaxFormBytes));
-  JsonWriter w(text);
-  auto twips = [&](std::string_view key, float v) {
-    w.key(key);
-    if (std::nearbyint(v) == v && std::fabs(v) < 1e15f)
-      w.integer(static_cast<int64_t>(v));
-    else
-      w.value(twipsJson(v));
-  };
   try {
-    w.beginObject();
-    w.key("format");
-    w.text(kFormat);
-    w.key("version");
-    w.integer(kVersion);
-    w.key("form");
-    w.beginObject();
-    w.key("name");
-    w.text(form.name);
-    w.key("caption");
-    try {
-      w.text(form.caption);
-    } catch (const Json::exception& x) {
-      throw SaveError("the form's caption cannot be saved: " + notUtf8(x));
-    }
-    twips("width", form.width);
-    twips("height", form.height);
-    w.endObject();
-    if (!form.code.empty()) {
-      w.key("code");
-      w.text(form.code);
-    }
-    // A container's controls are written inside its entry, in the form's order.
-    std::unordered_map<std::string_view, std::vector<const ControlEntry*>> content;
-    // A control whose container is not in the document stands on the form: nothing is lost.
-    std::unordered_set<std::string_view> present;
-    for (const ControlEntry& c : form.controls) present.insert(c.name);
-    for (const ControlEntry& c : form.controls)
-      content[present.count(c.container) && c.container != c.name ? std::string_view(c.container)
-                                                                  : std::string_view()]
-          .push_back(&c);
-    auto writeList = [&](auto& self, std::string_view container, int level) -> void {
-      // Each level of content nests one list and one entry deeper.
-      if (kDeepestWritten + 2 * level > kMaxDepth)
-        throw SaveError("controls in " + std::string(container) +
-                        " nest deeper than a form file may hold");
-      w.beginArray();
-      auto it = content.find(container);
-      if (it != content.end())
-        for (const ControlEntry* entry : it->second) {
-          const ControlEntry& c = *entry;
-          w.beginObject();
-          w.key("class");
-          w.text(c.cls.info->progId);
-          w.key("name");
-          w.text(c.name);
-          twips("left", c.left);
-          twips("top", c.top);
-          twips("width", c.width);
-          twips("height", c.height);
-          if (c.properties) {
-            w.key("properties");
-            w.beginObject();
-            for (size_t i = 0; i < c.properties->entries.size(); ++i) {
-              const auto& e = c.properties->entries[i];
-              if (e.value.unusable && !e.value.kept)
-                throw SaveError(c.name + "." + e.name +
-                                " holds no usable value: " + e.value.unusable->description());
-              // A name written twice keeps its first place and its last value, as in a JSON
-              // object filled by key.
-              if (writtenBefore(*c.properties, i)) continue;
-              const auto& last = lastOfName(*c.properties, i);
-              if (!last.value.kept && isPlain(last.value.value)) {
-                try {
-                  w.key(e.name);
-                  writePlain(w, last.value.value);
-                } catch (const Json::exception& x) {
-                  throw SaveError(c.name + "." + e.name + " cannot be saved: " + notUtf8(x));
-                }
-                continue;
-              }
-              Json v;
-              try {
-                v = last.value.kept ? *last.value.kept : encodeValue(last.value.value);
-              } catch (const UnsavableValue& u) {
-                throw SaveError(c.name + "." + e.name + " cannot be saved: " + u.what());
-              }
-              try {
-                w.key(e.name);
-                w.value(v);
-              } catch (const Json::exception& x) {
-                throw SaveError(c.name + "." + e.name + " cannot be saved: " + notUtf8(x));
-              }
-            }
-            w.endObject();
-          }
-          if (auto kids = content.find(c.name); kids != content.end() && !c.name.empty()) {
-            w.key("controls");
-            self(self, c.name, level + 1);
-          }
-          w.endObject();
-          checkSize(text);
-        }
-      w.endArray();
-    };
-    w.key("controls");
-    writeList(writeList, std::string_view(), 0);
-    w.endObject();
+    FormWriter(form, text).write();
   } catch (const Json::exception& e) {
     // Text that is not UTF-8 has no JSON form.
     throw SaveError("a text cannot be saved: " + notUtf8(e));

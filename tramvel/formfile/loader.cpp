@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "tramvel/formfile/content_tree_p.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/host/load_scope.h"
 
@@ -102,13 +102,7 @@ bool sameValue(const host::Variant& a, const host::Variant& b) {
 // adds on the form, in the file's order (each container's content right after it), and again
 // each one it puts in a container.
 void dropLoadTabIndexes(std::vector<ControlEntry>& controls) {
-  std::unordered_set<std::string_view> present;
-  for (const ControlEntry& c : controls) present.insert(c.name);
-  std::unordered_map<std::string_view, std::vector<ControlEntry*>> content;
-  for (ControlEntry& c : controls)
-    content[present.count(c.container) && c.container != c.name ? std::string_view(c.container)
-                                                                : std::string_view()]
-        .push_back(&c);
+  const ContentTree tree = contentTree(controls);
   size_t onForm = 0;
   auto drop = [](ControlEntry& c, size_t n) {
     if (!c.properties) return;
@@ -122,20 +116,19 @@ void dropLoadTabIndexes(std::vector<ControlEntry>& controls) {
     });
   };
   // Depth first, without recursion: a deep form must not exhaust the stack.
-  std::vector<std::pair<std::string_view, size_t>> stack{{std::string_view(), 0}};
+  std::vector<std::pair<const std::vector<size_t>*, size_t>> stack{{&tree.onForm, 0}};
   while (!stack.empty()) {
-    auto& [container, next] = stack.back();
-    auto it = content.find(container);
-    if (it == content.end() || next >= it->second.size()) {
+    auto& [list, next] = stack.back();
+    if (next >= list->size()) {
       stack.pop_back();
       continue;
     }
-    ControlEntry& c = *it->second[next];
+    const size_t i = (*list)[next];
     size_t n = onForm++;
-    if (!container.empty()) n = next;
+    if (stack.size() > 1) n = next;
     ++next;
-    drop(c, n);
-    if (!c.name.empty() && content.count(c.name)) stack.emplace_back(c.name, 0);
+    drop(controls[i], n);
+    if (!tree.content[i].empty()) stack.emplace_back(&tree.content[i], 0);
   }
 }
 

@@ -82,12 +82,6 @@ class CommandButton : public BoxWidget {
  public:
   virtual std::string Caption() const = 0;
   virtual void SetCaption(const std::string& v) = 0;
-  virtual Boolean Enabled() const = 0;
-  virtual void SetEnabled(Boolean v) = 0;
-  virtual uint32_t BackColor() const = 0;
-  virtual void SetBackColor(uint32_t v) = 0;
-  virtual std::shared_ptr<host::Font> Font() const = 0;
-  virtual void SetFont(std::shared_ptr<host::Font> v) = 0;
   /// The Enter key clicks the default button, the Escape key the cancel button.
   virtual Boolean Default() const = 0;
   virtual void SetDefault(Boolean v) = 0;
@@ -118,15 +112,9 @@ class Label : public BoxWidget {
  public:
   virtual std::string Caption() const = 0;
   virtual void SetCaption(const std::string& v) = 0;
-  virtual uint32_t BackColor() const = 0;
-  virtual void SetBackColor(uint32_t v) = 0;
-  virtual uint32_t ForeColor() const = 0;
-  virtual void SetForeColor(uint32_t v) = 0;
   /// 0 transparent, 1 opaque.
   virtual int16_t BackStyle() const = 0;
   virtual void SetBackStyle(int16_t v) = 0;
-  virtual std::shared_ptr<host::Font> Font() const = 0;
-  virtual void SetFont(std::shared_ptr<host::Font> v) = 0;
   virtual Boolean WordWrap() const = 0;
   virtual void SetWordWrap(Boolean v) = 0;
   /// A label that sizes itself to its text.

@@ -138,6 +138,7 @@ Form::Form(std::shared_ptr<Host> host, std::string name, bool userMode, float tw
 }
 
 Form::~Form() {
+  HoldFocusEvents hold;
   // Controls go first: their widgets leave the window before the window goes.
   clear();
   // Each widget hidden on a shown parent posted the parent a layout request, and a widget

@@ -28,6 +28,18 @@ namespace tramvel::qt {
 
 class Form;
 
+/// While a form is torn down Qt moves the focus from each widget it deletes to the next one;
+/// those moves raise no GotFocus or LostFocus, since the controls and whatever their handlers
+/// use are going. Held for the length of a scope; scopes nest.
+class HoldFocusEvents {
+ public:
+  HoldFocusEvents();
+  ~HoldFocusEvents();
+  HoldFocusEvents(const HoldFocusEvents&) = delete;
+  HoldFocusEvents& operator=(const HoldFocusEvents&) = delete;
+  static bool held() noexcept;
+};
+
 /// Lines and borders in whole device pixels, so that a one-pixel line stays one line at
 /// fractional scales (1.25, 1.5, 1.75), where the logical grid falls between device pixels.
 struct DevicePixels {

@@ -36,6 +36,14 @@
 
 namespace tramvel::qt {
 
+namespace {
+thread_local int focusEventsHeld = 0;
+}  // namespace
+
+HoldFocusEvents::HoldFocusEvents() { ++focusEventsHeld; }
+HoldFocusEvents::~HoldFocusEvents() { --focusEventsHeld; }
+bool HoldFocusEvents::held() noexcept { return focusEventsHeld > 0; }
+
 using host::Boolean;
 
 void retire(QWidget* w) {
@@ -193,8 +201,8 @@ class Watch final : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::FocusIn && onFocus) onFocus(true);
-    if (e->type() == QEvent::FocusOut && onFocus) onFocus(false);
+    bool focus = e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut;
+    if (focus && onFocus && !HoldFocusEvents::held()) onFocus(e->type() == QEvent::FocusIn);
     if (e->type() == QEvent::KeyPress && onKey) {
       auto* k = static_cast<QKeyEvent*>(e);
       QString text = k->text();
@@ -743,7 +751,7 @@ class EditView final : public QLineEdit {
  protected:
   void focusInEvent(QFocusEvent* e) override {
     QLineEdit::focusInEvent(e);
-    if (onFocusIn) onFocusIn();
+    if (onFocusIn && !HoldFocusEvents::held()) onFocusIn();
   }
 };
 
