@@ -186,15 +186,19 @@ std::optional<std::string> readText(const std::string& path, std::string_view wh
   }
 }
 
-int run(std::span<const std::string_view> words, std::ostream& out, std::ostream& err) {
-  play::registerPageActionKinds();
-  std::vector<std::string_view> args(words.begin(), words.end());
-  std::optional<std::string> locale;
-  if (!translations::takeLocale("play", args, locale, kHelp, err)) return kUsage;
+// What the command line asks for.
+struct Options {
   std::string path, scriptPath, goldenPath;
   bool design = false, notices = false, strict = false, updateGolden = false, embed = false;
   std::vector<play::ScriptStep> steps;
+  std::optional<std::string> locale;
   CodeSettings codeSettings;
+};
+
+// Reads the options and the actions given as words; an exit status when play stops here
+// (--help, a usage error).
+std::optional<int> parseArguments(std::span<const std::string_view> args, Options& o,
+                                  std::ostream& out, std::ostream& err) {
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     if (a == "--help" || a == "-h") {
@@ -202,31 +206,31 @@ int run(std::span<const std::string_view> words, std::ostream& out, std::ostream
       return kOk;
     }
     std::string why;
-    if (takeCodeOption(args, i, codeSettings, why)) {
+    if (takeCodeOption(args, i, o.codeSettings, why)) {
       if (!why.empty()) return usage(err, why);
     } else if (a == "--design") {
-      design = true;
+      o.design = true;
     } else if (a == "--notices") {
-      notices = true;
+      o.notices = true;
     } else if (a == "--strict") {
-      strict = true;
+      o.strict = true;
     } else if (a == "--embed-pictures") {
-      embed = true;
+      o.embed = true;
     } else if (a == "--update-golden") {
-      updateGolden = true;
+      o.updateGolden = true;
     } else if (a == "--script" || a == "--golden") {
-      std::string& target = a == "--script" ? scriptPath : goldenPath;
+      std::string& target = a == "--script" ? o.scriptPath : o.goldenPath;
       if (++i == args.size() || args[i].empty())
         return usage(err, std::string(a) + " needs a file");
       if (!target.empty()) return usage(err, std::string(a) + " is given twice");
       target = std::string(args[i]);
     } else if (a.size() > 1 && a.substr(0, 2) == "--") {
       return usage(err, unknownOption(a));
-    } else if (path.empty()) {
-      path = std::string(a);
+    } else if (o.path.empty()) {
+      o.path = std::string(a);
     } else {
       try {
-        steps.push_back(play::ScriptStep{play::parseAction(a), std::nullopt});
+        o.steps.push_back(play::ScriptStep{play::parseAction(a), std::nullopt});
       } catch (const play::ParseError& e) {
         err << "tramvel play: cannot parse action '" << escape(a) << "': " << escape(e.what())
             << "\n";
@@ -234,59 +238,119 @@ int run(std::span<const std::string_view> words, std::ostream& out, std::ostream
       }
     }
   }
-  if (path.empty()) return usage(err, "no form file given");
-  if (updateGolden && goldenPath.empty()) return usage(err, "--update-golden needs --golden FILE");
-  if (!scriptPath.empty()) {
-    auto text = readText(scriptPath, "flow file", err);
-    if (!text) return kRefused;
-    try {
-      auto more = play::parseScript(*text, scriptPath);
-      std::move(more.begin(), more.end(), std::back_inserter(steps));
-    } catch (const play::ScriptError& e) {
-      err << "tramvel play: " << escape(scriptPath) << ":" << e.line() << ": " << e.what() << "\n";
-      return kUsage;
+  if (o.path.empty()) return usage(err, "no form file given");
+  if (o.updateGolden && o.goldenPath.empty())
+    return usage(err, "--update-golden needs --golden FILE");
+  return std::nullopt;
+}
+
+// Appends the flow file's steps to those given as words.
+std::optional<int> readScript(Options& o, std::ostream& err) {
+  if (o.scriptPath.empty()) return std::nullopt;
+  auto text = readText(o.scriptPath, "flow file", err);
+  if (!text) return kRefused;
+  try {
+    auto more = play::parseScript(*text, o.scriptPath);
+    std::move(more.begin(), more.end(), std::back_inserter(o.steps));
+  } catch (const play::ScriptError& e) {
+    err << "tramvel play: " << escape(o.scriptPath) << ":" << e.line() << ": " << e.what() << "\n";
+    return kUsage;
+  }
+  return std::nullopt;
+}
+
+// The golden file to compare with, read before anything runs.
+std::optional<int> readGolden(const Options& o, std::optional<std::string>& golden,
+                              std::ostream& err) {
+  if (o.goldenPath.empty() || o.updateGolden) return std::nullopt;
+  golden = readText(o.goldenPath, "golden file", err);
+  if (golden) return std::nullopt;
+  // Only a golden file that is not there yet is one to write.
+  std::error_code ec;
+  if (std::filesystem::symlink_status(o.goldenPath, ec).type() ==
+      std::filesystem::file_type::not_found)
+    err << "tramvel play: write it with --update-golden\n";
+  return kRefused;
+}
+
+// Runs every step; false when an expectation failed, which stops the run.
+bool runSteps(play::Runner& runner, const Options& o, std::ostream& out, std::ostream& err) {
+  play::ExpectationCursor cursor;
+  for (const play::ScriptStep& step : o.steps) {
+    if (step.action) {
+      runner.run(*step.action);
+      continue;
+    }
+    if (auto why = cursor.check(*step.expectation, runner.printed)) {
+      out.flush();
+      err << "tramvel play: " << escape(o.scriptPath) << ":" << step.expectation->line << ": "
+          << why->front() << "\n";
+      for (size_t k = 1; k < why->size(); ++k) err << "  " << (*why)[k] << "\n";
+      return false;
     }
   }
+  return true;
+}
+
+// Writes what was printed as the golden file.
+int writeGolden(const std::vector<std::string>& printed, const std::string& goldenPath,
+                std::ostream& err) {
+  std::string text;
+  for (const std::string& l : printed) text += l + "\n";
+  // What --golden could not read back is not written.
+  if (text.size() > formfile::kMaxFormBytes) {
+    err << "tramvel play: cannot write golden file " << escape(goldenPath) << ": the output is "
+        << ((text.size() + (1 << 20) - 1) >> 20) << " MiB, more than a golden file holds ("
+        << (formfile::kMaxFormBytes >> 20) << " MiB)\n";
+    return kRefused;
+  }
+  try {
+    formfile::saveAtomically(formfile::systemFiles(), goldenPath, text);
+  } catch (const formfile::FileError& e) {
+    err << "tramvel play: cannot write golden file " << escape(goldenPath) << ": "
+        << escape(e.what()) << "\n";
+    return kRefused;
+  }
+  return kOk;
+}
+
+int run(std::span<const std::string_view> words, std::ostream& out, std::ostream& err) {
+  play::registerPageActionKinds();
+  std::vector<std::string_view> args(words.begin(), words.end());
+  Options o;
+  if (!translations::takeLocale("play", args, o.locale, kHelp, err)) return kUsage;
+  if (auto stop = parseArguments(args, o, out, err)) return *stop;
+  if (auto stop = readScript(o, err)) return *stop;
   std::optional<std::string> golden;
-  if (!goldenPath.empty() && !updateGolden) {
-    golden = readText(goldenPath, "golden file", err);
-    if (!golden) {
-      // Only a golden file that is not there yet is one to write.
-      std::error_code ec;
-      if (std::filesystem::symlink_status(goldenPath, ec).type() ==
-          std::filesystem::file_type::not_found)
-        err << "tramvel play: write it with --update-golden\n";
-      return kRefused;
-    }
-  }
+  if (auto stop = readGolden(o, golden, err)) return *stop;
 
   std::unique_ptr<play::HeadlessStage> stage;
   std::unique_ptr<play::Runner> runner;
   play::LoadedForm loaded;
   try {
-    loaded = play::loadHeadless(path, !design, [&](headless::Form& form) {
+    loaded = play::loadHeadless(o.path, !o.design, [&](headless::Form& form) {
       stage = std::make_unique<play::HeadlessStage>(form.shared_from_this());
-      runner = std::make_unique<play::Runner>(*stage, out, notices);
+      runner = std::make_unique<play::Runner>(*stage, out, o.notices);
       runner->record = true;
-      runner->embedPictures = embed;
-      if (locale) showInLanguage(*runner, path, *locale);
+      runner->embedPictures = o.embed;
+      if (o.locale) showInLanguage(*runner, o.path, *o.locale);
     });
   } catch (const formfile::FormError& e) {
     err << "tramvel play: " << escape(e.what()) << "\n";
     return kRefused;
   } catch (const host::Error& e) {
     runner.reset();
-    err << "tramvel play: " << escape(path) << ": cannot load: " << play::formatError(e) << "\n";
+    err << "tramvel play: " << escape(o.path) << ": cannot load: " << play::formatError(e) << "\n";
     return kRefused;
   }
-  for (const std::string& line : play::keptWarnings(path, loaded.form->keptSettings))
+  for (const std::string& line : play::keptWarnings(o.path, loaded.form->keptSettings))
     err << line << '\n';
   std::unique_ptr<code::FormCode> formCode;
-  if (auto warning = play::codeWarning(loaded); warning && !design && codeSettings.run)
+  if (auto warning = play::codeWarning(loaded); warning && !o.design && o.codeSettings.run)
     err << escape(*warning) << '\n';
-  if (!design && codeSettings.run) {
+  if (!o.design && o.codeSettings.run) {
     try {
-      code::Options options = reportingOn(err, codeSettings);
+      code::Options options = reportingOn(err, o.codeSettings);
       // The code's _() speaks the language that --locale asked for, as the dump does.
       options.translate = runner->shownText;
       formCode = play::attachCode(loaded, std::move(options));
@@ -298,27 +362,12 @@ int run(std::span<const std::string_view> words, std::ostream& out, std::ostream
   }
   // A failure in the host's notifications is reported like a failed action; the form is open.
   runner->run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
-  play::ExpectationCursor cursor;
-  bool mismatch = false;
-  for (const play::ScriptStep& step : steps) {
-    if (step.action) {
-      runner->run(*step.action);
-      continue;
-    }
-    if (auto why = cursor.check(*step.expectation, runner->printed)) {
-      out.flush();
-      err << "tramvel play: " << escape(scriptPath) << ":" << step.expectation->line << ": "
-          << why->front() << "\n";
-      for (size_t k = 1; k < why->size(); ++k) err << "  " << (*why)[k] << "\n";
-      mismatch = true;
-      break;
-    }
-  }
+  bool matched = runSteps(*runner, o, out, err);
   int status = kOk;
   if (runner->saveFailed) status = kFailedActions;
-  if (strict && (!runner->failures().empty() || !codeSettings.errors.empty())) {
+  if (o.strict && (!runner->failures().empty() || !o.codeSettings.errors.empty())) {
     runner->listFailures();
-    for (const std::string& line : codeSettings.errors) out << "failed: " << escape(line) << "\n";
+    for (const std::string& line : o.codeSettings.errors) out << "failed: " << escape(line) << "\n";
     status = kFailedActions;
   }
   out.flush();
@@ -326,26 +375,11 @@ int run(std::span<const std::string_view> words, std::ostream& out, std::ostream
   runner.reset();
   formCode.reset();
   stage.reset();
-  if (mismatch) return kMismatch;
-  if (updateGolden) {
-    std::string text;
-    for (const std::string& l : printed) text += l + "\n";
-    // What --golden could not read back is not written.
-    if (text.size() > formfile::kMaxFormBytes) {
-      err << "tramvel play: cannot write golden file " << escape(goldenPath) << ": the output is "
-          << ((text.size() + (1 << 20) - 1) >> 20) << " MiB, more than a golden file holds ("
-          << (formfile::kMaxFormBytes >> 20) << " MiB)\n";
-      return kRefused;
-    }
-    try {
-      formfile::saveAtomically(formfile::systemFiles(), goldenPath, text);
-    } catch (const formfile::FileError& e) {
-      err << "tramvel play: cannot write golden file " << escape(goldenPath) << ": "
-          << escape(e.what()) << "\n";
-      return kRefused;
-    }
+  if (!matched) return kMismatch;
+  if (o.updateGolden) {
+    if (int written = writeGolden(printed, o.goldenPath, err); written != kOk) return written;
   } else if (golden) {
-    std::string diff = play::unifiedDiff(play::splitLines(*golden), printed, goldenPath, "play");
+    std::string diff = play::unifiedDiff(play::splitLines(*golden), printed, o.goldenPath, "play");
     if (!diff.empty()) {
       err << diff;
       return kMismatch;

@@ -1,11 +1,14 @@
 // Loads both controls from bags of arbitrary typed values. Loading is lossy by design, so the
 // stable point is the second save: save(load(save(load(B)))) must equal save(load(B)).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/headless/headless.h"
@@ -15,34 +18,15 @@ namespace {
 
 using tramvel::host::Variant;
 
-constexpr const char* kKeys[] = {"BackButtonCaption",
-                                 "BackButtonEnabled",
-                                 "BackButtonVisible",
-                                 "BackButtonPaneIndex",
-                                 "NextButtonCaption",
-                                 "NextButtonPaneIndex",
-                                 "FinishCaption",
-                                 "IsFinishPane",
-                                 "NextButtonEnabled",
-                                 "NextButtonVisible",
-                                 "CancelCaption",
-                                 "CurrentPaneIndex",
-                                 "AutoSizeAtDesignTime",
-                                 "BorderAtDesignTime",
-                                 "Style",
-                                 "UseWizardPanes",
-                                 "ShowGroove",
-                                 "BackColor",
-                                 "BackStyle",
-                                 "Font",
-                                 "Palette",
-                                 "PaletteMode",
-                                 "Picture",
-                                 "Image",
-                                 "Stretch",
-                                 "Caption",
-                                 "ForeColor",
-                                 "PaneIndex"};
+// Every key either control saves, from their own tables: the frame's, then those only the pane
+// saves.
+const std::vector<std::string_view> kKeys = [] {
+  auto frame = tramvel::WizardControl::savedKeys();
+  std::vector<std::string_view> keys(frame.begin(), frame.end());
+  for (std::string_view k : tramvel::WizardPane::savedKeys())
+    if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+  return keys;
+}();
 
 struct Reader {
   const uint8_t* p;
@@ -142,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader r{data, size};
   tramvel::headless::PropertyBag bag;
   while (r.n > 0) {
-    const char* key = kKeys[r.byte() % std::size(kKeys)];
-    bag.set(key, value(r));
+    std::string_view key = kKeys[r.byte() % kKeys.size()];
+    bag.set(std::string(key), value(r));
   }
   checkStable<tramvel::WizardControl>(bag);
   checkStable<tramvel::WizardPane>(bag);

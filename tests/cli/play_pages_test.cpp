@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -28,47 +29,89 @@ Lines concat(Lines a, const Lines& b) {
   return a;
 }
 
-// The sample frame's page; at run time the first pane has disabled Back.
-Lines frameFields(bool backEnabled, const std::string& changed = "False") {
-  return {
-      "ppWizardControl.txtCurrentPaneIndex = \"1\"",
-      "ppWizardControl.txtCancelCaption = \"Cancel\"",
-      "ppWizardControl.chkAutoSizeAtDesignTime = 1",
-      "ppWizardControl.chkBorderAtDesignTime = 1",
-      "ppWizardControl.chkUseWizardPanes = 1",
-      "ppWizardControl.optStyle[0] = True",
-      "ppWizardControl.optStyle[1] = False",
-      "ppWizardControl.txtBackButtonCaption = \"< &Back\"",
-      "ppWizardControl.txtBackButtonPaneIndex = \"0\"",
-      std::string("ppWizardControl.chkBackButtonEnabled = ") + (backEnabled ? "1" : "0"),
-      "ppWizardControl.chkBackButtonVisible = 1",
-      "ppWizardControl.txtNextButtonCaption = \"&Next >\"",
-      "ppWizardControl.txtNextButtonPaneIndex = \"2\"",
-      "ppWizardControl.chkNextButtonEnabled = 1",
-      "ppWizardControl.chkNextButtonVisible = 1",
-      "ppWizardControl.txtFinishCaption = \"&Finish\"",
-      "ppWizardControl.chkIsFinishPane = 0",
-      "ppWizardControl.Changed = " + changed,
-  };
+// A page's fields in tab order, with the values `fields` prints for the sample form at design
+// time: the frame's page and the second pane's (Style 1).
+struct Field {
+  std::string name, value;
+};
+using Fields = std::vector<Field>;
+
+const Fields kFrameFields = {
+    {"txtCurrentPaneIndex", "\"1\""},
+    {"txtCancelCaption", "\"Cancel\""},
+    {"chkAutoSizeAtDesignTime", "1"},
+    {"chkBorderAtDesignTime", "1"},
+    {"chkUseWizardPanes", "1"},
+    {"optStyle[0]", "True"},
+    {"optStyle[1]", "False"},
+    {"txtBackButtonCaption", "\"< &Back\""},
+    {"txtBackButtonPaneIndex", "\"0\""},
+    {"chkBackButtonEnabled", "1"},
+    {"chkBackButtonVisible", "1"},
+    {"txtNextButtonCaption", "\"&Next >\""},
+    {"txtNextButtonPaneIndex", "\"2\""},
+    {"chkNextButtonEnabled", "1"},
+    {"chkNextButtonVisible", "1"},
+    {"txtFinishCaption", "\"&Finish\""},
+    {"chkIsFinishPane", "0"},
+};
+
+const Fields kPaneFields = {
+    {"txtCaption", "\"Choose the components to install, then click Next.\""},
+    {"txtPaneIndex", "\"2\""},
+    {"chkAutoSizeAtDesignTime", "1"},
+    {"chkBorderAtDesignTime", "1"},
+    {"optStyle[0]", "False"},
+    {"optStyle[1]", "True"},
+    {"txtBackButtonPaneIndex", "\"1\""},
+    {"chkBackButtonEnabled", "1"},
+    {"chkBackButtonVisible", "1"},
+    {"txtNextButtonPaneIndex", "\"3\""},
+    {"chkNextButtonEnabled", "1"},
+    {"chkNextButtonVisible", "1"},
+    {"chkIsFinishPane", "0"},
+};
+
+// The fields with some values replaced.
+Fields with(Fields fields, const Fields& changes) {
+  for (const Field& c : changes) {
+    auto it = std::find_if(fields.begin(), fields.end(),
+                           [&](const Field& f) { return f.name == c.name; });
+    if (it == fields.end())
+      ADD_FAILURE() << "no field " << c.name;
+    else
+      it->value = c.value;
+  }
+  return fields;
 }
 
-// The sample's second pane has Style 1.
-const Lines kPane2Fields = {
-    "ppWizardPane.txtCaption = \"Choose the components to install, then click Next.\"",
-    "ppWizardPane.txtPaneIndex = \"2\"",
-    "ppWizardPane.chkAutoSizeAtDesignTime = 1",
-    "ppWizardPane.chkBorderAtDesignTime = 1",
-    "ppWizardPane.optStyle[0] = False",
-    "ppWizardPane.optStyle[1] = True",
-    "ppWizardPane.txtBackButtonPaneIndex = \"1\"",
-    "ppWizardPane.chkBackButtonEnabled = 1",
-    "ppWizardPane.chkBackButtonVisible = 1",
-    "ppWizardPane.txtNextButtonPaneIndex = \"3\"",
-    "ppWizardPane.chkNextButtonEnabled = 1",
-    "ppWizardPane.chkNextButtonVisible = 1",
-    "ppWizardPane.chkIsFinishPane = 0",
-    "ppWizardPane.Changed = False",
-};
+// The fields as a fill that stopped after the first n leaves them: empty and unchecked.
+Fields stoppedAfter(Fields fields, size_t n) {
+  for (size_t i = n; i < fields.size(); ++i)
+    fields[i].value = fields[i].name.starts_with("txt") ? "\"\"" : "0";
+  return fields;
+}
+
+// What `fields` prints: each field of the page, then its Changed flag.
+Lines fieldLines(const std::string& page, const Fields& fields, const std::string& changed) {
+  Lines lines;
+  for (const Field& f : fields) lines.push_back(page + "." + f.name + " = " + f.value);
+  lines.push_back(page + ".Changed = " + changed);
+  return lines;
+}
+
+// The sample frame's page; at run time the first pane has disabled Back.
+Lines frameFields(bool backEnabled, const std::string& changed = "False",
+                  const Fields& changes = {}) {
+  Fields fields = with(kFrameFields, {{"chkBackButtonEnabled", backEnabled ? "1" : "0"}});
+  return fieldLines("ppWizardControl", with(fields, changes), changed);
+}
+
+Lines paneFields(const Fields& changes = {}, const std::string& changed = "False") {
+  return fieldLines("ppWizardPane", with(kPaneFields, changes), changed);
+}
+
+const Lines kPane2Fields = paneFields();
 
 const std::string kNoPage = "error 91 (play): No property page is open; open one with page:CTL";
 
@@ -141,44 +184,23 @@ TEST_F(PlayPages, StoredStyleTwoStopsTheFillWithItsErrorAndThePageStaysOpen) {
                         {"page:WizardControl1", "fields", "page:WizardPane1", "fields",
                          "page:WizardPane2", "get:WizardPane1.Style"},
                         "s.form.json");
-  EXPECT_EQ(out, (Lines{
-                     "error 340 (ppWizardControl): Control array element '2' doesn't exist",
-                     "ppWizardControl.txtCurrentPaneIndex = \"1\"",
-                     "ppWizardControl.txtCancelCaption = \"Cancel\"",
-                     "ppWizardControl.chkAutoSizeAtDesignTime = 1",
-                     "ppWizardControl.chkBorderAtDesignTime = 1",
-                     "ppWizardControl.chkUseWizardPanes = 1",
-                     "ppWizardControl.optStyle[0] = True",
-                     "ppWizardControl.optStyle[1] = False",
-                     "ppWizardControl.txtBackButtonCaption = \"\"",
-                     "ppWizardControl.txtBackButtonPaneIndex = \"\"",
-                     "ppWizardControl.chkBackButtonEnabled = 0",
-                     "ppWizardControl.chkBackButtonVisible = 0",
-                     "ppWizardControl.txtNextButtonCaption = \"\"",
-                     "ppWizardControl.txtNextButtonPaneIndex = \"\"",
-                     "ppWizardControl.chkNextButtonEnabled = 0",
-                     "ppWizardControl.chkNextButtonVisible = 0",
-                     "ppWizardControl.txtFinishCaption = \"\"",
-                     "ppWizardControl.chkIsFinishPane = 0",
-                     "ppWizardControl.Changed = True",
-                     "error 340 (ppWizardPane): Control array element '2' doesn't exist",
-                     "ppWizardPane.txtCaption = \"WizardPane1\"",
-                     "ppWizardPane.txtPaneIndex = \"1\"",
-                     "ppWizardPane.chkAutoSizeAtDesignTime = 1",
-                     "ppWizardPane.chkBorderAtDesignTime = 1",
-                     "ppWizardPane.optStyle[0] = True",
-                     "ppWizardPane.optStyle[1] = False",
-                     "ppWizardPane.txtBackButtonPaneIndex = \"\"",
-                     "ppWizardPane.chkBackButtonEnabled = 0",
-                     "ppWizardPane.chkBackButtonVisible = 0",
-                     "ppWizardPane.txtNextButtonPaneIndex = \"\"",
-                     "ppWizardPane.chkNextButtonEnabled = 0",
-                     "ppWizardPane.chkNextButtonVisible = 0",
-                     "ppWizardPane.chkIsFinishPane = 0",
-                     "ppWizardPane.Changed = True",
-                     // Opening a page reads only; the stored value is left alone.
-                     "WizardPane1.Style = 2",
-                 }));
+  // The fill stops at the option that does not exist; the fields after it stay empty.
+  Lines frame = fieldLines("ppWizardControl", stoppedAfter(kFrameFields, 7), "True");
+  Lines pane = fieldLines("ppWizardPane",
+                          stoppedAfter(with(kPaneFields, {{"txtCaption", "\"WizardPane1\""},
+                                                          {"txtPaneIndex", "\"1\""},
+                                                          {"optStyle[0]", "True"},
+                                                          {"optStyle[1]", "False"}}),
+                                       6),
+                          "True");
+  EXPECT_EQ(out, concat(concat(concat({"error 340 (ppWizardControl): Control array element '2' "
+                                       "doesn't exist"},
+                                      frame),
+                               concat({"error 340 (ppWizardPane): Control array element '2' "
+                                       "doesn't exist"},
+                                      pane)),
+                        // Opening a page reads only; the stored value is left alone.
+                        {"WizardPane1.Style = 2"}));
 }
 
 // ---- Edits and apply --------------------------------------------------------------------------
@@ -201,14 +223,13 @@ TEST_F(PlayPages, ApplyWritesEveryFieldAndClearsChanged) {
                  "field:txtFinishCaption=Done", "fields", "apply", "fields",
                  "get:WizardControl1.CancelCaption", "get:WizardControl1.UseWizardPanes",
                  "get:WizardControl1.Style", "get:WizardControl1.FinishCaption"});
-  Lines edited = frameFields(true, "True");
-  edited[1] = "ppWizardControl.txtCancelCaption = \"Stop \\\"now\\\" \\\\ later\"";
-  edited[4] = "ppWizardControl.chkUseWizardPanes = 0";
-  edited[5] = "ppWizardControl.optStyle[0] = False";
-  edited[6] = "ppWizardControl.optStyle[1] = True";
-  edited[15] = "ppWizardControl.txtFinishCaption = \"Done\"";
-  Lines applied = edited;
-  applied.back() = "ppWizardControl.Changed = False";
+  const Fields changes = {{"txtCancelCaption", "\"Stop \\\"now\\\" \\\\ later\""},
+                          {"chkUseWizardPanes", "0"},
+                          {"optStyle[0]", "False"},
+                          {"optStyle[1]", "True"},
+                          {"txtFinishCaption", "\"Done\""}};
+  Lines edited = frameFields(true, "True", changes);
+  Lines applied = frameFields(true, "False", changes);
   EXPECT_EQ(out, concat(concat(edited, applied),
                         {"WizardControl1.CancelCaption = \"Stop \\\"now\\\" \\\\ later\"",
                          "WizardControl1.UseWizardPanes = False", "WizardControl1.Style = 1",
@@ -262,9 +283,10 @@ TEST_F(PlayPages, IndexTextThatDoesNotConvertLeavesThePropertyAndTheBoxShowsItAg
                                  std::string("field:txtBackButtonPaneIndex=") + c.text, "apply",
                                  "fields", "get:WizardControl1.BackButtonPaneIndex",
                                  "get:WizardControl1.BackButtonCaption"});
-    Lines expected = frameFields(true);
-    expected[7] = "ppWizardControl.txtBackButtonCaption = \"Prev\"";
-    expected[8] = std::string("ppWizardControl.txtBackButtonPaneIndex = \"") + c.applied + "\"";
+    Lines expected =
+        frameFields(true, "False",
+                    {{"txtBackButtonCaption", "\"Prev\""},
+                     {"txtBackButtonPaneIndex", std::string("\"") + c.applied + "\""}});
     if (c.skipped) expected.insert(expected.begin(), c.skipped);
     EXPECT_EQ(out,
               concat(expected, {std::string("WizardControl1.BackButtonPaneIndex = ") + c.applied,
@@ -292,9 +314,7 @@ TEST_F(PlayPages, ADuplicatePaneIndexIsSkippedWithItsLineAndTheRestIsApplied) {
       "WizardPane2 notifies \"NextButtonVisible\"",
       "WizardPane2 notifies \"IsFinishPane\"",
   };
-  Lines fields = kPane2Fields;
-  fields[0] = "ppWizardPane.txtCaption = \"Two\"";
-  fields[12] = "ppWizardPane.chkIsFinishPane = 1";
+  Lines fields = paneFields({{"txtCaption", "\"Two\""}, {"chkIsFinishPane", "1"}});
   EXPECT_EQ(out, concat(concat(expected, fields),
                         {"WizardPane2.PaneIndex = 2", "WizardPane2.Caption = \"Two\"",
                          "WizardPane2.IsFinishPane = True", "WizardPane1.PaneIndex = 1"}));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ const PropertyCase kProperties[] = {
     {"TextBox", "PasswordChar", Variant::ofString("*"), Variant::ofString("**"), 380, true},
     {"TextBox", "Width", Variant::ofSingle(2000), Variant::ofSingle(-5), 380, true},
     {"ProgressBar", "Value", Variant::ofLong(40), Variant::ofLong(101), 380, true},
+    // At the ends of the range: the bounds themselves are taken.
+    {"ProgressBar", "Value", Variant::ofLong(100), Variant::ofLong(101), 380, true},
+    {"ProgressBar", "Value", Variant::ofLong(0), Variant::ofLong(-1), 380, true},
+    {"ProgressBar", "Min", Variant::ofLong(99), Variant::ofLong(100), 380, true},
+    {"ProgressBar", "Max", Variant::ofLong(1), Variant::ofLong(0), 380, true},
+    {"CheckBox", "Value", Variant::ofLong(0), Variant::ofLong(-1), 380, true},
     {"ProgressBar", "Max", Variant::ofLong(50), Variant::ofLong(0), 380, true},
     {"ComboBox", "Style", Variant::ofLong(2), Variant::ofLong(1), 380, true},
     {"ListBox", "ListIndex", Variant::ofLong(-1), Variant::ofLong(0), 380, true},
@@ -65,6 +72,8 @@ const PropertyCase kProperties[] = {
     {"Frame", "ForeColor", Variant::ofColour(0xFF), Variant::ofString("red"), 13, false},
     {"Image", "Stretch", Variant::ofBoolean(host::True), Variant::ofString("maybe"), 13, false},
 };
+
+void PrintTo(const PropertyCase& c, std::ostream* os) { *os << c.cls << "." << c.property; }
 
 class StandardProperty : public Standard, public ::testing::WithParamInterface<PropertyCase> {};
 
@@ -222,7 +231,7 @@ TEST_F(Standard, SettingsRoundTripWithoutEventsOrNotices) {
   EXPECT_EQ(w.form->notices, std::vector<std::string>{});
   headless::PropertyBag again;
   copy->WriteProperties(again);
-  EXPECT_EQ(again.entries.size(), bag.entries.size());
+  EXPECT_EQ(testing::describeEntries(again), testing::describeEntries(bag));
 }
 
 // Controls of one class share the settings they are created with, but each keeps its own

@@ -4,6 +4,12 @@
 
 namespace tramvel::testing {
 
+std::vector<std::string> describeEntries(const headless::PropertyBag& bag) {
+  std::vector<std::string> lines;
+  for (const auto& [key, value] : bag.entries) lines.push_back(key + " = " + describe(value));
+  return lines;
+}
+
 std::string describe(const host::Variant& v) {
   using K = host::VariantKind;
   switch (v.kind()) {

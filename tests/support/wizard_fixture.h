@@ -15,6 +15,8 @@ namespace tramvel::testing {
 
 /// "True", "-3", "\"text\"", "Picture(4)", "Nothing", ...
 std::string describe(const host::Variant& v);
+/// A bag's entries in their order, each as "Key = value" with the value described.
+std::vector<std::string> describeEntries(const headless::PropertyBag& bag);
 
 /// How many panes a WizardForm draws at once: WizardForm(Panes{3}).
 struct Panes {

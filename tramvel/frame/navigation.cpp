@@ -159,6 +159,7 @@ void WizardControl::SetCurrentPaneIndex(int32_t newPane) {
     // The pane's style is stored without moving Label1: the client area keeps its place.
     g.step([&] { m_Style = pane->Style(); });
     g.step([&] { Image1_->SetVisible(host::toBool16(m_Style == 0)); });
+    // The test can fail only once the picture is read: a passed test always has one.
     std::shared_ptr<host::Picture> image;
     bool hasImage = g.passes([&] {
       image = pane->Image();

@@ -80,6 +80,11 @@ static_assert(std::size(kWritten) == 25, "a frame saves 25 entries");
 
 }  // namespace
 
+std::span<const std::string_view> WizardControl::savedKeys() {
+  static const auto keys = host::savedKeys(kWritten);
+  return keys;
+}
+
 void WizardControl::InitProperties() {
   Guard g("InitProperties");
   host::Site& s = site();

@@ -5,7 +5,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "tramvel/frame/geometry.h"
 #include "tramvel/host/control.h"
@@ -95,6 +97,8 @@ class WizardControl final : public host::UserControl {
   void InitProperties() override;
   void ReadProperties(host::PropertyBag& bag) override;
   void WriteProperties(host::PropertyBag& bag) override;
+  /// The keys WriteProperties writes, in its order.
+  static std::span<const std::string_view> savedKeys();
   /// The layout procedure.
   void Resize() override;
   /// The first Show notification makes the loaded CurrentPaneIndex current.

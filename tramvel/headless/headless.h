@@ -89,13 +89,6 @@ class Host : public std::enable_shared_from_this<Host> {
   Host() = default;
 };
 
-/// A widget that outlives its set forgets it.
-class Detachable {
- public:
-  virtual ~Detachable() = default;
-  virtual void detach() = 0;
-};
-
 /// Widgets of one owner (a control's surface, a page or a modal form), in creation order, with
 /// the focus among them.
 class WidgetSet final : public model::WidgetSet {
@@ -130,7 +123,6 @@ class WidgetSet final : public model::WidgetSet {
   Faults* faults() const;
   const std::string& owner() const noexcept { return owner_; }
   void giveFocus(host::Widget* w);
-  void selectOption(std::string_view group, host::Widget* selected);
 
  private:
   std::weak_ptr<Host> host_;

@@ -2,6 +2,8 @@
 /// A control's saved entries as a table: key, the value written, and the default passed when
 /// writing. WriteProperties is a walk over the table, each entry a guarded step of its own.
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -38,6 +40,14 @@ void writeSavedEntries(Control& control, PropertyBag& bag,
       bag.WriteProperty(e.key, e.value(control), def);
     });
   }
+}
+
+/// The keys of a table in its order: what a saved control's entries are named.
+template <class Control, size_t N>
+std::array<std::string_view, N> savedKeys(const SavedEntry<Control> (&entries)[N]) {
+  std::array<std::string_view, N> keys;
+  for (size_t i = 0; i < N; ++i) keys[i] = entries[i].key;
+  return keys;
 }
 
 }  // namespace tramvel::host

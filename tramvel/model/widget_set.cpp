@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tramvel/model/widgets.h"
+
 namespace tramvel::model {
 
 std::shared_ptr<host::Widget> WidgetSet::find(std::string_view name) const {
@@ -27,9 +29,14 @@ void WidgetSet::remember(std::shared_ptr<host::Widget> w) {
   widgets_.push_back(std::move(w));
 }
 
+WidgetSet::~WidgetSet() { clearWidgets(); }
+
 void WidgetSet::clearWidgets() {
   byName_.clear();
-  while (!widgets_.empty()) widgets_.pop_back();
+  while (!widgets_.empty()) {
+    if (auto* w = dynamic_cast<WidgetCore*>(widgets_.back().get())) w->set_ = nullptr;
+    widgets_.pop_back();
+  }
 }
 
 }  // namespace tramvel::model

@@ -19,7 +19,8 @@ class WidgetSet : public host::WidgetFactory {
  public:
   /// source: the error source of a refused widget name ("headless", "Tramvel").
   explicit WidgetSet(std::string source) : source_(std::move(source)) {}
-  ~WidgetSet() override = default;
+  /// The widgets that outlive the set forget it.
+  ~WidgetSet() override;
   WidgetSet(const WidgetSet&) = delete;
   WidgetSet& operator=(const WidgetSet&) = delete;
 
@@ -34,6 +35,8 @@ class WidgetSet : public host::WidgetFactory {
   /// Whether the owner can take the focus now (a form that is not shown cannot).
   std::function<bool()> canFocus;
   bool focusable() const { return canFocus ? canFocus() : true; }
+  /// The error source of the set's and its widgets' own refusals.
+  const std::string& source() const noexcept { return source_; }
 
  protected:
   /// Takes a new widget into the set; a second widget of one name is refused (error 5).

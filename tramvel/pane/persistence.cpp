@@ -69,6 +69,11 @@ static_assert(std::size(kWritten) == 21, "a pane saves 21 entries");
 
 }  // namespace
 
+std::span<const std::string_view> WizardPane::savedKeys() {
+  static const auto keys = host::savedKeys(kWritten);
+  return keys;
+}
+
 void WizardPane::InitProperties() {
   Guard g("InitProperties");
   host::Site& s = site();

@@ -109,6 +109,8 @@ class WizardPane final : public host::UserControl {
   void InitProperties() override;
   void ReadProperties(host::PropertyBag& bag) override;
   void WriteProperties(host::PropertyBag& bag) override;
+  /// The keys WriteProperties writes, in its order.
+  static std::span<const std::string_view> savedKeys();
   /// The resize procedure: self-hiding at run time, the style's size, the label's place.
   void Resize() override;
 

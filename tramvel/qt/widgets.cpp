@@ -28,6 +28,7 @@
 #include "tramvel/base/utf8.h"
 #include "tramvel/host/error.h"
 #include "tramvel/model/labels.h"
+#include "tramvel/model/widgets.h"
 #include "tramvel/qt/accessibility_p.h"
 #include "tramvel/qt/appearance.h"
 #include "tramvel/qt/placement.h"
@@ -90,6 +91,8 @@ QString mnemonicHtml(const QString& text) {
   return html;
 }
 
+QFont fontOf(const std::shared_ptr<host::Font>& f) { return f ? toQFont(*f) : QFont(); }
+
 // A button caption as a mirrored window shows it: "< Back" as "Back >", "Next >" as "< Next".
 // The arrow stands at the button's outer edge and points the way the step goes.
 QString turnedArrows(const QString& caption) {
@@ -110,15 +113,15 @@ QString turnedArrows(const QString& caption) {
   return QChar(0x202A) + t + QChar(0x202C);
 }
 
-QFont fontOf(const std::shared_ptr<host::Font>& f) { return f ? toQFont(*f) : QFont(); }
-
-// Each widget keeps the values and mirrors them into its view while the view exists.
-template <class Interface, class View>
-class Base : public Interface, public Backed {
+// Each widget is the shared model of its kind (model/widgets.h), shown in a Qt view while
+// the view exists.
+template <class Model, class View>
+class Base : public Model, public Backed {
  public:
-  Base(WidgetSet* owner, std::string name, host::WidgetKind kind, View* view)
-      : owner_(owner), name_(std::move(name)), kind_(kind), view_(view) {
-    view_->setObjectName(QString::fromStdString(name_));
+  template <class... Args>
+  Base(WidgetSet* owner, View* view, std::string name, Args&&... args)
+      : Model(owner, std::move(name), std::forward<Args>(args)...), owner_(owner), view_(view) {
+    view_->setObjectName(QString::fromStdString(this->name_));
     // The control places its widget; without this, showing it would first size it to its
     // hint, laying out its text for a size that the control replaces at once.
     view_->setAttribute(Qt::WA_Resized);
@@ -130,13 +133,6 @@ class Base : public Interface, public Backed {
     retire(view_);
   }
 
-  std::string_view Name() const override { return name_; }
-  host::WidgetKind Kind() const override { return kind_; }
-  Boolean Visible() const override { return visible_; }
-  void SetVisible(Boolean v) override {
-    visible_ = host::toBool16(v != 0);
-    if (view_) view_->setVisible(host::isTrue(visible_));
-  }
   QWidget* view() const override { return view_; }
   View* qview() const { return view_; }
 
@@ -155,17 +151,14 @@ class Base : public Interface, public Backed {
     return QString::fromStdString(owner_->libraryTexts() ? h->shownLibraryText(v)
                                                          : h->shownText(v));
   }
-  void focusHere(bool enabled) {
-    if (!owner_->focusable() || !host::isTrue(visible_) || !enabled || !view_)
-      host::raise(host::errc::InvalidProcedureCall, "Tramvel", "The widget cannot take the focus");
-    view_->setFocus(Qt::OtherFocusReason);
+  void show(model::Shown what) override {
+    if (what == model::Shown::Visible && view_) view_->setVisible(host::isTrue(this->visible_));
   }
 
   WidgetSet* owner_;
-  std::string name_;
-  host::WidgetKind kind_;
   QPointer<View> view_;
-  Boolean visible_ = host::True;
+  // While the widget itself changes its view, which reports the change as the user's.
+  bool setting_ = false;
 };
 
 // Runs a step once, when its widget first shows on the screen, before it is first drawn.
@@ -232,75 +225,53 @@ class Watch final : public QObject {
   }
 };
 
-template <class Interface, class View>
-class BoxBase : public Base<Interface, View> {
+template <class Model, class View>
+class Box : public Base<Model, View> {
  public:
-  BoxBase(WidgetSet* owner, std::string name, host::WidgetKind kind, View* view)
-      : Base<Interface, View>(owner, std::move(name), kind, view), watch_(new Watch(view)) {}
+  template <class... Args>
+  Box(WidgetSet* owner, View* view, Args&&... args)
+      : Base<Model, View>(owner, view, std::forward<Args>(args)...), watch_(new Watch(view)) {
+    watch_->onFocus = [this](bool gained) { this->focusChanged(gained); };
+  }
   // The view is hidden on its way out, which may move the focus: nobody is told any more.
-  ~BoxBase() override {
+  ~Box() override {
     if (watch_) watch_->onFocus = nullptr, watch_->onKey = nullptr;
-  }
-  Boolean Enabled() const override { return enabled_; }
-  void SetEnabled(Boolean v) override {
-    enabled_ = host::toBool16(v != 0);
-    if (this->view_) this->view_->setEnabled(host::isTrue(enabled_));
-  }
-  uint32_t BackColor() const override { return backColor_; }
-  void SetBackColor(uint32_t v) override {
-    backColor_ = v;
-    colours_ = true;
-    applyColours();
-  }
-  uint32_t ForeColor() const override { return foreColor_; }
-  void SetForeColor(uint32_t v) override {
-    foreColor_ = v;
-    colours_ = true;
-    applyColours();
-  }
-  std::shared_ptr<host::Font> Font() const override { return font_; }
-  void SetFont(std::shared_ptr<host::Font> v) override {
-    font_ = std::move(v);
-    if (this->view_) this->view_->setFont(fontOf(font_));
-  }
-  std::string ToolTipText() const override { return toolTip_; }
-  void SetToolTipText(const std::string& v) override {
-    toolTip_ = v;
-    if (this->view_) this->view_->setToolTip(this->shown(v));
-  }
-  void OnFocusChange(std::function<void(bool)> h) override {
-    if (watch_) watch_->onFocus = std::move(h);
-  }
-  float Left() const override { return left_; }
-  float Top() const override { return top_; }
-  float Width() const override { return width_; }
-  float Height() const override { return height_; }
-  void SetLeft(float v) override { Move(v, top_, width_, height_); }
-  void SetTop(float v) override { Move(left_, v, width_, height_); }
-  void SetWidth(float v) override { Move(left_, top_, v, height_); }
-  void SetHeight(float v) override { Move(left_, top_, width_, v); }
-  void Move(float l, float t, float w, float h) override {
-    left_ = l, top_ = t, width_ = w, height_ = h;
-    applyGeometry();
-  }
-  void Refresh() override {
-    if (this->view_) this->view_->update();
-  }
-  int TabIndex() const override { return tabIndex_; }
-  void SetTabIndex(int v) override {
-    tabIndex_ = v;
-    this->owner_->applyTabOrder();
   }
 
  protected:
+  using M = model::Shown;
+  void show(M what) override {
+    if (what == M::TabIndex) return this->owner_->applyTabOrder();
+    QWidget* v = this->view_;
+    if (!v) return;
+    switch (what) {
+      case M::Place:
+        return applyGeometry();
+      case M::Enabled:
+        return v->setEnabled(host::isTrue(this->enabled_));
+      case M::Colours:
+        colours_ = true;
+        return applyColours();
+      case M::Font:
+        return v->setFont(fontOf(this->font_));
+      case M::ToolTip:
+        return v->setToolTip(this->shown(this->toolTip_));
+      case M::Refresh:
+        return v->update();
+      default:
+        return Base<Model, View>::show(what);
+    }
+  }
+  bool canTakeFocus() const override { return this->view_; }
+  void takeFocus() override { this->view_->setFocus(Qt::OtherFocusReason); }
   // Edges are rounded, not sizes, so that boxes that touch in twips touch on screen.
   void applyGeometry() {
     if (!this->view_) return;
     double tpp = this->tpp();
-    int x = static_cast<int>(std::lround(left_ / tpp));
-    int y = static_cast<int>(std::lround(top_ / tpp));
-    int r = static_cast<int>(std::lround((left_ + std::max(0.0f, width_)) / tpp));
-    int b = static_cast<int>(std::lround((top_ + std::max(0.0f, height_)) / tpp));
+    int x = static_cast<int>(std::lround(this->left_ / tpp));
+    int y = static_cast<int>(std::lround(this->top_ / tpp));
+    int r = static_cast<int>(std::lround((this->left_ + std::max(0.0f, this->width_)) / tpp));
+    int b = static_cast<int>(std::lround((this->top_ + std::max(0.0f, this->height_)) / tpp));
     placeWidget(this->view_, QRect(x, y, r - x, b - y));
   }
   // The system colours stand until a control sets its own.
@@ -308,7 +279,7 @@ class BoxBase : public Base<Interface, View> {
     if (!this->view_ || !colours_) return;
     QPalette p = this->view_->palette();
     const QPalette& system = QApplication::palette();
-    QColor back = toQColor(backColor_, system), fore = toQColor(foreColor_, system);
+    QColor back = toQColor(this->backColor_, system), fore = toQColor(this->foreColor_, system);
     p.setColor(QPalette::Base, back);
     p.setColor(QPalette::Window, back);
     p.setColor(QPalette::Button, back);
@@ -317,82 +288,56 @@ class BoxBase : public Base<Interface, View> {
     p.setColor(QPalette::ButtonText, fore);
     this->view_->setPalette(p);
   }
-  float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-  int tabIndex_ = -1;
-  Boolean enabled_ = host::True;
-  uint32_t backColor_ = 0x8000000F, foreColor_ = 0x80000012;
+  // A typed key goes to the model's KeyPress first.
+  void hearKeys(Watch* w) {
+    w->onKey = [this](int16_t& key) { this->raiseKeyPress(key); };
+  }
   bool colours_ = false;
-  std::shared_ptr<host::Font> font_;
-  std::string toolTip_;
   QPointer<Watch> watch_;
 };
 
 // ---- Command button -----------------------------------------------------------------------
 
-class Button final : public BoxBase<host::CommandButton, QPushButton> {
+class Button final : public Box<model::CommandButton, QPushButton> {
  public:
   Button(WidgetSet* owner, std::string name)
-      : BoxBase(owner, std::move(name), host::WidgetKind::CommandButton,
-                new QPushButton(owner->parent())) {
+      : Box(owner, new QPushButton(owner->parent()), std::move(name)) {
     // The focused button takes Enter, as the default button does when nothing else has it.
     view_->setAutoDefault(true);
     view_->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(view_, &QPushButton::clicked, view_, [this] {
-      if (onClick_) onClick_();
-    });
-  }
-  std::string Caption() const override { return caption_; }
-  void SetCaption(const std::string& v) override {
-    caption_ = v;
-    if (!view_) return;
-    QString text = shown(v);
-    // Mirrored, Back stands on the right: its arrow points there.
-    view_->setText(view_->isRightToLeft() ? turnedArrows(text) : text);
-    // A reader says "Next", not "Next greater-than": the arrows are for the eye.
-    view_->setAccessibleName(
-        QString::fromStdString(model::spokenButtonCaption(text.toStdString())));
+    QObject::connect(view_, &QPushButton::clicked, view_, [this] { raiseClick(); });
   }
   ~Button() override { detach(); }
-  Boolean Enabled() const override { return enabled_; }
-  void SetEnabled(Boolean v) override {
-    enabled_ = host::toBool16(v != 0);
-    if (view_) view_->setEnabled(host::isTrue(enabled_));
-  }
-  uint32_t BackColor() const override { return backColor_; }
-  void SetBackColor(uint32_t v) override {
-    backColor_ = v;
-    if (!view_) return;
-    QPalette p = view_->palette();
-    p.setColor(QPalette::Button, toQColor(v, QApplication::palette()));
-    view_->setPalette(p);
-  }
-  std::shared_ptr<host::Font> Font() const override { return font_; }
-  void SetFont(std::shared_ptr<host::Font> v) override {
-    font_ = std::move(v);
-    if (view_) view_->setFont(fontOf(font_));
-  }
-  Boolean Default() const override { return default_; }
-  void SetDefault(Boolean v) override {
-    default_ = host::toBool16(v != 0);
-    if (!view_) return;
-    view_->setDefault(host::isTrue(default_));
-    view_->setProperty(kDefaultProperty, host::isTrue(default_));
-  }
-  Boolean Cancel() const override { return cancel_; }
-  void SetCancel(Boolean v) override {
-    cancel_ = host::toBool16(v != 0);
-    if (view_) view_->setProperty(kCancelProperty, host::isTrue(cancel_));
-  }
-  void SetFocus() override { focusHere(host::isTrue(enabled_)); }
-  void OnClick(std::function<void()> h) override { onClick_ = std::move(h); }
 
  private:
-  std::string caption_;
-  Boolean enabled_ = host::True;
-  uint32_t backColor_ = 0x8000000F;
-  std::shared_ptr<host::Font> font_;
-  Boolean default_ = host::False, cancel_ = host::False;
-  std::function<void()> onClick_;
+  void show(M what) override {
+    if (!view_) return Box::show(what);
+    switch (what) {
+      case M::Caption: {
+        QString text = shown(caption_);
+        // Mirrored, Back stands on the right: its arrow points there.
+        view_->setText(view_->isRightToLeft() ? turnedArrows(text) : text);
+        // A reader says "Next", not "Next greater-than": the arrows are for the eye.
+        return view_->setAccessibleName(
+            QString::fromStdString(model::spokenButtonCaption(text.toStdString())));
+      }
+      case M::Colours: {
+        // A button keeps its face drawn by the style, in the colour it was given.
+        QPalette p = view_->palette();
+        p.setColor(QPalette::Button, toQColor(backColor_, QApplication::palette()));
+        return view_->setPalette(p);
+      }
+      case M::Default:
+        view_->setDefault(host::isTrue(default_));
+        view_->setProperty(kDefaultProperty, host::isTrue(default_));
+        return;
+      case M::Cancel:
+        view_->setProperty(kCancelProperty, host::isTrue(cancel_));
+        return;
+      default:
+        return Box::show(what);
+    }
+  }
 };
 
 // ---- Image box ----------------------------------------------------------------------------
@@ -469,47 +414,33 @@ class ImageView final : public QWidget {
   bool border_ = false;
 };
 
-class Image final : public BoxBase<host::ImageBox, ImageView> {
+class Image final : public Box<model::ImageBox, ImageView> {
  public:
   Image(WidgetSet* owner, std::string name)
-      : BoxBase(owner, std::move(name), host::WidgetKind::ImageBox,
-                new ImageView(owner->parent())) {}
-  std::shared_ptr<host::Picture> Picture() const override { return picture_; }
-  void SetPicture(std::shared_ptr<host::Picture> v) override {
-    bool same = v == picture_;
-    picture_ = std::move(v);
-    if (view_ && !same) view_->setPicture(picture_);
-  }
-  Boolean Stretch() const override { return stretch_; }
-  void SetStretch(Boolean v) override {
-    bool changed = host::isTrue(stretch_) != (v != 0);
-    stretch_ = host::toBool16(v != 0);
-    if (view_ && changed) view_->setStretch(host::isTrue(stretch_));
-  }
-  int16_t BorderStyle() const override { return border_; }
-  void SetBorderStyle(int16_t v) override {
-    if (v != 0 && v != 1) host::raise(host::errc::InvalidPropertyValue);
-    border_ = v;
-    if (view_) view_->setBorder(v == 1);
-  }
-  void OnClick(std::function<void()> h) override {
-    if (!view_) return;
-    view_->onClick = std::move(h);
-    view_->listen();
-  }
-  void OnDblClick(std::function<void()> h) override {
-    if (!view_) return;
-    view_->onDblClick = std::move(h);
-    view_->listen();
-  }
+      : Box(owner, new ImageView(owner->parent()), std::move(name)) {}
   ~Image() override {
     if (view_) view_->onClick = nullptr, view_->onDblClick = nullptr;
   }
 
  private:
-  std::shared_ptr<host::Picture> picture_;
-  Boolean stretch_ = host::False;
-  int16_t border_ = 0;
+  void show(M what) override {
+    if (!view_) return Box::show(what);
+    switch (what) {
+      case M::Picture:
+        return view_->setPicture(picture_);
+      case M::Stretch:
+        return view_->setStretch(host::isTrue(stretch_));
+      case M::Border:
+        return view_->setBorder(border_ == 1);
+      case M::Handlers:
+        view_->onClick = onClick_ ? std::function<void()>([this] { raiseClick(); }) : nullptr;
+        view_->onDblClick =
+            onDblClick_ ? std::function<void()>([this] { raiseDblClick(); }) : nullptr;
+        return view_->listen();
+      default:
+        return Box::show(what);
+    }
+  }
 };
 
 // ---- Label --------------------------------------------------------------------------------
@@ -546,87 +477,59 @@ class LabelView final : public QLabel {
   bool afterDouble_ = false;
 };
 
-class TextLabel final : public BoxBase<host::Label, LabelView> {
+class TextLabel final : public Box<model::Label, LabelView> {
  public:
   TextLabel(WidgetSet* owner, std::string name)
-      : BoxBase(owner, std::move(name), host::WidgetKind::Label, new LabelView(owner->parent())) {
+      : Box(owner, new LabelView(owner->parent()), std::move(name)) {
     view_->setMouseTracking(true);
     view_->onMouse = [this](int which, QMouseEvent* e) {
-      host::MouseHandler& h = onMouse_[which - 1];
-      if (!h) return;
+      if (!hearsMouse(which)) return;
       int16_t button = which == 2 ? mouseButton(e->buttons()) : mouseButton(e->button());
       int16_t shift = shiftState(e->modifiers());
       float x = static_cast<float>(e->position().x() * tpp());
       float y = static_cast<float>(e->position().y() * tpp());
-      h(button, shift, x, y);
+      raiseMouse(which, button, shift, x, y);
     };
-    view_->onClick = [this] {
-      if (onClick_) onClick_();
-    };
-    view_->onDblClick = [this] {
-      if (onDblClick_) onDblClick_();
-    };
+    view_->onClick = [this] { raiseClick(); };
+    view_->onDblClick = [this] { raiseDblClick(); };
     applyLook();
   }
   ~TextLabel() override {
     if (view_) view_->onMouse = nullptr, view_->onClick = nullptr, view_->onDblClick = nullptr;
   }
-  std::string Caption() const override { return caption_; }
-  void SetCaption(const std::string& v) override {
-    caption_ = v;
-    if (!view_) return;
-    QString text = shown(v);
-    if (text.contains('&')) {
-      view_->setTextFormat(Qt::RichText);
-      view_->setText(mnemonicHtml(text));
-    } else {
-      view_->setTextFormat(Qt::PlainText);
-      view_->setText(text);
-    }
-    fitText();
-    setSpokenCaption(view_, text.toStdString());
-    labelWidgets(*owner_);
-  }
-  uint32_t BackColor() const override { return backColor_; }
-  void SetBackColor(uint32_t v) override {
-    backColor_ = v;
-    applyLook();
-  }
-  uint32_t ForeColor() const override { return foreColor_; }
-  void SetForeColor(uint32_t v) override {
-    foreColor_ = v;
-    applyLook();
-  }
-  int16_t BackStyle() const override { return backStyle_; }
-  void SetBackStyle(int16_t v) override {
-    if (v != 0 && v != 1) host::raise(host::errc::InvalidPropertyValue);
-    backStyle_ = v;
-    applyLook();
-  }
-  std::shared_ptr<host::Font> Font() const override { return font_; }
-  void SetFont(std::shared_ptr<host::Font> v) override {
-    font_ = std::move(v);
-    if (view_) view_->setFont(fontOf(font_));
-    fitText();
-  }
-  Boolean WordWrap() const override { return wordWrap_; }
-  void SetWordWrap(Boolean v) override {
-    wordWrap_ = host::toBool16(v != 0);
-    if (view_) view_->setWordWrap(host::isTrue(wordWrap_));
-    fitText();
-  }
-  Boolean AutoSize() const override { return autoSize_; }
-  void SetAutoSize(Boolean v) override {
-    autoSize_ = host::toBool16(v != 0);
-    fitText();
-  }
-  void OnClick(std::function<void()> h) override { onClick_ = std::move(h); }
-  void OnDblClick(std::function<void()> h) override { onDblClick_ = std::move(h); }
-  void OnMouseDown(host::MouseHandler h) override { onMouse_[2] = std::move(h); }
-  void OnMouseMove(host::MouseHandler h) override { onMouse_[1] = std::move(h); }
-  void OnMouseUp(host::MouseHandler h) override { onMouse_[0] = std::move(h); }
 
  private:
+  void show(M what) override {
+    if (!view_) return Box::show(what);
+    switch (what) {
+      case M::Caption: {
+        QString text = shown(caption_);
+        if (text.contains('&')) {
+          view_->setTextFormat(Qt::RichText);
+          view_->setText(mnemonicHtml(text));
+        } else {
+          view_->setTextFormat(Qt::PlainText);
+          view_->setText(text);
+        }
+        fitText();
+        setSpokenCaption(view_, text.toStdString());
+        return labelWidgets(*owner_);
+      }
+      case M::Colours:
+      case M::BackStyle:
+        return applyLook();
+      case M::Font:
+        view_->setFont(fontOf(font_));
+        return fitText();
+      case M::WordWrap:
+        view_->setWordWrap(host::isTrue(wordWrap_));
+        return fitText();
+      case M::AutoSize:
+        return fitText();
+      default:
+        return Box::show(what);
+    }
+  }
   void applyLook() {
     if (!view_) return;
     QPalette p = view_->palette();
@@ -647,13 +550,6 @@ class TextLabel final : public BoxBase<host::Label, LabelView> {
     height_ = static_cast<float>(std::max(h, 0) * tpp());
     applyGeometry();
   }
-  std::string caption_;
-  uint32_t backColor_ = 0x8000000F, foreColor_ = 0x80000012;
-  int16_t backStyle_ = 1;
-  std::shared_ptr<host::Font> font_;
-  Boolean wordWrap_ = host::False, autoSize_ = host::False;
-  std::function<void()> onClick_, onDblClick_;
-  host::MouseHandler onMouse_[3];  // up, move, down
 };
 
 // ---- Line ---------------------------------------------------------------------------------
@@ -692,36 +588,25 @@ class LineView final : public QWidget {
   }
 };
 
-class LineWidget final : public Base<host::Line, LineView> {
+class LineWidget final : public Base<model::Line, LineView> {
  public:
   LineWidget(WidgetSet* owner, std::string name)
-      : Base(owner, std::move(name), host::WidgetKind::Line, new LineView(owner->parent())) {
+      : Base(owner, new LineView(owner->parent()), std::move(name)) {
     applyShape();
   }
-  float X1() const override { return x1_; }
-  float Y1() const override { return y1_; }
-  float X2() const override { return x2_; }
-  float Y2() const override { return y2_; }
-  void SetX1(float v) override { x1_ = v, applyShape(); }
-  void SetY1(float v) override { y1_ = v, applyShape(); }
-  void SetX2(float v) override { x2_ = v, applyShape(); }
-  void SetY2(float v) override { y2_ = v, applyShape(); }
-  uint32_t BorderColor() const override { return colour_; }
-  void SetBorderColor(uint32_t v) override { colour_ = v, applyShape(); }
-  int16_t BorderWidth() const override { return width_; }
-  void SetBorderWidth(int16_t v) override {
-    if (v < 1) host::raise(host::errc::InvalidPropertyValue);
-    width_ = v, applyShape();
+
+ private:
+  void show(model::Shown what) override {
+    if (what == model::Shown::Shape) return applyShape();
+    Base::show(what);
   }
-  void ZOrder(int16_t position) override {
+  void restacked(int16_t position) override {
     if (!view_) return;
     if (position == 0)
       view_->raise();
     else
       view_->lower();
   }
-
- private:
   void applyShape() {
     if (!view_) return;
     double tpp = this->tpp();
@@ -736,9 +621,6 @@ class LineWidget final : public Base<host::Line, LineView> {
     placeWidget(view_, box);
     view_->update();
   }
-  float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
-  uint32_t colour_ = 0x80000012;
-  int16_t width_ = 1;
 };
 
 // ---- Text box -----------------------------------------------------------------------------
@@ -755,105 +637,61 @@ class EditView final : public QLineEdit {
   }
 };
 
-class TextField final : public BoxBase<host::TextBox, EditView> {
+// The line edit takes the focus first (it may select its text), then the box reports it.
+class TextField final : public Box<model::TextBox, EditView> {
  public:
   TextField(WidgetSet* owner, std::string name)
-      : BoxBase(owner, std::move(name), host::WidgetKind::TextBox, new EditView(owner->parent())) {
+      : Box(owner, new EditView(owner->parent()), std::move(name), false) {
     QObject::connect(view_, &QLineEdit::textChanged, view_, [this](const QString& t) {
-      if (setting_) return;
-      text_ = t.toStdString();
-      if (onChange_) onChange_();
+      if (!setting_) edited(t.toStdString());
     });
     QObject::connect(view_, &QLineEdit::selectionChanged, view_, [this] { readSelection(); });
     QObject::connect(view_, &QLineEdit::cursorPositionChanged, view_,
                      [this](int, int) { readSelection(); });
-    view_->onFocusIn = [this] {
-      if (onGotFocus_) onGotFocus_();
+    watch_->onFocus = [this](bool gained) {
+      if (!gained) focusChanged(false);
     };
+    view_->onFocusIn = [this] { focusChanged(true); };
+    hearKeys(watch_);
   }
   ~TextField() override {
     detach();
     if (view_) view_->onFocusIn = nullptr;
   }
-  std::string Text() const override { return text_; }
-  void SetText(const std::string& v) override {
-    if (v == text_) return;
-    text_ = v;
-    selStart_ = std::min<int32_t>(selStart_, length());
-    selLength_ = 0;
-    if (view_) {
-      setting_ = true;
-      view_->setText(QString::fromStdString(v));
-      setting_ = false;
-    }
-    if (onChange_) onChange_();
-  }
-  int32_t SelStart() const override { return selStart_; }
-  void SetSelStart(int32_t v) override {
-    if (v < 0) host::raise(host::errc::InvalidPropertyValue);
-    selStart_ = std::min<int32_t>(v, length());
-    selLength_ = 0;
-    applySelection();
-  }
-  int32_t SelLength() const override { return selLength_; }
-  void SetSelLength(int32_t v) override {
-    if (v < 0) host::raise(host::errc::InvalidPropertyValue);
-    selLength_ = std::min<int32_t>(v, length() - selStart_);
-    applySelection();
-  }
-  void SetFocus() override { focusHere(host::isTrue(enabled_)); }
-  void OnChange(std::function<void()> h) override { onChange_ = std::move(h); }
-  void OnGotFocus(std::function<void()> h) override { onGotFocus_ = std::move(h); }
-  Boolean MultiLine() const override { return host::False; }
-  std::string PasswordChar() const override { return password_; }
-  void SetPasswordChar(const std::string& v) override {
-    if (v.size() > 1) host::raise(host::errc::InvalidPropertyValue);
-    password_ = v;
-    if (view_) view_->setEchoMode(v.empty() ? QLineEdit::Normal : QLineEdit::Password);
-  }
-  int32_t MaxLength() const override { return maxLength_; }
-  void SetMaxLength(int32_t v) override {
-    if (v < 0) host::raise(host::errc::InvalidPropertyValue);
-    maxLength_ = v;
-    if (view_) view_->setMaxLength(v == 0 ? 32767 : v);
-  }
-  Boolean Locked() const override { return locked_; }
-  void SetLocked(Boolean v) override {
-    locked_ = host::toBool16(v != 0);
-    if (view_) view_->setReadOnly(host::isTrue(locked_));
-  }
-  void OnKeyPress(host::KeyPressHandler h) override {
-    if (watch_) watch_->onKey = std::move(h);
-  }
 
  private:
-  std::string password_;
-  int32_t maxLength_ = 0;
-  Boolean locked_ = host::False;
-  int32_t length() const { return static_cast<int32_t>(QString::fromStdString(text_).size()); }
-  void applySelection() {
-    if (!view_) return;
-    setting_ = true;
-    if (selLength_ > 0)
-      view_->setSelection(selStart_, selLength_);
-    else
-      view_->setCursorPosition(selStart_);
-    setting_ = false;
+  void show(M what) override {
+    if (!view_) return Box::show(what);
+    switch (what) {
+      case M::Text: {
+        QScopedValueRollback<bool> quiet(setting_, true);
+        return view_->setText(QString::fromStdString(text_));
+      }
+      case M::Selection: {
+        QScopedValueRollback<bool> quiet(setting_, true);
+        if (selLength_ > 0)
+          view_->setSelection(selStart_, selLength_);
+        else
+          view_->setCursorPosition(selStart_);
+        return;
+      }
+      case M::PasswordChar:
+        return view_->setEchoMode(password_.empty() ? QLineEdit::Normal : QLineEdit::Password);
+      case M::MaxLength:
+        return view_->setMaxLength(maxLength_ == 0 ? 32767 : maxLength_);
+      case M::Locked:
+        return view_->setReadOnly(host::isTrue(locked_));
+      default:
+        return Box::show(what);
+    }
   }
   void readSelection() {
     if (setting_ || !view_) return;
-    if (view_->hasSelectedText()) {
-      selStart_ = view_->selectionStart();
-      selLength_ = static_cast<int32_t>(view_->selectedText().size());
-    } else {
-      selStart_ = view_->cursorPosition();
-      selLength_ = 0;
-    }
+    if (view_->hasSelectedText())
+      selected(view_->selectionStart(), static_cast<int32_t>(view_->selectedText().size()));
+    else
+      selected(view_->cursorPosition(), 0);
   }
-  std::string text_;
-  int32_t selStart_ = 0, selLength_ = 0;
-  bool setting_ = false;
-  std::function<void()> onChange_, onGotFocus_;
 };
 
 // ---- Check box ----------------------------------------------------------------------------
@@ -869,124 +707,80 @@ class CheckView final : public QCheckBox {
   }
 };
 
-class Check final : public BoxBase<host::CheckBox, CheckView> {
+class Check final : public Box<model::CheckBox, CheckView> {
  public:
   Check(WidgetSet* owner, std::string name)
-      : BoxBase(owner, std::move(name), host::WidgetKind::CheckBox,
-                new CheckView(owner->parent())) {
+      : Box(owner, new CheckView(owner->parent()), std::move(name)) {
     QObject::connect(view_, &QCheckBox::stateChanged, view_, [this](int state) {
-      if (setting_) return;
-      value_ = state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
-      if (onClick_) onClick_();
+      if (!setting_) toggled(state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0);
     });
   }
-  std::string Caption() const override { return caption_; }
-  void SetCaption(const std::string& v) override {
-    caption_ = v;
-    if (view_) view_->setText(shown(v));
-    labelWidgets(*owner_);
-  }
   ~Check() override { detach(); }
-  int16_t Value() const override { return value_; }
-  void SetValue(int16_t v) override {
-    if (v < 0 || v > 2) host::raise(host::errc::InvalidPropertyValue);
-    if (v == value_) return;
-    value_ = v;
-    if (view_) {
-      setting_ = true;
-      view_->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
-      setting_ = false;
-    }
-    if (onClick_) onClick_();
-  }
-  void SetFocus() override { focusHere(true); }
-  void OnClick(std::function<void()> h) override { onClick_ = std::move(h); }
 
  private:
-  std::string caption_;
-  int16_t value_ = 0;
-  bool setting_ = false;
-  std::function<void()> onClick_;
+  void show(M what) override {
+    if (!view_) return Box::show(what);
+    switch (what) {
+      case M::Caption:
+        view_->setText(shown(caption_));
+        return labelWidgets(*owner_);
+      case M::Value: {
+        QScopedValueRollback<bool> quiet(setting_, true);
+        return view_->setCheckState(value_ == 1   ? Qt::Checked
+                                    : value_ == 2 ? Qt::PartiallyChecked
+                                                  : Qt::Unchecked);
+      }
+      default:
+        return Box::show(what);
+    }
+  }
 };
 
 // ---- Option button ------------------------------------------------------------------------
 
-class Option final : public BoxBase<host::OptionButton, QRadioButton> {
+class Option final : public Box<model::OptionButton, QRadioButton> {
  public:
   Option(WidgetSet* owner, std::string name, std::string group)
-      : BoxBase(owner, std::move(name), host::WidgetKind::OptionButton,
-                new QRadioButton(owner->parent())),
-        group_(std::move(group)) {
+      : Box(owner, new QRadioButton(owner->parent()), std::move(name), std::move(group)) {
     owner->group(group_)->addButton(view_);
     QObject::connect(view_, &QRadioButton::toggled, view_, [this](bool on) {
       if (setting_) return;
-      value_ = host::toBool16(on);
-      if (on) {
-        deselectOthers();
-        if (onClick_) onClick_();
-      }
+      if (on)
+        chosen();
+      else
+        value_ = host::False;
     });
   }
-  std::string Caption() const override { return caption_; }
-  void SetCaption(const std::string& v) override {
-    caption_ = v;
-    if (view_) view_->setText(shown(v));
-    labelWidgets(*owner_);
-  }
   ~Option() override { detach(); }
-  Boolean Value() const override { return value_; }
-  void SetValue(Boolean v) override {
-    if (!host::isTrue(v)) {
-      value_ = host::False;
-      showValue();
-      return;
-    }
-    if (host::isTrue(value_)) return;
-    value_ = host::True;
-    deselectOthers();
-    showValue();
-    if (onClick_) onClick_();
-  }
-  void SetFocus() override { focusHere(true); }
-  void OnClick(std::function<void()> h) override { onClick_ = std::move(h); }
-  const std::string& group() const { return group_; }
-  void deselect() {
-    value_ = host::False;
-    showValue();
-  }
 
  private:
-  void deselectOthers();
-  void showValue() {
-    if (!view_) return;
-    setting_ = true;
-    QButtonGroup* g = owner_->group(group_);
-    // An exclusive group cannot uncheck its checked button.
-    g->setExclusive(false);
-    view_->setChecked(host::isTrue(value_));
-    g->setExclusive(true);
-    setting_ = false;
+  void show(M what) override {
+    if (!view_) return Box::show(what);
+    switch (what) {
+      case M::Caption:
+        view_->setText(shown(caption_));
+        return labelWidgets(*owner_);
+      case M::Value: {
+        QScopedValueRollback<bool> quiet(setting_, true);
+        QButtonGroup* g = owner_->group(group_);
+        // An exclusive group cannot uncheck its checked button.
+        g->setExclusive(false);
+        view_->setChecked(host::isTrue(value_));
+        g->setExclusive(true);
+        return;
+      }
+      default:
+        return Box::show(what);
+    }
   }
-  std::string group_;
-  std::string caption_;
-  Boolean value_ = host::False;
-  bool setting_ = false;
-  std::function<void()> onClick_;
 };
-
-void Option::deselectOthers() {
-  for (const auto& w : owner_->all())
-    if (auto* o = dynamic_cast<Option*>(w.get()); o && o != this && o->group() == group_)
-      o->deselect();
-}
 
 // ---- Multi-line text box ------------------------------------------------------------------
 
-class MultiField final : public BoxBase<host::TextBox, QPlainTextEdit> {
+class MultiField final : public Box<model::TextBox, QPlainTextEdit> {
  public:
   MultiField(WidgetSet* owner, std::string name)
-      : BoxBase(owner, std::move(name), host::WidgetKind::TextBox,
-                new QPlainTextEdit(owner->parent())) {
+      : Box(owner, new QPlainTextEdit(owner->parent()), std::move(name), true) {
     view_->setTabChangesFocus(true);
     QObject::connect(view_, &QPlainTextEdit::textChanged, view_, [this] {
       if (setting_ || !view_) return;
@@ -994,369 +788,205 @@ class MultiField final : public BoxBase<host::TextBox, QPlainTextEdit> {
       if (maxLength_ > 0 && static_cast<int32_t>(view_->toPlainText().size()) > maxLength_) {
         // Past the limit what was typed does not go in.
         QString cut = view_->toPlainText().left(maxLength_);
-        setting_ = true;
+        QScopedValueRollback<bool> quiet(setting_, true);
         view_->setPlainText(cut);
         view_->moveCursor(QTextCursor::End);
-        setting_ = false;
         t = cut.toStdString();
       }
-      if (t == text_) return;
-      text_ = t;
-      if (onChange_) onChange_();
+      edited(t);
     });
-    watch_->onFocus = [this](bool gained) {
-      if (gained && onGotFocus_) onGotFocus_();
-      if (onFocus_) onFocus_(gained);
-    };
+    QObject::connect(view_, &QPlainTextEdit::cursorPositionChanged, view_,
+                     [this] { readSelection(); });
+    QObject::connect(view_, &QPlainTextEdit::selectionChanged, view_, [this] { readSelection(); });
+    hearKeys(watch_);
   }
   ~MultiField() override { detach(); }
-  std::string Text() const override { return text_; }
-  void SetText(const std::string& v) override {
-    if (v == text_) return;
-    text_ = v;
-    if (view_) {
-      setting_ = true;
-      view_->setPlainText(QString::fromStdString(v));
-      setting_ = false;
-    }
-    if (onChange_) onChange_();
-  }
-  int32_t SelStart() const override { return view_ ? view_->textCursor().selectionStart() : 0; }
-  void SetSelStart(int32_t v) override {
-    if (v < 0) host::raise(host::errc::InvalidPropertyValue);
-    if (!view_) return;
-    QTextCursor c = view_->textCursor();
-    c.setPosition(std::min<int32_t>(v, static_cast<int32_t>(view_->toPlainText().size())));
-    view_->setTextCursor(c);
-  }
-  int32_t SelLength() const override {
-    if (!view_) return 0;
-    QTextCursor c = view_->textCursor();
-    return c.selectionEnd() - c.selectionStart();
-  }
-  void SetSelLength(int32_t v) override {
-    if (v < 0) host::raise(host::errc::InvalidPropertyValue);
-    if (!view_) return;
-    QTextCursor c = view_->textCursor();
-    int start = c.selectionStart();
-    int end = std::min<int>(start + v, static_cast<int>(view_->toPlainText().size()));
-    c.setPosition(start);
-    c.setPosition(end, QTextCursor::KeepAnchor);
-    view_->setTextCursor(c);
-  }
-  void SetFocus() override { focusHere(host::isTrue(enabled_)); }
-  void OnChange(std::function<void()> h) override { onChange_ = std::move(h); }
-  void OnGotFocus(std::function<void()> h) override { onGotFocus_ = std::move(h); }
-  void OnFocusChange(std::function<void(bool)> h) override { onFocus_ = std::move(h); }
-  Boolean MultiLine() const override { return host::True; }
-  std::string PasswordChar() const override { return password_; }
-  void SetPasswordChar(const std::string& v) override {
-    // A multi-line box shows its text: the setting is kept for a single-line one.
-    if (v.size() > 1) host::raise(host::errc::InvalidPropertyValue);
-    password_ = v;
-  }
-  int32_t MaxLength() const override { return maxLength_; }
-  void SetMaxLength(int32_t v) override {
-    if (v < 0) host::raise(host::errc::InvalidPropertyValue);
-    maxLength_ = v;
-  }
-  Boolean Locked() const override { return locked_; }
-  void SetLocked(Boolean v) override {
-    locked_ = host::toBool16(v != 0);
-    if (view_) view_->setReadOnly(host::isTrue(locked_));
-  }
-  void OnKeyPress(host::KeyPressHandler h) override { watch_->onKey = std::move(h); }
 
  private:
-  std::string text_;
-  std::string password_;
-  int32_t maxLength_ = 0;
-  Boolean locked_ = host::False;
-  bool setting_ = false;
-  std::function<void()> onChange_, onGotFocus_;
-  std::function<void(bool)> onFocus_;
+  void show(M what) override {
+    if (!view_) return Box::show(what);
+    switch (what) {
+      case M::Text: {
+        QScopedValueRollback<bool> quiet(setting_, true);
+        return view_->setPlainText(QString::fromStdString(text_));
+      }
+      case M::Selection: {
+        QScopedValueRollback<bool> quiet(setting_, true);
+        QTextCursor c = view_->textCursor();
+        c.setPosition(selStart_);
+        c.setPosition(selStart_ + selLength_, QTextCursor::KeepAnchor);
+        return view_->setTextCursor(c);
+      }
+      case M::Locked:
+        return view_->setReadOnly(host::isTrue(locked_));
+      default:
+        // A multi-line box shows its text: the password character is kept for a single-line
+        // one; its limit holds for what is typed.
+        return Box::show(what);
+    }
+  }
+  void readSelection() {
+    if (setting_ || !view_) return;
+    QTextCursor c = view_->textCursor();
+    selected(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+  }
 };
 
 // ---- List box and combo box ---------------------------------------------------------------
 
-template <class Interface, class View>
-class ListBase : public BoxBase<Interface, View> {
- public:
-  using BoxBase<Interface, View>::BoxBase;
-  int32_t ListCount() const override { return static_cast<int32_t>(items_.size()); }
-  std::string List(int32_t i) const override {
-    inRange(i);
-    return items_[static_cast<size_t>(i)];
-  }
-  void SetList(int32_t i, const std::string& v) override {
-    inRange(i);
-    items_[static_cast<size_t>(i)] = v;
-    showItem(i);
-    if (i == index_) selectedChanged(false);
-  }
-  void AddItem(const std::string& item, int32_t at) override {
-    if (at < -1 || at > ListCount()) host::raise(host::errc::InvalidProcedureCall);
-    int32_t pos = at < 0 ? ListCount() : at;
-    items_.insert(items_.begin() + pos, item);
-    if (index_ >= pos) ++index_;
-    insertItem(pos, item);
-  }
-  void RemoveItem(int32_t i) override {
-    inRange(i);
-    items_.erase(items_.begin() + i);
-    removeItem(i);
-    if (i == index_) {
-      index_ = -1;
-      showIndex();
-      selectedChanged(true);
-    } else if (i < index_) {
-      --index_;
-    }
-  }
-  void Clear() override {
-    items_.clear();
-    clearItems();
-    if (index_ != -1) {
-      index_ = -1;
-      selectedChanged(true);
-    }
-  }
-  int32_t ListIndex() const override { return index_; }
-  void SetListIndex(int32_t v) override {
-    if (v < -1 || v >= ListCount()) host::raise(host::errc::InvalidPropertyValue);
-    if (v == index_) return;
-    index_ = v;
-    showIndex();
-    selectedChanged(true);
-  }
-  void SetFocus() override { this->focusHere(host::isTrue(this->enabled_)); }
-  void OnClick(std::function<void()> h) override { onClick_ = std::move(h); }
-  void OnDblClick(std::function<void()> h) override { onDblClick_ = std::move(h); }
-
- protected:
-  void inRange(int32_t i) const {
-    if (i < 0 || i >= ListCount()) host::raise(381, "Tramvel", "Invalid property array index");
-  }
-  // The user chose an item in the view.
-  void chosen(int32_t i) {
-    if (setting_ || i == index_) return;
-    index_ = i;
-    selectedChanged(true);
-  }
-  virtual void selectedChanged(bool clicked) {
-    if (clicked && onClick_) onClick_();
-  }
-  virtual void insertItem(int32_t pos, const std::string& item) = 0;
-  virtual void removeItem(int32_t pos) = 0;
-  virtual void clearItems() = 0;
-  virtual void showItem(int32_t pos) = 0;
-  virtual void showIndex() = 0;
-  std::vector<std::string> items_;
-  int32_t index_ = -1;
-  bool setting_ = false;
-  std::function<void()> onClick_, onDblClick_;
-};
-
-class ListField final : public ListBase<host::ListBox, QListWidget> {
+class ListField final : public Box<model::ListBox, QListWidget> {
  public:
   ListField(WidgetSet* owner, std::string name)
-      : ListBase(owner, std::move(name), host::WidgetKind::ListBox,
-                 new QListWidget(owner->parent())) {
-    QObject::connect(view_, &QListWidget::currentRowChanged, view_,
-                     [this](int row) { chosen(row); });
-    QObject::connect(view_, &QListWidget::itemDoubleClicked, view_, [this](QListWidgetItem*) {
-      if (onDblClick_) onDblClick_();
+      : Box(owner, new QListWidget(owner->parent()), std::move(name)) {
+    QObject::connect(view_, &QListWidget::currentRowChanged, view_, [this](int row) {
+      if (!setting_) chosen(row);
     });
+    QObject::connect(view_, &QListWidget::itemDoubleClicked, view_,
+                     [this](QListWidgetItem*) { raiseDblClick(); });
   }
   ~ListField() override { detach(); }
-  void dblClick() {
-    if (onDblClick_) onDblClick_();
-  }
 
  private:
   void insertItem(int32_t pos, const std::string& item) override {
     if (!view_) return;
-    setting_ = true;
+    QScopedValueRollback<bool> quiet(setting_, true);
     view_->insertItem(pos, shown(item));
-    setting_ = false;
   }
   void removeItem(int32_t pos) override {
     if (!view_) return;
-    setting_ = true;
+    QScopedValueRollback<bool> quiet(setting_, true);
     delete view_->takeItem(pos);
-    setting_ = false;
   }
   void clearItems() override {
     if (!view_) return;
-    setting_ = true;
+    QScopedValueRollback<bool> quiet(setting_, true);
     view_->clear();
-    setting_ = false;
   }
   void showItem(int32_t pos) override {
     if (view_) view_->item(pos)->setText(shown(items_[static_cast<size_t>(pos)]));
   }
-  void showIndex() override {
-    if (!view_) return;
-    setting_ = true;
+  void show(M what) override {
+    if (what != M::ListIndex || !view_) return Box::show(what);
+    QScopedValueRollback<bool> quiet(setting_, true);
     view_->setCurrentRow(index_);
-    setting_ = false;
   }
 };
 
-class Combo final : public ListBase<host::ComboBox, QComboBox> {
+class Combo final : public Box<model::ComboBox, QComboBox> {
  public:
   Combo(WidgetSet* owner, std::string name)
-      : ListBase(owner, std::move(name), host::WidgetKind::ComboBox,
-                 new QComboBox(owner->parent())) {
+      : Box(owner, new QComboBox(owner->parent()), std::move(name)) {
     view_->setInsertPolicy(QComboBox::NoInsert);
     // The view takes the editable state when it first shows: a form read from a file sets
     // its combos' style straight after making them, and the line edit and drop-down of an
     // editable view are dear to make and to throw away again.
     shown_ = new OnFirstShow(view_, [this] {
       shown_ = nullptr;
-      SetEditable(editable_);
+      show(M::Editable);
     });
-    QObject::connect(view_, qOverload<int>(&QComboBox::activated), view_,
-                     [this](int i) { chosen(i); });
+    QObject::connect(view_, qOverload<int>(&QComboBox::activated), view_, [this](int i) {
+      if (!setting_) chosen(i);
+    });
   }
   ~Combo() override {
     delete shown_;
     detach();
   }
-  Boolean Editable() const override { return editable_; }
-  void SetEditable(Boolean v) override {
-    editable_ = host::toBool16(v != 0);
-    if (!view_ || shown_) return;  // not shown yet
-    setting_ = true;
-    view_->setEditable(host::isTrue(editable_));
-    // The index first: choosing an item writes its text into the line edit.
-    view_->setCurrentIndex(index_);
-    if (host::isTrue(editable_)) view_->setEditText(QString::fromStdString(text_));
-    setting_ = false;
-    wireEdit();
-  }
-  std::string Text() const override { return text_; }
-  void SetText(const std::string& v) override {
-    if (!host::isTrue(editable_)) {
-      auto it = std::find(items_.begin(), items_.end(), v);
-      if (it == items_.end()) host::raise(host::errc::PropertyReadOnly);
-      SetListIndex(static_cast<int32_t>(it - items_.begin()));
-      return;
-    }
-    if (v == text_) return;
-    text_ = v;
-    if (view_) {
-      setting_ = true;
-      view_->setEditText(QString::fromStdString(v));
-      setting_ = false;
-    }
-    if (onChange_) onChange_();
-  }
-  void OnChange(std::function<void()> h) override { onChange_ = std::move(h); }
-  void OnKeyPress(host::KeyPressHandler h) override {
-    onKey_ = std::move(h);
-    wireEdit();
-  }
 
  private:
+  void show(M what) override {
+    if (!view_) return Box::show(what);
+    switch (what) {
+      case M::Editable: {
+        if (shown_) return;  // not shown yet
+        {
+          QScopedValueRollback<bool> quiet(setting_, true);
+          view_->setEditable(host::isTrue(editable_));
+          // The index first: choosing an item writes its text into the line edit.
+          view_->setCurrentIndex(index_);
+          if (host::isTrue(editable_)) view_->setEditText(QString::fromStdString(text_));
+        }
+        return wireEdit();
+      }
+      case M::Text:
+        if (host::isTrue(editable_)) {
+          QScopedValueRollback<bool> quiet(setting_, true);
+          view_->setEditText(QString::fromStdString(text_));
+        }
+        return;
+      case M::ListIndex: {
+        QScopedValueRollback<bool> quiet(setting_, true);
+        return view_->setCurrentIndex(index_);
+      }
+      default:
+        return Box::show(what);
+    }
+  }
   // The line edit of an editable combo reports typing; it is made anew with the editable state.
   void wireEdit() {
     if (!view_ || !view_->lineEdit()) return;
     QLineEdit* edit = view_->lineEdit();
-    if (edit != wired_) {
-      wired_ = edit;
-      QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& t) {
-        if (setting_) return;
-        text_ = t.toStdString();
-        if (onChange_) onChange_();
-      });
-      keys_ = new Watch(edit);
-    }
-    if (keys_) keys_->onKey = onKey_;
+    if (edit == wired_) return;
+    wired_ = edit;
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& t) {
+      if (!setting_) edited(t.toStdString());
+    });
+    hearKeys(new Watch(edit));
   }
   void insertItem(int32_t pos, const std::string& item) override {
     if (!view_) return;
-    setting_ = true;
+    QScopedValueRollback<bool> quiet(setting_, true);
     // An editable combo's chosen item becomes its text, which must stay the developer's.
     view_->insertItem(pos, host::isTrue(editable_) ? QString::fromStdString(item) : shown(item));
     view_->setCurrentIndex(index_);
     if (host::isTrue(editable_)) view_->setEditText(QString::fromStdString(text_));
-    setting_ = false;
   }
   void removeItem(int32_t pos) override {
     if (!view_) return;
-    setting_ = true;
+    QScopedValueRollback<bool> quiet(setting_, true);
     view_->removeItem(pos);
-    setting_ = false;
   }
   void clearItems() override {
     if (!view_) return;
-    setting_ = true;
+    QScopedValueRollback<bool> quiet(setting_, true);
     view_->clear();
     if (host::isTrue(editable_)) view_->setEditText(QString::fromStdString(text_));
-    setting_ = false;
   }
   void showItem(int32_t pos) override {
     if (view_) view_->setItemText(pos, QString::fromStdString(items_[static_cast<size_t>(pos)]));
   }
-  void showIndex() override {
-    if (!view_) return;
-    setting_ = true;
-    view_->setCurrentIndex(index_);
-    setting_ = false;
-  }
-  void selectedChanged(bool clicked) override {
-    std::string t = index_ >= 0 ? items_[static_cast<size_t>(index_)] : std::string();
-    if (t != text_) {
-      text_ = t;
-      if (view_ && host::isTrue(editable_)) {
-        setting_ = true;
-        view_->setEditText(QString::fromStdString(t));
-        setting_ = false;
-      }
-      if (onChange_) onChange_();
-    }
-    ListBase::selectedChanged(clicked);
-  }
-  Boolean editable_ = host::True;
-  std::string text_;
-  std::function<void()> onChange_;
-  host::KeyPressHandler onKey_;
   QPointer<QLineEdit> wired_;
-  QPointer<Watch> keys_;
   // Until the view first shows; then null.
   QPointer<OnFirstShow> shown_;
 };
 
 // ---- Progress bar -------------------------------------------------------------------------
 
-class Progress final : public BoxBase<host::ProgressBar, QProgressBar> {
+class Progress final : public Box<model::ProgressBar, QProgressBar> {
  public:
   Progress(WidgetSet* owner, std::string name)
-      : BoxBase(owner, std::move(name), host::WidgetKind::ProgressBar,
-                new QProgressBar(owner->parent())) {
+      : Box(owner, new QProgressBar(owner->parent()), std::move(name)) {
     view_->setRange(min_, max_);
     view_->setValue(value_);
     view_->setTextVisible(false);
   }
-  int32_t Min() const override { return min_; }
-  int32_t Max() const override { return max_; }
-  void SetRange(int32_t lo, int32_t hi) override {
-    if (lo >= hi) host::raise(host::errc::InvalidPropertyValue);
-    min_ = lo, max_ = hi;
-    value_ = std::clamp(value_, min_, max_);
-    if (view_) view_->setRange(min_, max_), view_->setValue(value_);
-  }
-  int32_t Value() const override { return value_; }
-  void SetValue(int32_t v) override {
-    if (v < min_ || v > max_) host::raise(host::errc::InvalidPropertyValue);
-    value_ = v;
-    if (view_) view_->setValue(v);
-  }
 
  private:
-  int32_t min_ = 0, max_ = 100, value_ = 0;
+  void show(M what) override {
+    if (!view_) return Box::show(what);
+    switch (what) {
+      case M::Range:
+        view_->setRange(min_, max_);
+        return view_->setValue(value_);
+      case M::Value:
+        return view_->setValue(value_);
+      default:
+        return Box::show(what);
+    }
+  }
 };
+
+// ---- Group box ----------------------------------------------------------------------------
 
 // ---- Group box ----------------------------------------------------------------------------
 
@@ -1372,28 +1002,21 @@ class GroupView final : public QGroupBox {
   }
 };
 
-class Group final : public BoxBase<host::GroupBox, GroupView> {
+class Group final : public Box<model::GroupBox, GroupView> {
  public:
   Group(WidgetSet* owner, std::string name)
-      : BoxBase(owner, std::move(name), host::WidgetKind::GroupBox,
-                new GroupView(owner->parent())) {}
+      : Box(owner, new GroupView(owner->parent()), std::move(name)) {
+    view_->onClick = [this] { raiseClick(); };
+  }
   ~Group() override {
     if (view_) view_->onClick = nullptr;
   }
-  std::string Caption() const override { return caption_; }
-  void SetCaption(const std::string& v) override {
-    caption_ = v;
-    if (view_) view_->setTitle(shown(v));
-  }
-  void OnClick(std::function<void()> h) override {
-    if (view_) view_->onClick = std::move(h);
-  }
-  void click() {
-    if (view_ && view_->onClick) view_->onClick();
-  }
 
  private:
-  std::string caption_;
+  void show(M what) override {
+    if (what == M::Caption && view_) return view_->setTitle(shown(caption_));
+    Box::show(what);
+  }
 };
 
 }  // namespace
@@ -1499,11 +1122,11 @@ namespace tramvel::qt {
 void click(host::Widget& w) {
   if (!host::isTrue(w.Visible())) return;
   if (auto* l = dynamic_cast<TextLabel*>(&w)) {
-    if (LabelView* v = l->qview(); v && v->onClick) v->onClick();
+    l->raiseClick();
   } else if (auto* g = dynamic_cast<Group*>(&w)) {
-    g->click();
+    g->raiseClick();
   } else if (auto* im = dynamic_cast<Image*>(&w)) {
-    if (ImageView* v = im->qview(); v && v->onClick) v->onClick();
+    im->raiseClick();
   } else if (auto* b = qobject_cast<QAbstractButton*>(qtWidget(w))) {
     b->click();
   }
@@ -1540,11 +1163,11 @@ void type(host::Widget& w, std::string_view text) {
 void dblClick(host::Widget& w) {
   if (!host::isTrue(w.Visible())) return;
   if (auto* l = dynamic_cast<TextLabel*>(&w)) {
-    if (LabelView* v = l->qview(); v && v->onDblClick) v->onDblClick();
+    l->raiseDblClick();
   } else if (auto* li = dynamic_cast<ListField*>(&w)) {
-    li->dblClick();
+    li->raiseDblClick();
   } else if (auto* im = dynamic_cast<Image*>(&w)) {
-    if (ImageView* v = im->qview(); v && v->onDblClick) v->onDblClick();
+    im->raiseDblClick();
   } else {
     click(w);
   }
