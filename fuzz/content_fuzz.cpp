@@ -1,7 +1,8 @@
 // The sample form's standard controls, typing, the designer's operations and flow files, in
 // random scripts. Whatever they do, nothing may crash, a text box holds UTF-8 text, every line
 // play prints is one line of UTF-8 that poses as no terminal control, what a save writes
-// reads back, and undoing the designer's steps gives back the very file.
+// reads back, and undoing the designer's steps gives back the very file, redoing them the file
+// after them.
 //
 // An input is bytes: the first picks the mode (its low two bits) and design time (the next
 // bit), then each step is chosen by a byte and its names and values by the bytes after it,
@@ -278,13 +279,19 @@ std::optional<std::string> checkSave(model::Form& form) {
   return text;
 }
 
-// Undo takes every step back to the very file.
-void checkUndo(edit::FormEditor& editor, const std::optional<std::string>& before) {
+// Undo takes every step back to the very file, and redoing them gives back the file after.
+void checkUndo(edit::FormEditor& editor, const std::optional<std::string>& before,
+               const std::optional<std::string>& after) {
   if (!before) return;
+  const size_t steps = editor.undoCount();
   while (editor.canUndo()) editor.undo();
   if (auto undone = checkSave(editor.form()); undone != before)
     fail("undo did not give back the file",
          *before + "\n---- after undo ----\n" + undone.value_or("(refused)"));
+  for (size_t i = 0; i < steps; ++i) editor.redo();
+  if (auto redone = checkSave(editor.form()); redone != after)
+    fail("redo did not give back the file",
+         after.value_or("(refused)") + "\n---- after redo ----\n" + redone.value_or("(refused)"));
 }
 
 // ---- Flow files ------------------------------------------------------------------------------
@@ -359,8 +366,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const play::ParseError&) {
         }
       }
-      checkSave(*form);
-      if (mode == 1) checkUndo(editor, before);
+      std::optional<std::string> after = checkSave(*form);
+      if (mode == 1) checkUndo(editor, before, after);
     }
     if (mode == 0 || mode == 3) {
       for (size_t n = 0; b.more() && n < kMaxSteps; ++n) {

@@ -4,17 +4,7 @@
 # on that pane's step. Usage: design_draw_test.sh TRAMVEL OUTDIR (run under xvfb-run; exit 77
 # without X).
 set -euo pipefail
-tramvel=$1
-out=$2
-[ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null && command -v import >/dev/null || exit 77
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-cd "$work"
-"$tramvel" new w.form.json --panes 2
-QT_QPA_PLATFORM=xcb "$tramvel" design w.form.json &
-pid=$!
-win=$(xdotool search --sync --name 'design\] - w.form.json' | head -1)
-sleep 1
+. "$(dirname "$0")/design_session.sh" "$1" "$2"
 # The toolbox's sixth row is CheckBox; the second pane stands in front, over the first.
 xdotool mousemove --window "$win" 70 196 click 1
 sleep 0.3

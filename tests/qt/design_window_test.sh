@@ -3,17 +3,7 @@
 # a pane drawn with the toolbox, moved with an arrow key, saved with Ctrl+S, then the file read
 # back. Usage: design_window_test.sh TRAMVEL OUTDIR (run under xvfb-run; exit 77 without X).
 set -euo pipefail
-tramvel=$1
-out=$2
-[ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null && command -v import >/dev/null || exit 77
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-cd "$work"
-"$tramvel" new w.form.json --panes 2
-QT_QPA_PLATFORM=xcb "$tramvel" design w.form.json &
-pid=$!
-win=$(xdotool search --sync --name 'design\] - w.form.json' | head -1)
-sleep 1
+. "$(dirname "$0")/design_session.sh" "$1" "$2"
 # The toolbox's third row is WizardPane; a click on the form's empty corner draws one there.
 xdotool mousemove --window "$win" 70 100 click 1
 sleep 0.3

@@ -6,20 +6,10 @@
 #include <cctype>
 
 #include "tramvel/code/form_code.h"
+#include "tramvel/code/lua_text_p.h"
 
 namespace tramvel::code {
 namespace {
-
-bool nameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool nameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// The level of a long bracket opening at i ("[[", "[==["), or -1.
-int longBracket(std::string_view s, size_t i) {
-  if (i >= s.size() || s[i] != '[') return -1;
-  size_t j = i + 1;
-  while (j < s.size() && s[j] == '=') ++j;
-  return j < s.size() && s[j] == '[' ? static_cast<int>(j - i - 1) : -1;
-}
 
 // Past the long bracket of that level opening at i.
 size_t pastLong(std::string_view s, size_t i, int level) {

@@ -172,6 +172,7 @@ void FormEditor::perform(std::string text, Scope scope, F&& change, Options opti
   step.formBefore = formState(form_);
   step.selectedBefore = selection_;
   made_.clear();
+  reordered_.clear();
   auto addMade = [&] {
     std::unordered_set<std::string_view> known(names.begin(), names.end());
     for (const std::string& n : made_)
@@ -193,7 +194,13 @@ void FormEditor::perform(std::string text, Scope scope, F&& change, Options opti
   std::vector<Change> after = captureAll(touched, scope.reorders);
   for (size_t i = 0; i < step.changes.size(); ++i)
     step.changes[i].after = std::move(after[i].before);
-  std::erase_if(step.changes, [](const Change& c) { return c.before == c.after; });
+  // A control the step moved in the order stays in it even where it ends at the same place:
+  // the controls a step leaves out keep their relative order on undo and redo, and this one
+  // changed its order among them.
+  std::unordered_set<std::string_view> moved(reordered_.begin(), reordered_.end());
+  std::erase_if(step.changes,
+                [&](const Change& c) { return c.before == c.after && !moved.count(c.name); });
+  reordered_.clear();
   for (Change& c : step.changes)
     if (c.before && c.after && c.before->bag == c.after->bag) {
       c.after->bag.entries = {};
@@ -377,6 +384,7 @@ void FormEditor::remove(std::span<const std::string> names) {
 void FormEditor::moveBlock(std::span<const std::string> block, size_t position) {
   std::vector<std::pair<std::string, size_t>> wanted;
   for (size_t i = 0; i < block.size(); ++i) wanted.emplace_back(block[i], position + i);
+  reordered_.insert(reordered_.end(), block.begin(), block.end());
   form_.placeInOrder(std::move(wanted));
 }
 

@@ -198,6 +198,8 @@ class FormEditor {
   size_t undoBytes_ = 0;
   /// Controls the running step made (a paste's copies).
   std::vector<std::string> made_;
+  /// Controls the running step moved in the form's order.
+  std::vector<std::string> reordered_;
   std::vector<std::string> touched_;
   bool structural_ = true;
   uint64_t generation_ = 0;

@@ -581,19 +581,29 @@ void Form::placeInOrder(std::vector<std::pair<std::string, size_t>> wanted) {
   if (wanted.empty()) return;
   std::unordered_map<std::string_view, size_t> at;
   for (const auto& [name, position] : wanted) at.emplace(name, position);
-  std::vector<std::shared_ptr<host::Extender>> moved, rest;
+  // A control's walk slot goes along with it: the two lists are read side by side.
+  using Placed = std::pair<std::shared_ptr<host::Extender>, host::WalkSlot>;
+  std::vector<Placed> moved, rest;
   rest.reserve(controls_.size());
-  for (auto& e : controls_) (at.count(e->Name()) ? moved : rest).push_back(std::move(e));
-  std::sort(moved.begin(), moved.end(),
-            [&](const auto& a, const auto& b) { return at[a->Name()] < at[b->Name()]; });
+  for (size_t i = 0; i < controls_.size(); ++i)
+    (at.count(controls_[i]->Name()) ? moved : rest)
+        .emplace_back(std::move(controls_[i]), slots_[i]);
+  std::stable_sort(moved.begin(), moved.end(), [&](const Placed& a, const Placed& b) {
+    return at[a.first->Name()] < at[b.first->Name()];
+  });
   controls_.clear();
+  slots_.clear();
+  auto put = [&](Placed& p) {
+    controls_.push_back(std::move(p.first));
+    slots_.push_back(p.second);
+  };
   auto next = moved.begin();
-  for (auto& e : rest) {
-    while (next != moved.end() && at[(*next)->Name()] <= controls_.size())
-      controls_.push_back(std::move(*next++));
-    controls_.push_back(std::move(e));
+  for (Placed& p : rest) {
+    while (next != moved.end() && at[next->first->Name()] <= controls_.size()) put(*next++);
+    put(p);
   }
-  while (next != moved.end()) controls_.push_back(std::move(*next++));
+  while (next != moved.end()) put(*next++);
+  renumber(0);
 }
 
 std::unordered_map<std::string, size_t> Form::positions(std::span<const std::string> names) const {
