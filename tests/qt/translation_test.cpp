@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <filesystem>
@@ -86,6 +87,23 @@ TEST_F(Translation, TheFormsCodeWritesItsTextsInTheUsersLanguage) {
   EXPECT_EQ(form->find<standard::Label>("lblSummary")->Caption(),
             "Komponenten: Programmdateien, Dokumentation\nInstallationsart: Standard\n"
             "Ordner: /opt/tramvel");
+}
+
+// A step that the code refuses says why in a message box titled as the window, in its language.
+TEST_F(Translation, ARefusedStepsMessageBoxSpeaksTheUsersLanguage) {
+  open("de");
+  WizardControl* w = form->wizard();
+  ASSERT_NE(w, nullptr);
+  w->SetCurrentPaneIndex(2);
+  form->find<standard::TextBox>("txtFolder")->SetText("");
+  QMetaObject::invokeMethod(button(w->cmdNext()), "click");
+  QCoreApplication::processEvents();
+  auto* box = form->widget()->findChild<QMessageBox*>("tramvelRefusal");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), "Der Ordner darf nicht leer sein");
+  EXPECT_EQ(box->windowTitle(), "Tramvel-Installation");
+  EXPECT_EQ(w->CurrentPaneIndex(), 2);
+  box->close();
 }
 
 TEST_F(Translation, ATextWithoutTranslationShowsAsTheFormHasIt) {

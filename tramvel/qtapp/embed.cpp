@@ -28,7 +28,8 @@ void showRefusal(const std::weak_ptr<Form>& weak, const code::Refusal& r) {
   if (!form || !form->window()) return;
   QWidget* window = form->window();
   QString text = QString::fromStdString(r.message);
-  QString caption = QString::fromStdString(form->Caption());
+  // Titled as the window is, in the user's language.
+  QString caption = QString::fromStdString(form->host().shownText(form->Caption()));
   // After the click that was refused, which is still being delivered.
   QTimer::singleShot(0, window, [window, text, caption] {
     auto* box = window->findChild<QMessageBox*>("tramvelRefusal");
