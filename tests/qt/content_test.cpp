@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include "tests/support/option_group_form.h"
 #include "tramvel/qtapp/embed.h"
 #include "tramvel/standard/standard.h"
 
@@ -185,26 +186,7 @@ TEST_F(Content, ControlsAreNamedByTheirLabelsNotByTheirValues) {
 // access key still checks its button: Qt alone makes each button a stop and moves by no arrow
 // between buttons of different controls.
 TEST(ContentKeyboard, OptionButtonsOfAFrameAreOneTabStopWithArrowsInside) {
-  const char* json = R"json({
-  "format": "tramvel-form", "version": 1,
-  "form": { "name": "frmSize", "caption": "Size", "width": 6780, "height": 4905 },
-  "controls": [
-    { "class": "Tramvel.WizardControl", "name": "WizardControl1",
-      "left": 120, "top": 120, "width": 6540, "height": 4485 },
-    { "class": "Tramvel.WizardPane", "name": "WizardPane1",
-      "left": 2355, "top": 285, "width": 4110, "height": 3420,
-      "controls": [
-        { "class": "TextBox", "name": "txtName", "left": 120, "top": 120, "properties": { "TabIndex": 0 } },
-        { "class": "Frame", "name": "fraSize", "left": 120, "top": 600, "width": 3000, "height": 1400,
-          "properties": { "Caption": "Size", "TabIndex": 1 },
-          "controls": [
-            { "class": "OptionButton", "name": "optSmall", "left": 120, "top": 240, "properties": { "Caption": "&Small", "TabIndex": 0 } },
-            { "class": "OptionButton", "name": "optMedium", "left": 120, "top": 600, "properties": { "Caption": "&Medium", "Value": true, "TabIndex": 1 } },
-            { "class": "OptionButton", "name": "optLarge", "left": 120, "top": 960, "properties": { "Caption": "&Large", "TabIndex": 2 } } ] },
-        { "class": "CheckBox", "name": "chkGift", "left": 120, "top": 2100, "properties": { "Caption": "&Gift", "TabIndex": 2 } } ] }
-  ]
-}
-)json";
+  const char* json = testing::kSizeForm;
   auto file =
       std::filesystem::temp_directory_path() /
       ("tramvel-options-" + std::to_string(QCoreApplication::applicationPid()) + ".form.json");

@@ -41,7 +41,7 @@ Step dblClick(Lines events) { return {Step::DblClick, "", {}, std::move(events)}
 Step type(const char* keys, Lines events) { return {Step::Type, keys, {}, std::move(events)}; }
 
 // A class's part in the suite.
-struct ClassSpec {
+struct ClassCase {
   /// Settings that differ from a new control's, and the entries a save writes for them (and
   /// the tab index, which every control writes).
   std::vector<Setting> settings;
@@ -58,10 +58,10 @@ Variant no() { return Variant::ofBoolean(host::False); }
 Variant num(int32_t v) { return Variant::ofLong(v); }
 
 template <class C>
-ClassSpec specOf();
+ClassCase caseOf();
 
 template <>
-ClassSpec specOf<standard::Label>() {
+ClassCase caseOf<standard::Label>() {
   return {{{"Caption", str("&Name:")}, {"WordWrap", yes()}},
           {"Caption = \"&Name:\"", "WordWrap = True", "TabIndex = 0"},
           {set("Caption", str("&Name:")), click({"Click"}), dblClick({"DblClick"})},
@@ -69,7 +69,7 @@ ClassSpec specOf<standard::Label>() {
 }
 
 template <>
-ClassSpec specOf<standard::TextBox>() {
+ClassCase caseOf<standard::TextBox>() {
   return {{{"Text", str("abc")}, {"PasswordChar", str("*")}, {"MaxLength", num(8)}},
           {"Text = \"abc\"", "PasswordChar = \"*\"", "MaxLength = 8", "TabIndex = 0"},
           {set("Text", str("ab"), {"Change"}), set("Text", str("ab")),
@@ -77,7 +77,7 @@ ClassSpec specOf<standard::TextBox>() {
 }
 
 template <>
-ClassSpec specOf<standard::CheckBox>() {
+ClassCase caseOf<standard::CheckBox>() {
   return {{{"Caption", str("&Docs")}, {"Value", num(2)}, {"Enabled", no()}},
           {"Caption = \"&Docs\"", "Value = 2", "Enabled = False", "TabIndex = 0"},
           {click({"Click"}), set("Value", num(1)), set("Value", num(2), {"Click"}),
@@ -85,14 +85,14 @@ ClassSpec specOf<standard::CheckBox>() {
 }
 
 template <>
-ClassSpec specOf<standard::OptionButton>() {
+ClassCase caseOf<standard::OptionButton>() {
   return {{{"Caption", str("&Typical")}, {"Value", yes()}},
           {"Caption = \"&Typical\"", "Value = True", "TabIndex = 0"},
           {click({"Click"}), click({}), set("Value", no()), set("Value", yes(), {"Click"})}};
 }
 
 template <>
-ClassSpec specOf<standard::ComboBox>() {
+ClassCase caseOf<standard::ComboBox>() {
   return {{{"List", str("Typical\nCustom")}, {"ListIndex", num(1)}},
           {"List = \"Typical\nCustom\"", "ListIndex = 1", "Text = \"Custom\"", "TabIndex = 0"},
           {set("List", str("Typical\nCustom")), set("Text", str("Mine"), {"Change"}),
@@ -103,7 +103,7 @@ ClassSpec specOf<standard::ComboBox>() {
 }
 
 template <>
-ClassSpec specOf<standard::ListBox>() {
+ClassCase caseOf<standard::ListBox>() {
   return {{{"List", str("a\nb\nc")}, {"ListIndex", num(2)}},
           {"List = \"a\nb\nc\"", "ListIndex = 2", "TabIndex = 0"},
           {set("List", str("a\nb")), set("ListIndex", num(0), {"Click"}), set("ListIndex", num(0)),
@@ -111,14 +111,14 @@ ClassSpec specOf<standard::ListBox>() {
 }
 
 template <>
-ClassSpec specOf<standard::CommandButton>() {
+ClassCase caseOf<standard::CommandButton>() {
   return {{{"Caption", str("&Go")}, {"Default", yes()}, {"Cancel", yes()}},
           {"Caption = \"&Go\"", "Default = True", "Cancel = True", "TabIndex = 0"},
           {click({"Click"}), set("Enabled", no()), click({})}};
 }
 
 template <>
-ClassSpec specOf<standard::Frame>() {
+ClassCase caseOf<standard::Frame>() {
   return {{{"Caption", str("&Options")}, {"ForeColor", Variant::ofColour(0xFF)}},
           {"Caption = \"&Options\"", "TabIndex = 0", "ForeColor = 0x000000FF"},
           {click({"Click"})},
@@ -126,7 +126,7 @@ ClassSpec specOf<standard::Frame>() {
 }
 
 template <>
-ClassSpec specOf<standard::Image>() {
+ClassCase caseOf<standard::Image>() {
   return {{{"Stretch", yes()}, {"ToolTipText", str("The logo")}},
           {"Stretch = True", "TabIndex = 0", "ToolTipText = \"The logo\""},
           {click({"Click"}), dblClick({"DblClick"})},
@@ -134,7 +134,7 @@ ClassSpec specOf<standard::Image>() {
 }
 
 template <>
-ClassSpec specOf<standard::ProgressBar>() {
+ClassCase caseOf<standard::ProgressBar>() {
   return {{{"Min", num(10)}, {"Max", num(50)}, {"Value", num(50)}},
           {"Min = 10", "Max = 50", "Value = 50", "TabIndex = 0"},
           {set("Max", num(50)), set("Value", num(50)), click({})},
@@ -162,7 +162,7 @@ class StandardOnHost : public ::testing::Test {
     return static_cast<Class&>(*c);
   }
   typename T::Host h;
-  ClassSpec spec = specOf<Class>();
+  ClassCase expected = caseOf<Class>();
 };
 
 using Cases = ::testing::Types<
@@ -193,16 +193,16 @@ TYPED_TEST(StandardOnHost, ItsWidgetFillsItsSurface) {
   EXPECT_EQ(c.view().Left(), 0);
   EXPECT_EQ(c.view().Width(), s.ScaleWidth());
   EXPECT_EQ(c.view().Height(), s.ScaleHeight());
-  EXPECT_EQ(c.view().TabIndex() >= 0, this->spec.takesFocus);
+  EXPECT_EQ(c.view().TabIndex() >= 0, this->expected.takesFocus);
 }
 
 // Saved, loaded into a new control and saved again, the settings come back entry by entry.
 TYPED_TEST(StandardOnHost, SettingsRoundTripEntryByEntry) {
   auto& c = this->add("Ctl1");
-  for (const Setting& s : this->spec.settings) host::putProperty(c, s.name, s.value);
+  for (const Setting& s : this->expected.settings) host::putProperty(c, s.name, s.value);
   headless::PropertyBag saved;
   c.WriteProperties(saved);
-  EXPECT_EQ(testing::describeEntries(saved), this->spec.saved);
+  EXPECT_EQ(testing::describeEntries(saved), this->expected.saved);
 
   auto copy = this->h.form->AddControl(TypeParam::Class::controlClass(), "Ctl2");
   copy->ReadProperties(saved);
@@ -223,8 +223,8 @@ TYPED_TEST(StandardOnHost, ASessionRaisesEachStepsEventsOnce) {
     bool focus = name == "GotFocus" || name == "LostFocus";
     if (!focus || !TypeParam::Host::kFocusFollowsTheWindow) events.push_back(name);
   });
-  for (size_t i = 0; i < this->spec.session.size(); ++i) {
-    const Step& step = this->spec.session[i];
+  for (size_t i = 0; i < this->expected.session.size(); ++i) {
+    const Step& step = this->expected.session[i];
     SCOPED_TRACE("step " + std::to_string(i) + " " + step.what);
     events.clear();
     switch (step.kind) {
