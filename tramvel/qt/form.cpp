@@ -429,10 +429,11 @@ Site::Site(const std::shared_ptr<Form>& form, std::string name, const host::Clas
   surface_ = std::make_unique<qt::Surface>(*this, cls->designWidth, cls->designHeight);
   widgets_ = std::make_unique<WidgetSet>(host_, surface_->client());
   widgets_->setOnForm();
-  std::weak_ptr<Form> weak = form;
-  widgets_->inputFilter = [weak, control = this->name()](host::Widget& w) {
-    auto f = weak.lock();
-    return !f || f->takesInput(control, w);
+  // The site outlives its widgets; a filter that holds no more than it stays inside the
+  // function object, where a copy of the name and the form would take an allocation a control.
+  widgets_->inputFilter = [this](host::Widget& w) {
+    auto f = model::Site::form();
+    return !f || f->takesInput(this->name(), w);
   };
 }
 

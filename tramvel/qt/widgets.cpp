@@ -187,15 +187,26 @@ class OnFirstShow final : public QObject {
 thread_local std::optional<host::Error> keyRefusal;
 
 // What a view hears for its host widget: its focus and the keys typed into it.
+class Hearer {
+ public:
+  virtual void heardFocus(bool gained) = 0;
+  virtual void heardKey(int16_t& key) = 0;
+
+ protected:
+  ~Hearer() = default;
+};
+
 struct Hearing {
-  std::function<void(bool)> onFocus;
-  host::KeyPressHandler onKey;
+  Hearer* hearer = nullptr;
+  bool focus = false;
+  bool keys = false;
 
   // Whether the event stops here.
   bool hear(QObject* target, QEvent* e) {
-    bool focus = e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut;
-    if (focus && onFocus && !HoldFocusEvents::held()) onFocus(e->type() == QEvent::FocusIn);
-    if (e->type() == QEvent::KeyPress && onKey) {
+    bool focused = e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut;
+    if (focused && focus && hearer && !HoldFocusEvents::held())
+      hearer->heardFocus(e->type() == QEvent::FocusIn);
+    if (e->type() == QEvent::KeyPress && keys && hearer) {
       auto* k = static_cast<QKeyEvent*>(e);
       QString text = k->text();
       if (text.size() != 1 || (!text[0].isPrint() && text[0] != '\b' && text[0] != '\r'))
@@ -203,7 +214,7 @@ struct Hearing {
       int16_t key = static_cast<int16_t>(text[0].unicode());
       int16_t typed = key;
       try {
-        onKey(key);
+        hearer->heardKey(key);
       } catch (const host::Error& refused) {
         keyRefusal = refused;
         return true;
@@ -215,7 +226,7 @@ struct Hearing {
       if (key != typed) {
         QKeyEvent other(QEvent::KeyPress, 0, k->modifiers(),
                         QString(QChar(static_cast<char16_t>(key))));
-        QScopedValueRollback<host::KeyPressHandler> none(onKey, nullptr);
+        QScopedValueRollback<bool> none(keys, false);
         QCoreApplication::sendEvent(target, &other);
         return true;
       }
@@ -247,12 +258,12 @@ class Watch final : public QObject {
 };
 
 template <class Model, class View>
-class Box : public Base<Model, View> {
+class Box : public Base<Model, View>, protected Hearer {
  public:
   template <class... Args>
   Box(WidgetSet* owner, View* view, Args&&... args)
       : Base<Model, View>(owner, view, std::forward<Args>(args)...) {
-    this->view_->hearing.onFocus = [this](bool gained) { this->focusChanged(gained); };
+    this->view_->hearing = {this, true, false};
   }
   // The view is hidden on its way out, which may move the focus: nobody is told any more.
   ~Box() override {
@@ -311,7 +322,12 @@ class Box : public Base<Model, View> {
   }
   // A typed key goes to the model's KeyPress first.
   void hearKeys(Hearing& h) {
-    h.onKey = [this](int16_t& key) { this->raiseKeyPress(key); };
+    h.hearer = this;
+    h.keys = true;
+  }
+  void heardFocus(bool gained) override { this->focusChanged(gained); }
+  void heardKey(int16_t& key) override {
+    if constexpr (requires { this->raiseKeyPress(key); }) this->raiseKeyPress(key);
   }
   bool colours_ = false;
 };
@@ -471,64 +487,73 @@ class LabelView final : public Heard<QLabel> {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
   }
-  std::function<void(int which, QMouseEvent*)> onMouse;  // 1 up, 2 move, 3 down
-  std::function<void()> onClick, onDblClick;
-  // What it inherits, or the colour group it shows, changed.
-  std::function<void()> onLook;
+  // The label widget it shows, told of the mouse and of changes to its colours.
+  class Listener {
+   public:
+    virtual void heardMouse(int which, QMouseEvent* e) = 0;  // 1 up, 2 move, 3 down
+    virtual void heardClick() = 0;
+    virtual void heardDblClick() = 0;
+    // What it inherits, or the colour group it shows, changed.
+    virtual void heardLook() = 0;
+
+   protected:
+    ~Listener() = default;
+  };
+  Listener* listener = nullptr;
 
  protected:
   void changeEvent(QEvent* e) override {
     QLabel::changeEvent(e);
-    if ((e->type() == QEvent::EnabledChange || e->type() == QEvent::PaletteChange) && onLook)
-      onLook();
+    if ((e->type() == QEvent::EnabledChange || e->type() == QEvent::PaletteChange) && listener)
+      listener->heardLook();
   }
   void mousePressEvent(QMouseEvent* e) override {
     afterDouble_ = false;
-    if (onMouse) onMouse(3, e);
+    if (listener) listener->heardMouse(3, e);
   }
   void mouseMoveEvent(QMouseEvent* e) override {
-    if (onMouse) onMouse(2, e);
+    if (listener) listener->heardMouse(2, e);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (onMouse) onMouse(1, e);
+    if (listener) listener->heardMouse(1, e);
     // The release that ends a double click is no click of its own.
-    if (!afterDouble_ && rect().contains(e->position().toPoint()) && onClick) onClick();
+    if (!afterDouble_ && rect().contains(e->position().toPoint()) && listener)
+      listener->heardClick();
     afterDouble_ = false;
   }
   void mouseDoubleClickEvent(QMouseEvent*) override {
     afterDouble_ = true;
-    if (onDblClick) onDblClick();
+    if (listener) listener->heardDblClick();
   }
 
  private:
   bool afterDouble_ = false;
 };
 
-class TextLabel final : public Box<model::Label, LabelView> {
+class TextLabel final : public Box<model::Label, LabelView>, LabelView::Listener {
  public:
   TextLabel(WidgetSet* owner, std::string name)
       : Box(owner, new LabelView(owner->parent()), std::move(name)) {
     view_->setMouseTracking(true);
-    view_->onMouse = [this](int which, QMouseEvent* e) {
-      if (!hearsMouse(which)) return;
-      int16_t button = which == 2 ? mouseButton(e->buttons()) : mouseButton(e->button());
-      int16_t shift = shiftState(e->modifiers());
-      float x = static_cast<float>(e->position().x() * tpp());
-      float y = static_cast<float>(e->position().y() * tpp());
-      raiseMouse(which, button, shift, x, y);
-    };
-    view_->onClick = [this] { raiseClick(); };
-    view_->onDblClick = [this] { raiseDblClick(); };
-    view_->onLook = [this] { applyLook(); };
+    view_->listener = this;
     applyLook();
   }
   ~TextLabel() override {
-    if (view_)
-      view_->onMouse = nullptr, view_->onClick = nullptr, view_->onDblClick = nullptr,
-      view_->onLook = nullptr;
+    if (view_) view_->listener = nullptr;
   }
 
  private:
+  void heardMouse(int which, QMouseEvent* e) override {
+    if (!hearsMouse(which)) return;
+    int16_t button = which == 2 ? mouseButton(e->buttons()) : mouseButton(e->button());
+    int16_t shift = shiftState(e->modifiers());
+    float x = static_cast<float>(e->position().x() * tpp());
+    float y = static_cast<float>(e->position().y() * tpp());
+    raiseMouse(which, button, shift, x, y);
+  }
+  void heardClick() override { raiseClick(); }
+  void heardDblClick() override { raiseDblClick(); }
+  void heardLook() override { applyLook(); }
   void show(M what) override {
     if (!view_) return Box::show(what);
     switch (what) {
@@ -692,9 +717,6 @@ class TextField final : public Box<model::TextBox, EditView> {
     QObject::connect(view_, &QLineEdit::selectionChanged, view_, [this] { readSelection(); });
     QObject::connect(view_, &QLineEdit::cursorPositionChanged, view_,
                      [this](int, int) { readSelection(); });
-    view_->hearing.onFocus = [this](bool gained) {
-      if (!gained) focusChanged(false);
-    };
     view_->onFocusIn = [this] { focusChanged(true); };
     hearKeys(view_->hearing);
   }
@@ -704,6 +726,9 @@ class TextField final : public Box<model::TextBox, EditView> {
   }
 
  private:
+  void heardFocus(bool gained) override {
+    if (!gained) focusChanged(false);
+  }
   void show(M what) override {
     if (!view_) return Box::show(what);
     switch (what) {
