@@ -11,6 +11,7 @@
 
 #include "play/actions.h"
 #include "play/qt/qt_stage.h"
+#include "tests/qt/qt_fixture.h"
 #include "tests/support/sample_folder.h"
 #include "tramvel/designer/design.h"
 #include "tramvel/formfile/form_file.h"
@@ -27,16 +28,12 @@ namespace fs = std::filesystem;
 using testing::slurp;
 
 // The sample form with its pictures, copied into a folder of the test's own.
-class FormFiles : public ::testing::Test {
+class FormFiles : public test::QtForm {
  protected:
-  void SetUp() override {
-    host = qt::Host::create();
-    host->setTwipsPerPixel(15);
-  }
+  // The form holds the host: both go before what they left is deleted.
   void TearDown() override {
-    form.reset();
     host.reset();
-    qt::flushDeletes();
+    QtForm::TearDown();
   }
   fs::path write(const std::string& name, const std::string& text) {
     std::ofstream(dir / name) << text;
@@ -54,8 +51,6 @@ class FormFiles : public ::testing::Test {
 
   testing::SampleFolder folder{"qtload"};
   const fs::path dir = folder.dir, sample = folder.form();
-  std::shared_ptr<qt::Host> host;
-  std::shared_ptr<qt::Form> form;
 };
 
 TEST_F(FormFiles, TheSampleLoadsInOrderUnopenedAndUnchanged) {
