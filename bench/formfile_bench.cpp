@@ -56,7 +56,7 @@ std::string formText(int panes, bool content = false) {
       if (c == 3) form->extender(child)->PutProperty("Value", host::Variant::ofBoolean(host::True));
     }
   }
-  return formfile::formatForm(formfile::captureForm(*form));
+  return formfile::saveText(*form);
 }
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -104,7 +104,7 @@ void BM_Save(benchmark::State& state) {
   double ours = 0, plain = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    std::string saved = formfile::formatForm(formfile::captureForm(*form));
+    std::string saved = formfile::saveText(*form);
     auto t1 = Clock::now();
     benchmark::DoNotOptimize(saved);
     std::string dumped = parsed.dump(2);

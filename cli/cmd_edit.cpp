@@ -382,9 +382,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   }
   if (!saved) {
     try {
-      formfile::writeForm(
-          path, formfile::captureForm(*loaded.form,
-                                      {embed, std::filesystem::absolute(path).parent_path()}));
+      formfile::saveForm(path, *loaded.form,
+                         {embed, std::filesystem::absolute(path).parent_path()});
     } catch (const formfile::SaveError& e) {
       err << "tramvel edit: cannot save " << play::escape(e.what()) << "\n";
       return kRefused;

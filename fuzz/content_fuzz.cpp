@@ -251,7 +251,7 @@ void operation(Bytes& b, edit::FormEditor& editor) {
 std::optional<std::string> checkSave(model::Form& form) {
   std::string text;
   try {
-    text = formfile::formatForm(formfile::captureForm(form));
+    text = formfile::saveText(form);
   } catch (const formfile::SaveError&) {
     return std::nullopt;  // refused, and said why
   }
