@@ -23,7 +23,6 @@
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/pane/wizard_pane.h"
 #include "tramvel/qt/qt_host.h"
-#include "tramvel/qtapp/app.h"
 #include "tramvel/qtapp/render.h"
 
 extern char** environ;
@@ -188,14 +187,3 @@ BENCHMARK(BM_SavePng)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tramvel
-
-int main(int argc, char** argv) {
-  // Offscreen, so that the benchmark runs the same with and without a display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  auto app = tramvel::qt::makeApplication(true);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
