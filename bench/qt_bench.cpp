@@ -20,6 +20,7 @@
 #include <QWizard>
 #include <QWizardPage>
 
+#include "bench/bench_wizard.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/pane/wizard_pane.h"
 #include "tramvel/qt/qt_host.h"
@@ -38,20 +39,8 @@ struct QtWizardForm {
   explicit QtWizardForm(int panes) {
     host = qt::Host::create();
     form = host->createForm("frmBench", true);
-    form->SetCaption("Bench");
-    form->SetFormSize(6780, 4905);
-    frame = std::static_pointer_cast<WizardControl>(
-        form->AddControl(WizardControl::controlClass(), "WizardControl1"));
-    frame->InitProperties();
-    form->PlaceControl("WizardControl1", 120, 120, 6540, 4485);
-    for (int i = 1; i <= panes; ++i) {
-      std::string name = "WizardPane" + std::to_string(i);
-      auto pane =
-          std::static_pointer_cast<WizardPane>(form->AddControl(WizardPane::controlClass(), name));
-      pane->InitProperties();
-      pane->SetCaption("Step " + std::to_string(i));
-      form->PlaceControl(name, 2355, 285, 4110, 3420);
-    }
+    bench::drawWizard(*form, panes);
+    frame = std::static_pointer_cast<WizardControl>(form->extender("WizardControl1")->Object());
     form->Open();
     QApplication::processEvents();
   }
