@@ -6,6 +6,8 @@
 #include <unordered_set>
 
 #include "tramvel/formfile/content_tree_p.h"
+#include "tramvel/formfile/form_reader_p.h"
+#include "tramvel/formfile/form_rules_p.h"
 #include "tramvel/formfile/json_writer_p.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/formfile/values.h"
@@ -16,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kFormat = "tramvel-form";
-constexpr int64_t kVersion = 1;
+constexpr std::string_view kFormat = kFormFormat;
+constexpr int64_t kVersion = kFormVersion;
 
 std::string describe(const fs::path& path, std::optional<Position> at, const std::string& message) {
   std::string out = path.string();
@@ -78,15 +80,6 @@ void writePlain(JsonWriter& w, const host::Variant& v) {
   }
 }
 
-bool isIdentifier(std::string_view s) {
-  if (s.empty() || s.size() > 255) return false;
-  auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (!alpha(s[0])) return false;
-  for (char c : s)
-    if (!alpha(c) && !(c >= '0' && c <= '9') && c != '_') return false;
-  return true;
-}
-
 // Checks the document's shape and gives each fault its place in the text.
 class Checker {
  public:
@@ -140,14 +133,6 @@ std::string notUtf8(const Json::exception& e) {
   return "the text is not UTF-8 (" + why + ")";
 }
 
-// The declared type of the property that an entry of that name holds, if the class has one.
-std::optional<host::TypeId> propertyType(const host::ClassInfo& cls, std::string_view entry) {
-  if (!cls.dispatch) return std::nullopt;
-  for (const host::Member& m : cls.dispatch->members)
-    if (m.kind == host::MemberKind::Property && host::sameName(m.name, entry)) return m.type;
-  return std::nullopt;
-}
-
 bool writtenBefore(const PropertyBag& bag, size_t i) {
   for (size_t k = 0; k < i; ++k)
     if (bag.entries[k].name == bag.entries[i].name) return true;
@@ -158,37 +143,6 @@ const PropertyBag::Entry& lastOfName(const PropertyBag& bag, size_t i) {
   for (size_t k = bag.entries.size(); --k > i;)
     if (bag.entries[k].name == bag.entries[i].name) return bag.entries[k];
   return bag.entries[i];
-}
-
-// Whether a plain JSON value (or a tagged one) can stand for a setting of that type. Objects
-// and pictures may also be null (Nothing).
-bool fitsType(const Json& v, host::TypeId t) {
-  using host::TypeId;
-  auto tagged = [&](std::string_view key) { return v.is_object() && v.contains(key); };
-  switch (t) {
-    case TypeId::Boolean:
-      return v.is_boolean() || (tagged("variant") && v["variant"] == "Boolean");
-    case TypeId::Integer:
-    case TypeId::Long:
-    case TypeId::PaletteMode:
-    case TypeId::TramvelStyles:
-    case TypeId::TramvelBackStyles:
-      return v.is_number_integer();
-    case TypeId::Single:
-    case TypeId::Double:
-      return v.is_number();
-    case TypeId::String:
-      return v.is_string();
-    case TypeId::Colour:
-      return v.is_number_integer();
-    case TypeId::Picture:
-      return v.is_null() || tagged("picture");
-    case TypeId::Font:
-      return v.is_null() || tagged("font");
-    case TypeId::Void:
-      break;
-  }
-  return false;
 }
 
 std::string_view typeWord(host::TypeId t) {
@@ -235,13 +189,6 @@ void checkSettings(const Checker& check, const host::ClassInfo& cls, const Json&
   }
 }
 
-const host::ControlClass* findClass(std::span<const host::ControlClass> classes,
-                                    std::string_view progId) {
-  for (const auto& c : classes)
-    if (c.info && c.info->progId == progId) return &c;
-  return nullptr;
-}
-
 // What the reader refuses outside the values, refused before anything is written.
 void checkWritable(const FormDocument& form) {
   if (!isIdentifier(form.name))
@@ -269,6 +216,59 @@ void checkWritable(const FormDocument& form) {
 
 }  // namespace
 
+bool isIdentifier(std::string_view s) {
+  if (s.empty() || s.size() > 255) return false;
+  auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (!alpha(s[0])) return false;
+  for (char c : s)
+    if (!alpha(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+  return true;
+}
+
+// Objects and pictures may also be null (Nothing).
+bool fitsType(const Json& v, host::TypeId t) {
+  using host::TypeId;
+  auto tagged = [&](std::string_view key) { return v.is_object() && v.contains(key); };
+  switch (t) {
+    case TypeId::Boolean:
+      return v.is_boolean() || (tagged("variant") && v["variant"] == "Boolean");
+    case TypeId::Integer:
+    case TypeId::Long:
+    case TypeId::PaletteMode:
+    case TypeId::TramvelStyles:
+    case TypeId::TramvelBackStyles:
+      return v.is_number_integer();
+    case TypeId::Single:
+    case TypeId::Double:
+      return v.is_number();
+    case TypeId::String:
+      return v.is_string();
+    case TypeId::Colour:
+      return v.is_number_integer();
+    case TypeId::Picture:
+      return v.is_null() || tagged("picture");
+    case TypeId::Font:
+      return v.is_null() || tagged("font");
+    case TypeId::Void:
+      break;
+  }
+  return false;
+}
+
+std::optional<host::TypeId> propertyType(const host::ClassInfo& cls, std::string_view entry) {
+  if (!cls.dispatch) return std::nullopt;
+  for (const host::Member& m : cls.dispatch->members)
+    if (m.kind == host::MemberKind::Property && host::sameName(m.name, entry)) return m.type;
+  return std::nullopt;
+}
+
+const host::ControlClass* findClass(std::span<const host::ControlClass> classes,
+                                    std::string_view progId) {
+  for (const auto& c : classes)
+    if (c.info && c.info->progId == progId) return &c;
+  return nullptr;
+}
+
 FormError::FormError(const fs::path& path, std::optional<Position> at, const std::string& message)
     : std::runtime_error(describe(path, at, message)), path_(path), at_(at), message_(message) {}
 
@@ -286,6 +286,15 @@ FormDocument readForm(const fs::path& path, std::span<const host::ControlClass> 
 
 FormDocument parseForm(std::string_view text, const fs::path& path,
                        std::span<const host::ControlClass> classes, FileLayer& files) {
+  // A form as it is saved is read without a tree in between; any other is read by the tree
+  // reader, which also places every fault.
+  if (text.size() <= kMaxFormBytes)
+    if (auto doc = readFormDirect(text, path, classes, files)) return std::move(*doc);
+  return readFormTree(text, path, classes, files);
+}
+
+FormDocument readFormTree(std::string_view text, const fs::path& path,
+                          std::span<const host::ControlClass> classes, FileLayer& files) {
   if (text.size() > kMaxFormBytes)
     throw FormError(path, Position{},
                     "file is larger than " + std::to_string(kMaxFormBytes >> 20) + " MiB");

@@ -18,8 +18,11 @@ void PropertyBag::add(std::string name, SavedValue value) {
 }
 
 std::optional<host::Variant> PropertyBag::ReadSaved(std::string_view name) {
-  for (Entry& e : entries) {
+  const size_t n = entries.size();
+  for (size_t k = 0, i = next_ < n ? next_ : 0; k < n; ++k, i = i + 1 < n ? i + 1 : 0) {
+    Entry& e = entries[i];
     if (e.name != name) continue;
+    next_ = i + 1;
     e.read = true;
     if (e.value.unusable) throw *e.value.unusable;
     return e.value.value;
