@@ -51,7 +51,10 @@ class DirectReader {
  public:
   DirectReader(std::string_view text, std::span<const host::ControlClass> classes,
                const PictureContext& pictures)
-      : lex_(text), text_(text), classes_(classes), pictures_(pictures) {}
+      : lex_(text), text_(text), classes_(classes), pictures_(pictures) {
+    // A saved control takes a few hundred bytes at the least: room for most names at once.
+    names_.reserve(text.size() / 512);
+  }
 
   FormDocument run() {
     lex_.skipSpace();
@@ -283,10 +286,13 @@ class DirectReader {
   }
 
   void properties(int depth, size_t index, const host::ClassInfo& cls) {
-    PropertyBag& bag = out_.controls[index].properties.emplace();
-    bag.entries.reserve(cls.settings.size());
+    // Read into one list that keeps its room, then moved to a bag of its own exact size: a
+    // control writes few of the settings its class declares.
+    std::vector<PropertyBag::Entry>& entries = entries_;
+    entries.clear();
     seenSettings_.assign(cls.settings.size(), false);
     size_t next = 0;
+    uint64_t marks = 0;
     members(depth, [&](std::string_view key) {
       std::optional<host::TypeId> type;
       if (!cls.settings.empty()) {
@@ -297,18 +303,30 @@ class DirectReader {
         type = cls.settings[i].type;
       } else {
         // A class that declares no settings takes any entry; the tree reader's set sees to a
-        // bag of very many.
-        if (bag.entries.size() >= 64) notDirect();
-        for (const PropertyBag::Entry& e : bag.entries)
-          if (e.name == key) notDirect();
+        // bag of very many. Only a key that shares its mark with one before is looked for.
+        if (entries.size() >= 64) notDirect();
+        const uint64_t mark = uint64_t{1} << (keyMark(key) & 63);
+        if (marks & mark)
+          for (const PropertyBag::Entry& e : entries)
+            if (e.name == key) notDirect();
+        marks |= mark;
       }
-      bag.entries.push_back(
+      entries.push_back(
           PropertyBag::Entry{std::string(key), entryValue(depth, cls, key, type), false});
       if (pendingValue_) {
-        pending_.push_back(Pending{index, bag.entries.size() - 1, std::move(*pendingValue_)});
+        pending_.push_back(Pending{index, entries.size() - 1, std::move(*pendingValue_)});
         pendingValue_.reset();
       }
     });
+    out_.controls[index].properties.emplace().entries.assign(
+        std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+  }
+
+  static unsigned keyMark(std::string_view key) {
+    unsigned h = static_cast<unsigned>(key.size());
+    for (size_t i : {size_t{0}, key.size() / 2, key.size() - 1})
+      if (i < key.size()) h = h * 31 + static_cast<unsigned char>(key[i]);
+    return h;
   }
 
   // An entry's value: plain values at once, others once the whole file is read.
@@ -487,6 +505,7 @@ class DirectReader {
   std::unordered_set<std::string_view> names_;
   const host::ControlClass* lastClass_ = nullptr;
   std::vector<bool> seenSettings_;
+  std::vector<PropertyBag::Entry> entries_;
   std::optional<Json> pendingValue_;
   std::vector<Pending> pending_;
   std::optional<size_t> codeAt_;

@@ -332,6 +332,13 @@ void Form::SetFormSize(float w, float h) {
   sizeChanged();
 }
 
+void Form::ReserveControls(size_t count) {
+  // The name index grown one control at a time rehashes every name each time it doubles.
+  byName_.reserve(byName_.size() + count);
+  controls_.reserve(controls_.size() + count);
+  slots_.reserve(slots_.size() + count);
+}
+
 void Form::index(const std::shared_ptr<model::Extender>& e) {
   e->zorder_ = ++front_;
   e->tabIndex_ = nextTabIndex(nullptr);

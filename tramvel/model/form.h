@@ -222,6 +222,7 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   float FormWidth() const override { return width_; }
   float FormHeight() const override { return height_; }
   void SetFormSize(float w, float h) override;
+  void ReserveControls(size_t count) override;
   /// Error 5 for a name the form holds already.
   std::shared_ptr<host::UserControl> AddControl(const host::ControlClass& cls,
                                                 const std::string& name) override;
