@@ -22,7 +22,6 @@
 #include "tramvel/headless/headless.h"
 #include "tramvel/pane/wizard_pane.h"
 #include "tramvel/qt/qt_host.h"
-#include "tramvel/qtapp/app.h"
 #include "tramvel/standard/form_classes.h"
 #include "tramvel/standard/standard.h"
 
@@ -147,13 +146,3 @@ BENCHMARK(BM_DesignView)
 
 }  // namespace
 }  // namespace tramvel
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  auto app = tramvel::qt::makeApplication(true);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

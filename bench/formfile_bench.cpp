@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/bench_wizard.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/frame/wizard_control.h"
@@ -29,22 +30,12 @@ const std::span<const host::ControlClass> kClasses = formClasses();
 std::string formText(int panes, bool content = false) {
   auto host = headless::Host::create();
   auto form = host->createForm("frmBench", false);
-  form->SetCaption("Bench");
-  form->SetFormSize(6780, 4905);
-  form->AddControl(WizardControl::controlClass(), "WizardControl1")->InitProperties();
-  form->PlaceControl("WizardControl1", 120, 120, 6540, 4485);
   const host::ControlClass* kinds[] = {
       &standard::Label::controlClass(), &standard::TextBox::controlClass(),
       &standard::OptionButton::controlClass(), &standard::OptionButton::controlClass(),
       &standard::CheckBox::controlClass()};
-  for (int i = 1; i <= panes; ++i) {
-    std::string name = "WizardPane" + std::to_string(i);
-    auto pane =
-        std::static_pointer_cast<WizardPane>(form->AddControl(WizardPane::controlClass(), name));
-    pane->InitProperties();
-    pane->SetCaption("Step " + std::to_string(i));
-    form->PlaceControl(name, 2355, 285, 4110, 3420);
-    if (!content) continue;
+  bench::drawWizard(*form, panes, [&](const std::string& name, int i) {
+    if (!content) return;
     int c = 0;
     for (const host::ControlClass* cls : kinds) {
       std::string child = "c" + std::to_string(i) + "_" + std::to_string(++c);
@@ -55,8 +46,8 @@ std::string formText(int panes, bool content = false) {
                                          host::Variant::ofString("Text " + std::to_string(c)));
       if (c == 3) form->extender(child)->PutProperty("Value", host::Variant::ofBoolean(host::True));
     }
-  }
-  return formfile::formatForm(formfile::captureForm(*form));
+  });
+  return formfile::saveText(*form);
 }
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -104,7 +95,7 @@ void BM_Save(benchmark::State& state) {
   double ours = 0, plain = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    std::string saved = formfile::formatForm(formfile::captureForm(*form));
+    std::string saved = formfile::saveText(*form);
     auto t1 = Clock::now();
     benchmark::DoNotOptimize(saved);
     std::string dumped = parsed.dump(2);

@@ -56,7 +56,7 @@ std::filesystem::path formFile(int panes) {
     form->AddControl(WizardPane::controlClass(), name)->ReadProperties(bag);
     form->PlaceControl(name, 2355, 285, 4110, 3420);
   }
-  std::ofstream(path) << formfile::formatForm(formfile::captureForm(*form));
+  std::ofstream(path) << formfile::saveText(*form);
   return path;
 }
 

@@ -20,10 +20,10 @@
 #include <QWizard>
 #include <QWizardPage>
 
+#include "bench/bench_wizard.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/pane/wizard_pane.h"
 #include "tramvel/qt/qt_host.h"
-#include "tramvel/qtapp/app.h"
 #include "tramvel/qtapp/render.h"
 
 extern char** environ;
@@ -39,20 +39,8 @@ struct QtWizardForm {
   explicit QtWizardForm(int panes) {
     host = qt::Host::create();
     form = host->createForm("frmBench", true);
-    form->SetCaption("Bench");
-    form->SetFormSize(6780, 4905);
-    frame = std::static_pointer_cast<WizardControl>(
-        form->AddControl(WizardControl::controlClass(), "WizardControl1"));
-    frame->InitProperties();
-    form->PlaceControl("WizardControl1", 120, 120, 6540, 4485);
-    for (int i = 1; i <= panes; ++i) {
-      std::string name = "WizardPane" + std::to_string(i);
-      auto pane =
-          std::static_pointer_cast<WizardPane>(form->AddControl(WizardPane::controlClass(), name));
-      pane->InitProperties();
-      pane->SetCaption("Step " + std::to_string(i));
-      form->PlaceControl(name, 2355, 285, 4110, 3420);
-    }
+    bench::drawWizard(*form, panes);
+    frame = std::static_pointer_cast<WizardControl>(form->extender("WizardControl1")->Object());
     form->Open();
     QApplication::processEvents();
   }
@@ -188,14 +176,3 @@ BENCHMARK(BM_SavePng)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tramvel
-
-int main(int argc, char** argv) {
-  // Offscreen, so that the benchmark runs the same with and without a display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  auto app = tramvel::qt::makeApplication(true);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

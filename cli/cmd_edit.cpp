@@ -18,9 +18,7 @@
 #include "play/headless_stage.h"
 #include "tramvel/base/escape.h"
 #include "tramvel/edit/form_editor.h"
-#include "tramvel/frame/wizard_control.h"
-#include "tramvel/pane/wizard_pane.h"
-#include "tramvel/standard/standard.h"
+#include "tramvel/edit/library/design_classes.h"
 
 namespace tramvel::cli {
 
@@ -79,21 +77,6 @@ constexpr std::string_view kSource = "edit";
 constexpr float kNewFormWidth = 6780, kNewFormHeight = 4905;
 
 [[noreturn]] void bad(const std::string& why) { throw play::ParseError(why); }
-
-std::vector<edit::DesignClass> designClasses() {
-  std::vector<edit::DesignClass> out;
-  for (const host::ControlClass& c : play::libraryClasses()) {
-    edit::DesignClass d{c};
-    if (c.info == &WizardPane::classInfo()) d.ownEntries = WizardPane::kIdentityEntries;
-    // A frame and its panes find each other across the form; option buttons turn each other off.
-    if (c.info == &WizardPane::classInfo() || c.info == &WizardControl::classInfo())
-      d.reach = edit::DesignClass::Reach::Form;
-    if (c.info == standard::OptionButton::controlClass().info)
-      d.reach = edit::DesignClass::Reach::Siblings;
-    out.push_back(d);
-  }
-  return out;
-}
 
 struct Context {
   edit::FormEditor& editor;
@@ -164,119 +147,152 @@ std::vector<std::string> controlList(std::string_view s) {
   return out;
 }
 
-Op parseOp(std::string_view text) {
-  std::string t(text);
-  size_t colon = text.find(':');
-  std::string_view kind = text.substr(0, colon);
+// An operation as typed: KIND[:ARG].
+struct OpText {
+  std::string_view text, kind;
   std::optional<std::string_view> arg;
-  if (colon != std::string_view::npos) arg = text.substr(colon + 1);
+};
 
-  if (kind == "add") {
-    auto [head, rest] = assignment(need(arg, "add needs CLASS=LEFT,TOP"), "CLASS=LEFT,TOP");
-    std::string cls(head), name;
-    // CLASS may itself hold a '.', never a ':'.
-    if (size_t c = head.find(':'); c != std::string_view::npos) {
-      cls = std::string(head.substr(0, c));
-      name = control(head.substr(c + 1));
-    }
-    if (!isName(cls)) bad("'" + cls + "' is not a class name");
-    std::string container;
-    if (size_t at = rest.find('@'); at != std::string_view::npos) {
-      container = control(rest.substr(at + 1));
-      rest = rest.substr(0, at);
-    }
-    auto [left, top] = pair(rest, "add");
-    return {t, [=](Context& c) {
-              std::string made = c.editor.add(cls, name, left, top, container);
-              auto e = c.editor.form().find(made);
-              c.runner.print(made + " added " + placeText(*e) + " width=" + num(e->Width()) +
-                             " height=" + num(e->Height()));
-            }};
+Op parseAdd(const OpText& o) {
+  auto [head, rest] = assignment(need(o.arg, "add needs CLASS=LEFT,TOP"), "CLASS=LEFT,TOP");
+  std::string cls(head), name;
+  // CLASS may itself hold a '.', never a ':'.
+  if (size_t c = head.find(':'); c != std::string_view::npos) {
+    cls = std::string(head.substr(0, c));
+    name = control(head.substr(c + 1));
   }
-  if (kind == "move" || kind == "resize") {
-    bool move = kind == "move";
-    auto [head, rest] =
-        assignment(need(arg, t + " needs CTL=A,B"), move ? "CTL=LEFT,TOP" : "CTL=WIDTH,HEIGHT");
-    std::string ctl = control(head);
-    auto [a, b] = pair(rest, std::string(kind));
-    return {t, [=](Context& c) {
-              if (move) {
-                c.editor.move(ctl, a, b);
-                c.runner.print(ctl + " moved " + placeText(*c.editor.form().find(ctl)));
-              } else {
-                c.editor.resize(ctl, a, b);
-                auto e = c.editor.form().find(ctl);
-                c.runner.print(ctl + " resized width=" + num(e->Width()) +
-                               " height=" + num(e->Height()));
-              }
-            }};
+  if (!isName(cls)) bad("'" + cls + "' is not a class name");
+  std::string container;
+  if (size_t at = rest.find('@'); at != std::string_view::npos) {
+    container = control(rest.substr(at + 1));
+    rest = rest.substr(0, at);
   }
-  if (kind == "delete" || kind == "front" || kind == "back" || kind == "copy") {
-    auto names = controlList(need(arg, t + " needs a control name"));
-    std::string k(kind);
-    return {t, [=](Context& c) {
-              std::string done = k == "delete"  ? " deleted"
-                                 : k == "front" ? " to front"
-                                 : k == "back"  ? " to back"
-                                                : " copied";
-              if (k == "delete") c.editor.remove(names);
-              if (k == "front") c.editor.bringToFront(names);
-              if (k == "back") c.editor.sendToBack(names);
-              if (k == "copy") c.editor.copy(names);
-              for (const std::string& n : names) c.runner.print(n + done);
-            }};
+  auto [left, top] = pair(rest, "add");
+  return {std::string(o.text), [=](Context& c) {
+            std::string made = c.editor.add(cls, name, left, top, container);
+            auto e = c.editor.form().find(made);
+            c.runner.print(made + " added " + placeText(*e) + " width=" + num(e->Width()) +
+                           " height=" + num(e->Height()));
+          }};
+}
+
+Op parseMoveOrResize(const OpText& o) {
+  const std::string t(o.text);
+  bool move = o.kind == "move";
+  auto [head, rest] =
+      assignment(need(o.arg, t + " needs CTL=A,B"), move ? "CTL=LEFT,TOP" : "CTL=WIDTH,HEIGHT");
+  std::string ctl = control(head);
+  auto [a, b] = pair(rest, std::string(o.kind));
+  return {
+      t, [=](Context& c) {
+        if (move) {
+          c.editor.move(ctl, a, b);
+          c.runner.print(ctl + " moved " + placeText(*c.editor.form().find(ctl)));
+        } else {
+          c.editor.resize(ctl, a, b);
+          auto e = c.editor.form().find(ctl);
+          c.runner.print(ctl + " resized width=" + num(e->Width()) + " height=" + num(e->Height()));
+        }
+      }};
+}
+
+// delete, front, back and copy: a list of controls, one line each.
+Op parseOnControls(const OpText& o) {
+  const std::string t(o.text);
+  auto names = controlList(need(o.arg, t + " needs a control name"));
+  std::string k(o.kind);
+  return {t, [=](Context& c) {
+            std::string done = k == "delete"  ? " deleted"
+                               : k == "front" ? " to front"
+                               : k == "back"  ? " to back"
+                                              : " copied";
+            if (k == "delete") c.editor.remove(names);
+            if (k == "front") c.editor.bringToFront(names);
+            if (k == "back") c.editor.sendToBack(names);
+            if (k == "copy") c.editor.copy(names);
+            for (const std::string& n : names) c.runner.print(n + done);
+          }};
+}
+
+Op parseTab(const OpText& o) {
+  auto [head, rest] = assignment(need(o.arg, "tab needs CTL=N"), "CTL=N");
+  std::string ctl = control(head);
+  int32_t n = 0;
+  auto r = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+  if (rest.empty() || r.ec != std::errc() || r.ptr != rest.data() + rest.size())
+    bad("'" + std::string(rest) + "' is not a tab index");
+  return {std::string(o.text), [=](Context& c) {
+            c.editor.setTabIndex(ctl, n);
+            c.runner.print(ctl + ".TabIndex = " +
+                           play::formatValue(c.editor.form().find(ctl)->GetProperty("TabIndex")));
+          }};
+}
+
+Op parseSet(const OpText& o) {
+  auto [head, rest] = assignment(need(o.arg, "set needs CTL.PROP=VALUE"), "CTL.PROP=VALUE");
+  auto [ctl, prop] = play::parseTarget(head, "a property (CTL.PROP)");
+  play::ValueSpec value = play::parseValue(rest);
+  return {std::string(o.text), [=](Context& c) {
+            c.editor.setProperty(ctl, prop, value.resolve());
+            c.runner.print(ctl + "." + prop + " = " +
+                           play::formatValue(c.editor.form().find(ctl)->GetProperty(prop)));
+          }};
+}
+
+// paste, or paste@CONTAINER: the container is part of the kind.
+Op parsePaste(const OpText& o) {
+  if (o.arg) bad("paste takes no argument after ':'");
+  std::string container;
+  if (o.kind != "paste") container = control(o.kind.substr(6));
+  return {std::string(o.text), [=](Context& c) {
+            for (const std::string& n : c.editor.paste(container))
+              c.runner.print(n + " pasted " + placeText(*c.editor.form().find(n)));
+          }};
+}
+
+Op parseUndoOrRedo(const OpText& o) {
+  if (o.arg) bad(std::string(o.kind) + " takes no argument");
+  bool undo = o.kind == "undo";
+  return {std::string(o.text), [=](Context& c) {
+            std::string step = undo ? c.editor.undo() : c.editor.redo();
+            c.runner.print((undo ? "undone: " : "redone: ") + step);
+          }};
+}
+
+// dump and save are play's own: the same lines and the same atomic save.
+Op parsePlayAction(const OpText& o) {
+  auto action = std::make_shared<play::Action>(play::parseAction(o.text));
+  bool save = o.kind == "save";
+  return {std::string(o.text), [=](Context& c) {
+            // A save: asked for takes the place of saving back, also when it failed.
+            if (save) c.saved = true;
+            action->run(c.runner);
+          }};
+}
+
+struct OpKind {
+  std::string_view kind;
+  Op (*parse)(const OpText&);
+};
+
+constexpr OpKind kOpKinds[] = {
+    {"add", parseAdd},           {"move", parseMoveOrResize}, {"resize", parseMoveOrResize},
+    {"delete", parseOnControls}, {"front", parseOnControls},  {"back", parseOnControls},
+    {"copy", parseOnControls},   {"tab", parseTab},           {"set", parseSet},
+    {"paste", parsePaste},       {"undo", parseUndoOrRedo},   {"redo", parseUndoOrRedo},
+    {"dump", parsePlayAction},   {"save", parsePlayAction},
+};
+
+Op parseOp(std::string_view text) {
+  OpText o{text, text, std::nullopt};
+  if (size_t colon = text.find(':'); colon != std::string_view::npos) {
+    o.kind = text.substr(0, colon);
+    o.arg = text.substr(colon + 1);
   }
-  if (kind == "tab") {
-    auto [head, rest] = assignment(need(arg, "tab needs CTL=N"), "CTL=N");
-    std::string ctl = control(head);
-    int32_t n = 0;
-    auto r = std::from_chars(rest.data(), rest.data() + rest.size(), n);
-    if (rest.empty() || r.ec != std::errc() || r.ptr != rest.data() + rest.size())
-      bad("'" + std::string(rest) + "' is not a tab index");
-    return {t, [=](Context& c) {
-              c.editor.setTabIndex(ctl, n);
-              c.runner.print(ctl + ".TabIndex = " +
-                             play::formatValue(c.editor.form().find(ctl)->GetProperty("TabIndex")));
-            }};
-  }
-  if (kind == "set") {
-    auto [head, rest] = assignment(need(arg, "set needs CTL.PROP=VALUE"), "CTL.PROP=VALUE");
-    auto [ctl, prop] = play::parseTarget(head, "a property (CTL.PROP)");
-    play::ValueSpec value = play::parseValue(rest);
-    return {t, [=](Context& c) {
-              c.editor.setProperty(ctl, prop, value.resolve());
-              c.runner.print(ctl + "." + prop + " = " +
-                             play::formatValue(c.editor.form().find(ctl)->GetProperty(prop)));
-            }};
-  }
-  if (kind == "paste" || kind.starts_with("paste@")) {
-    if (arg) bad("paste takes no argument after ':'");
-    std::string container;
-    if (kind != "paste") container = control(kind.substr(6));
-    return {t, [=](Context& c) {
-              for (const std::string& n : c.editor.paste(container))
-                c.runner.print(n + " pasted " + placeText(*c.editor.form().find(n)));
-            }};
-  }
-  if (kind == "undo" || kind == "redo") {
-    if (arg) bad(std::string(kind) + " takes no argument");
-    bool undo = kind == "undo";
-    return {t, [=](Context& c) {
-              std::string step = undo ? c.editor.undo() : c.editor.redo();
-              c.runner.print((undo ? "undone: " : "redone: ") + step);
-            }};
-  }
-  if (kind == "dump" || kind == "save") {
-    // play's own: the same lines and the same atomic save.
-    auto action = std::make_shared<play::Action>(play::parseAction(text));
-    bool save = kind == "save";
-    return {t, [=](Context& c) {
-              // A save: asked for takes the place of saving back, also when it failed.
-              if (save) c.saved = true;
-              action->run(c.runner);
-            }};
-  }
-  bad("unknown operation '" + std::string(kind) + "'");
+  const std::string_view kind = o.kind.starts_with("paste@") ? "paste" : o.kind;
+  for (const OpKind& k : kOpKinds)
+    if (k.kind == kind) return k.parse(o);
+  bad("unknown operation '" + std::string(o.kind) + "'");
 }
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
@@ -345,7 +361,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     // The designer's operations print what they change, not the controls' events.
     stage->onEvent = nullptr;
     stage->onDialog = nullptr;
-    edit::FormEditor editor(*loaded.form, designClasses());
+    edit::FormEditor editor(*loaded.form, edit::libraryClasses());
     runner.run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
     Context context{editor, runner};
     for (const Op& op : ops) {
@@ -366,9 +382,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   }
   if (!saved) {
     try {
-      formfile::writeForm(
-          path, formfile::captureForm(*loaded.form,
-                                      {embed, std::filesystem::absolute(path).parent_path()}));
+      formfile::saveForm(path, *loaded.form,
+                         {embed, std::filesystem::absolute(path).parent_path()});
     } catch (const formfile::SaveError& e) {
       err << "tramvel edit: cannot save " << play::escape(e.what()) << "\n";
       return kRefused;

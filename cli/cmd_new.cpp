@@ -121,7 +121,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     if (panes > 0)
       form->extender("WizardPane" + std::to_string(panes))
           ->PutProperty("IsFinishPane", host::Variant::ofBoolean(host::True));
-    formfile::writeForm(path, formfile::captureForm(*form));
+    formfile::saveForm(path, *form);
   } catch (const formfile::SaveError& e) {
     err << "tramvel new: cannot save " << base::escapeText(e.what(), false) << "\n";
     return kRefused;

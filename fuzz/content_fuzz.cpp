@@ -30,10 +30,9 @@
 #include "play/script.h"
 #include "tramvel/base/utf8.h"
 #include "tramvel/edit/form_editor.h"
+#include "tramvel/edit/library/design_classes.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
-#include "tramvel/frame/wizard_control.h"
-#include "tramvel/pane/wizard_pane.h"
 #include "tramvel/standard/standard.h"
 
 namespace {
@@ -195,21 +194,6 @@ void checkTexts(model::Form& form) {
 
 // ---- The designer's operations ---------------------------------------------------------------
 
-std::vector<edit::DesignClass> designClasses() {
-  std::vector<edit::DesignClass> out;
-  for (const host::ControlClass& c : play::libraryClasses()) {
-    edit::DesignClass d{c};
-    if (c.info == &WizardPane::classInfo()) d.ownEntries = WizardPane::kIdentityEntries;
-    // As tramvel edit and the designer have them.
-    if (c.info == &WizardPane::classInfo() || c.info == &WizardControl::classInfo())
-      d.reach = edit::DesignClass::Reach::Form;
-    if (c.info == standard::OptionButton::controlClass().info)
-      d.reach = edit::DesignClass::Reach::Siblings;
-    out.push_back(d);
-  }
-  return out;
-}
-
 std::string someControl(Bytes& b, model::Form& form) {
   auto all = form.Controls();
   if (all.empty() || b.next() % 8 == 0) return std::string(b.pick(kControls));
@@ -267,7 +251,7 @@ void operation(Bytes& b, edit::FormEditor& editor) {
 std::optional<std::string> checkSave(model::Form& form) {
   std::string text;
   try {
-    text = formfile::formatForm(formfile::captureForm(form));
+    text = formfile::saveText(form);
   } catch (const formfile::SaveError&) {
     return std::nullopt;  // refused, and said why
   }
@@ -356,7 +340,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runner.run(play::Action{"open", [](play::Runner& r) { r.stage().form().Open(); }});
 
     if (mode == 1 || mode == 3) {
-      edit::FormEditor editor(*form, designClasses());
+      edit::FormEditor editor(*form, edit::libraryClasses());
       std::optional<std::string> before = mode == 1 ? checkSave(*form) : std::nullopt;
       for (size_t n = 0; b.more() && n < (mode == 1 ? kMaxSteps : kMaxSteps / 2); ++n) {
         try {

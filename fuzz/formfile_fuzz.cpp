@@ -1,7 +1,8 @@
 // The form-file reader on raw bytes. Its direct reader takes nothing that the tree reader
 // refuses, and reads what it takes as the tree reader does. Whatever the reader takes must load
 // onto a headless form, and what that form saves must read back; from the second save on,
-// saving is a stable point.
+// saving is a stable point. Both saves, through a document and straight from the form, write
+// the same bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,11 +42,15 @@ std::string loadAndSave(formfile::FormDocument doc, bool userMode) {
   } catch (const host::Error&) {
     return {};  // a control that cannot be created is reported, not a fault of the reader
   }
+  std::string text;
   try {
-    return formfile::formatForm(formfile::captureForm(*form));
+    text = formfile::formatForm(formfile::captureForm(*form));
   } catch (const formfile::SaveError& e) {
     fail("a form that loaded cannot be saved", e.what());
   }
+  // A save straight from the form writes the same bytes.
+  if (formfile::saveText(*form) != text) fail("a save straight from the form differs", text);
+  return text;
 }
 
 // With every class a form may hold, so that declared settings are checked too.

@@ -480,11 +480,10 @@ Action parseSave(std::string_view arg) {
   if (arg.empty()) bad("save needs a path");
   std::string path(arg);
   return Action{"save:" + path, [path](Runner& r) {
-                  auto doc = formfile::captureForm(
-                      r.stage().form(),
-                      {r.embedPictures, std::filesystem::absolute(path).parent_path()});
                   try {
-                    formfile::writeForm(path, doc);
+                    formfile::saveForm(
+                        path, r.stage().form(),
+                        {r.embedPictures, std::filesystem::absolute(path).parent_path()});
                   } catch (const formfile::SaveError& e) {
                     r.saveFailed = true;
                     host::raise(formfile::errc::PathFileAccess, "formfile", e.what());

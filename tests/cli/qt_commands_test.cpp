@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "tests/cli/run_tramvel.h"
+#include "tests/support/sample_folder.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -44,17 +45,6 @@ const QRect kNextButton(kFrame + 264, kFrame + 265, 75, 23);
 
 class QtCommands : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tramvel-qtcli-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-    fs::path examples = TRAMVEL_EXAMPLES;
-    sample = dir / "setup.form.json";
-    fs::copy_file(examples / "setup.form.json", sample);
-    fs::copy_file(examples / "setup.lua", dir / "setup.lua");
-    fs::copy(examples / "images", dir / "images", fs::copy_options::recursive);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Runs the built binary in the test's folder on the offscreen platform, with the extra
   // environment given (and no test user unless one is given), stdout and stderr kept apart.
   Result tramvel(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
@@ -84,7 +74,8 @@ class QtCommands : public ::testing::Test {
     return dir / name;
   }
 
-  fs::path dir, sample;
+  tramvel::testing::SampleFolder folder{"qtcli", {"setup.form.json", "setup.lua"}};
+  const fs::path dir = folder.dir, sample = folder.form();
 };
 
 TEST_F(QtCommands, HelpAndUsageErrors) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/slurp.h"
+
 extern char** environ;
 
 namespace tramvel::testing {
@@ -28,13 +30,6 @@ struct Run {
     return v;
   }
 };
-
-inline std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 /// Runs `binary args...` with dir as its working folder. `env` sets variables over the test's
 /// own environment; a variable set to the empty string is left out.

@@ -132,6 +132,25 @@ TEST(FormCode, TheMainChunkAndTheFormsLoadRunBeforeTheFormShows) {
   EXPECT_EQ(c.w.wizard->CurrentPaneIndex(), 2);
 }
 
+TEST(FormCode, AFontsFieldsAreReadByNameInAnyCase) {
+  Coded c;
+  auto font = host::Font::make("Tahoma", 9.75);
+  font->bold = true;
+  font->strikethrough = true;
+  font->weight = 700;
+  font->charset = 204;
+  c.w.wizard->SetFont(font);
+  c.attach(R"(
+    local f = WizardControl1.Font
+    print(f.Name, f.Size, f.Bold, f.Italic, f.Underline, f.Strikethrough, f.Weight, f.Charset)
+    print(f.name, f.BOLD, tostring(f))
+    local ok, err = pcall(function() return f.Colour end)
+    print(ok, err.number)
+  )");
+  EXPECT_THAT(c.printed, ElementsAre("Tahoma\t9.75\ttrue\tfalse\tfalse\ttrue\t700\t204",
+                                     "Tahoma\ttrue\tFont", "false\t438"));
+}
+
 TEST(FormCode, UnderscoreGivesTheTextInTheUsersLanguageOrTheTextItself) {
   const std::string source = R"(
     function WizardPane1_Validate(e)

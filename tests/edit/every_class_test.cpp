@@ -9,6 +9,7 @@
 
 #include "tests/support/wizard_fixture.h"
 #include "tramvel/edit/form_editor.h"
+#include "tramvel/edit/library/design_classes.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/standard/form_classes.h"
@@ -18,20 +19,6 @@ namespace tramvel {
 namespace {
 
 using host::Variant;
-using Reach = edit::DesignClass::Reach;
-
-std::vector<edit::DesignClass> allClasses() {
-  std::vector<edit::DesignClass> out;
-  for (const host::ControlClass& c : formClasses()) {
-    edit::DesignClass d{c};
-    if (c.info == &WizardPane::classInfo()) d.ownEntries = WizardPane::kIdentityEntries;
-    if (c.info == &WizardPane::classInfo() || c.info == &WizardControl::classInfo())
-      d.reach = Reach::Form;
-    if (c.info == standard::OptionButton::controlClass().info) d.reach = Reach::Siblings;
-    out.push_back(d);
-  }
-  return out;
-}
 
 bool isWizardClass(const host::ControlClass& c) {
   return c.info == &WizardPane::classInfo() || c.info == &WizardControl::classInfo();
@@ -70,7 +57,7 @@ struct Case {
 class EveryClass : public ::testing::TestWithParam<Case> {
  protected:
   EveryClass() {
-    auto classes = allClasses();
+    auto classes = edit::libraryClasses();
     {
       testing::WizardForm drawn(/*userMode=*/false);
       drawn.form->SetFormSize(6780, 4905);

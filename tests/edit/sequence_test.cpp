@@ -14,6 +14,7 @@
 
 #include "tests/support/wizard_fixture.h"
 #include "tramvel/edit/form_editor.h"
+#include "tramvel/edit/library/design_classes.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/standard/form_classes.h"
@@ -23,21 +24,7 @@ namespace tramvel {
 namespace {
 
 using host::Variant;
-using Reach = edit::DesignClass::Reach;
 using Names = std::vector<std::string>;
-
-std::vector<edit::DesignClass> designClasses() {
-  std::vector<edit::DesignClass> out;
-  for (const host::ControlClass& c : formClasses()) {
-    edit::DesignClass d{c};
-    if (c.info == &WizardPane::classInfo()) d.ownEntries = WizardPane::kIdentityEntries;
-    if (c.info == &WizardPane::classInfo() || c.info == &WizardControl::classInfo())
-      d.reach = Reach::Form;
-    if (c.info == standard::OptionButton::controlClass().info) d.reach = Reach::Siblings;
-    out.push_back(d);
-  }
-  return out;
-}
 
 using Step = std::function<void(edit::FormEditor&)>;
 
@@ -117,7 +104,7 @@ class Sequences : public ::testing::TestWithParam<Sequence> {
                                   formClasses());
     formfile::loadForm(doc, *w.form);
     w.form->Open();
-    editor = std::make_unique<edit::FormEditor>(*w.form, designClasses());
+    editor = std::make_unique<edit::FormEditor>(*w.form, edit::libraryClasses());
   }
   std::string saved() { return formfile::formatForm(formfile::captureForm(*w.form)); }
 

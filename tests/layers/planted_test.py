@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Builds the planted tree and checks that tools/check_layers.py, reading that build, reports
-each line marked "planted: LAYER" with that layer, and nothing else.
+each line marked "planted: LAYER" with that layer, and nothing else; and that the compiler refuses
+each include marked "refused by the compiler", on that line, having taken the includes before it.
 
 Usage: planted_test.py CHECKER SOURCE BUILD CMAKE NINJA CXX"""
 
@@ -12,6 +13,10 @@ import sys
 
 REPORTED = re.compile(r"^(\S+):(\d+): .* \(([\w-]+)\); see tools/layers.txt$")
 PLANTED = re.compile(r"planted: ([\w-]+)")
+REFUSED = "refused by the compiler"
+# GCC: "FILE:LINE:COL: fatal error: HEADER: No such file or directory"; clang: "... 'HEADER' file
+# not found".
+COMPILER_ERROR = re.compile(r"^(\S+?):(\d+):\d+: (?:fatal )?error: ")
 
 
 def run(*cmd):
@@ -21,7 +26,7 @@ def run(*cmd):
 
 def main():
     checker, source, build, cmake, ninja, cxx = sys.argv[1:7]
-    source, build = pathlib.Path(source), pathlib.Path(build)
+    source, build = pathlib.Path(source).resolve(), pathlib.Path(build).resolve()
     shutil.rmtree(build, ignore_errors=True)
     # The query asks CMake for the target links when it first configures.
     query = build / ".cmake/api/v1/query"
@@ -35,7 +40,7 @@ def main():
             sys.exit(f"{' '.join(step)} failed:\n{out}")
     qt = (build / "CMakeFiles").exists() and "fixture_model" in (build / "build.ninja").read_text()
 
-    planted = set()
+    planted, refused = set(), set()
     for path in sorted(source.rglob("*")):
         if path.is_file() and path.suffix != ".py":
             rel = path.relative_to(source).as_posix()
@@ -45,6 +50,17 @@ def main():
                 m = PLANTED.search(line)
                 if m and "LAYER" not in line:
                     planted.add((rel, number, m.group(1)))
+                    if REFUSED in line:
+                        refused.add((rel, number))
+
+    # Each refused object on its own: ninja's "SOURCE^" builds the object of that source.
+    wrong = []
+    for rel, number in sorted(refused):
+        status, out = run(ninja, "-C", str(build), f"{source / rel}^")
+        errors = {(pathlib.Path(m.group(1)).resolve(), int(m.group(2)))
+                  for m in map(COMPILER_ERROR.match, out.splitlines()) if m}
+        if status == 0 or errors != {((source / rel).resolve(), number)}:
+            wrong.append(f"the compiler did not refuse {rel}:{number} alone:\n{out}")
 
     status, out = run(sys.executable, checker, "--build", str(build), "--ninja", ninja, str(source))
     print(out)
@@ -57,7 +73,9 @@ def main():
         print(f"reported, not planted: {rel}:{number} ({layer})")
     if status != 1:
         print(f"the check exited {status}, not 1")
-    return 1 if missed or extra or status != 1 or not planted else 0
+    for message in wrong:
+        print(message)
+    return 1 if missed or extra or wrong or status != 1 or not planted or not refused else 0
 
 
 if __name__ == "__main__":

@@ -6,8 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -17,6 +15,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include "tests/support/sample_folder.h"
 #include "tramvel/designer/design.h"
 #include "tramvel/designer/property_browser_p.h"
 #include "tramvel/qtapp/load.h"
@@ -27,30 +26,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::slurp;
 
 // The sample form with its code and pictures, in a folder of the test's own.
 class CodeView : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tramvel-codeview-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-    fs::path examples = TRAMVEL_EXAMPLES;
-    sample = dir / "setup.form.json";
-    for (const char* f : {"setup.form.json", "setup.lua"}) fs::copy_file(examples / f, dir / f);
-    fs::copy(examples / "images", dir / "images", fs::copy_options::recursive);
     host = qt::Host::create();
     host->setTwipsPerPixel(15);
   }
   void TearDown() override {
     view.reset();
     qt::flushDeletes();
-    fs::remove_all(dir);
   }
   void open(const fs::path& file) {
     view.reset();
@@ -82,7 +69,9 @@ class CodeView : public ::testing::Test {
     return c.block().text().left(c.positionInBlock()).toStdString();
   }
 
-  fs::path dir, sample, file;
+  testing::SampleFolder folder{"codeview", {"setup.form.json", "setup.lua"}};
+  const fs::path dir = folder.dir, sample = folder.form();
+  fs::path file;
   std::shared_ptr<qt::Host> host;
   std::unique_ptr<qt::DesignView> view;
   std::vector<std::string> errors;

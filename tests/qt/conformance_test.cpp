@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -63,6 +68,23 @@ class HostConformance : public ::testing::Test {
   void TearDown() override { h.finish(); }
   Probe& addProbe(host::FormHost& form, const std::string& name) {
     return static_cast<Probe&>(*form.AddControl(Probe::controlClass(), name));
+  }
+  // A text box on an open form, on Probe1, that writes its Change and KeyPress events to log;
+  // onKey may change the key it is given.
+  std::shared_ptr<host::TextBox> loggedTextBox(std::vector<std::string>& log,
+                                               std::function<void(int16_t&)> onKey) {
+    auto& form = h.make(true);
+    addProbe(form, "Probe1");
+    auto t = h.site("Probe1").CreateTextBox("txt");
+    t->Move(0, 0, 2000, 315);
+    form.Open();
+    // The handlers take the box by plain pointer: it holds them.
+    t->OnChange([&log, box = t.get()] { log.push_back("Change " + box->Text()); });
+    t->OnKeyPress([&log, onKey = std::move(onKey)](int16_t& key) {
+      log.push_back("KeyPress " + std::to_string(key));
+      onKey(key);
+    });
+    return t;
   }
   H h;
 };
@@ -462,16 +484,8 @@ TYPED_TEST(HostConformance, ListsKeepTheirItemsAndReportAChoiceOnce) {
 }
 
 TYPED_TEST(HostConformance, TextBoxesTakeTypingAsAKeyboardDoes) {
-  auto& form = this->h.make(true);
-  this->addProbe(form, "Probe1");
-  host::Site& s = this->h.site("Probe1");
-  auto t = s.CreateTextBox("txt");
-  t->Move(0, 0, 2000, 315);
-  form.Open();
   std::vector<std::string> log;
-  t->OnChange([&] { log.push_back("Change " + t->Text()); });
-  t->OnKeyPress([&](int16_t& key) {
-    log.push_back("KeyPress " + std::to_string(key));
+  auto t = this->loggedTextBox(log, [](int16_t& key) {
     if (key == '!') key = 0;
   });
   t->SetText("ab");
@@ -491,7 +505,7 @@ TYPED_TEST(HostConformance, TextBoxesTakeTypingAsAKeyboardDoes) {
   t->SetPasswordChar("*");
   EXPECT_EQ(t->PasswordChar(), "*");
 
-  auto m = s.CreateMultiLineTextBox("txtMulti");
+  auto m = this->h.site("Probe1").CreateMultiLineTextBox("txtMulti");
   m->Move(0, 400, 2000, 900);
   EXPECT_EQ(m->MultiLine(), host::True);
   this->h.type(*m, "a\rb");
@@ -501,16 +515,8 @@ TYPED_TEST(HostConformance, TextBoxesTakeTypingAsAKeyboardDoes) {
 // A character at a time, whatever its UTF-8 length: KeyPress with its 16-bit code, one Change,
 // and a text that is UTF-8 at every Change; a handler's character goes in as UTF-8 too.
 TYPED_TEST(HostConformance, TypingGoesACharacterAtATimeAndTextStaysUtf8) {
-  auto& form = this->h.make(true);
-  this->addProbe(form, "Probe1");
-  host::Site& s = this->h.site("Probe1");
-  auto t = s.CreateTextBox("txt");
-  t->Move(0, 0, 2000, 315);
-  form.Open();
   std::vector<std::string> log;
-  t->OnChange([&] { log.push_back("Change " + t->Text()); });
-  t->OnKeyPress([&](int16_t& key) {
-    log.push_back("KeyPress " + std::to_string(key));
+  auto t = this->loggedTextBox(log, [](int16_t& key) {
     if (key == 'x') key = 233;  // types an e acute in its place
   });
   this->h.type(*t, "\xc3\xa9\xe2\x82\xac\xea\xb0\x80x");

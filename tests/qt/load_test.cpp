@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +11,8 @@
 
 #include "play/actions.h"
 #include "play/qt/qt_stage.h"
+#include "tests/qt/qt_fixture.h"
+#include "tests/support/sample_folder.h"
 #include "tramvel/designer/design.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/frame/wizard_control.h"
@@ -25,31 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::slurp;
 
 // The sample form with its pictures, copied into a folder of the test's own.
-class FormFiles : public ::testing::Test {
+class FormFiles : public test::QtForm {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tramvel-qtload-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-    fs::path examples = TRAMVEL_EXAMPLES;
-    sample = dir / "setup.form.json";
-    fs::copy_file(examples / "setup.form.json", sample);
-    fs::copy(examples / "images", dir / "images", fs::copy_options::recursive);
-    host = qt::Host::create();
-    host->setTwipsPerPixel(15);
-  }
+  // The form holds the host: both go before what they left is deleted.
   void TearDown() override {
-    form.reset();
     host.reset();
-    qt::flushDeletes();
-    fs::remove_all(dir);
+    QtForm::TearDown();
   }
   fs::path write(const std::string& name, const std::string& text) {
     std::ofstream(dir / name) << text;
@@ -65,9 +49,8 @@ class FormFiles : public ::testing::Test {
     return none;
   }
 
-  fs::path dir, sample;
-  std::shared_ptr<qt::Host> host;
-  std::shared_ptr<qt::Form> form;
+  testing::SampleFolder folder{"qtload"};
+  const fs::path dir = folder.dir, sample = folder.form();
 };
 
 TEST_F(FormFiles, TheSampleLoadsInOrderUnopenedAndUnchanged) {

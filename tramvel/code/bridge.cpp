@@ -79,15 +79,21 @@ int callMember(lua_State* L) {
   });
 }
 
-int controlIndex(lua_State* L) {
-  auto* self = static_cast<ControlRef*>(luaL_checkudata(L, 1, kControlMeta));
+// The member a control is indexed by (a Lua error, which does not return, for a key that is
+// not a string).
+std::string_view memberKey(lua_State* L) {
   size_t len = 0;
   const char* key = lua_tolstring(L, 2, &len);
   if (!key || lua_type(L, 2) != LUA_TSTRING)
-    return luaL_error(L, "a control's members are named by strings");
+    luaL_error(L, "a control's members are named by strings");
+  return {key, len};
+}
+
+int controlIndex(lua_State* L) {
+  auto* self = static_cast<ControlRef*>(luaL_checkudata(L, 1, kControlMeta));
+  const std::string_view name = memberKey(L);
   return bridge(L, [&] {
     auto e = extenderOf(self->extender);
-    std::string_view name(key, len);
     const host::Member* m = memberOf(*e, name);
     if (m && m->kind == host::MemberKind::Method) {
       lua_pushlstring(L, m->name.data(), m->name.size());
@@ -105,13 +111,10 @@ int controlIndex(lua_State* L) {
 
 int controlNewIndex(lua_State* L) {
   auto* self = static_cast<ControlRef*>(luaL_checkudata(L, 1, kControlMeta));
-  size_t len = 0;
-  const char* key = lua_tolstring(L, 2, &len);
-  if (!key || lua_type(L, 2) != LUA_TSTRING)
-    return luaL_error(L, "a control's members are named by strings");
+  const std::string_view name = memberKey(L);
   return bridge(L, [&] {
     auto e = extenderOf(self->extender);
-    e->PutProperty(std::string_view(key, len), toVariant(L, 3));
+    e->PutProperty(name, toVariant(L, 3));
     return 0;
   });
 }
@@ -165,6 +168,23 @@ int indexedToString(lua_State* L) {
   });
 }
 
+// A font's fields as the code reads them.
+struct FontField {
+  std::string_view name;
+  void (*push)(lua_State* L, const host::Font& font);
+};
+constexpr FontField kFontFields[] = {
+    {"Name", [](lua_State* L, const host::Font& f) { lua_pushstring(L, f.name.c_str()); }},
+    {"Size", [](lua_State* L, const host::Font& f) { lua_pushnumber(L, f.size); }},
+    {"Bold", [](lua_State* L, const host::Font& f) { lua_pushboolean(L, f.bold); }},
+    {"Italic", [](lua_State* L, const host::Font& f) { lua_pushboolean(L, f.italic); }},
+    {"Underline", [](lua_State* L, const host::Font& f) { lua_pushboolean(L, f.underline); }},
+    {"Strikethrough",
+     [](lua_State* L, const host::Font& f) { lua_pushboolean(L, f.strikethrough); }},
+    {"Weight", [](lua_State* L, const host::Font& f) { lua_pushinteger(L, f.weight); }},
+    {"Charset", [](lua_State* L, const host::Font& f) { lua_pushinteger(L, f.charset); }},
+};
+
 // Pictures, fonts and other objects: passed on as they are; a font's fields can be read.
 int objectIndex(lua_State* L) {
   auto* self = static_cast<ObjectRef*>(luaL_checkudata(L, 1, kObjectMeta));
@@ -172,26 +192,12 @@ int objectIndex(lua_State* L) {
   return bridge(L, [&] {
     auto object = self->value.toObject();
     if (auto font = std::dynamic_pointer_cast<host::Font>(object)) {
-      std::string_view k = key;
-      if (host::sameName(k, "Name"))
-        lua_pushstring(L, font->name.c_str());
-      else if (host::sameName(k, "Size"))
-        lua_pushnumber(L, font->size);
-      else if (host::sameName(k, "Bold"))
-        lua_pushboolean(L, font->bold);
-      else if (host::sameName(k, "Italic"))
-        lua_pushboolean(L, font->italic);
-      else if (host::sameName(k, "Underline"))
-        lua_pushboolean(L, font->underline);
-      else if (host::sameName(k, "Strikethrough"))
-        lua_pushboolean(L, font->strikethrough);
-      else if (host::sameName(k, "Weight"))
-        lua_pushinteger(L, font->weight);
-      else if (host::sameName(k, "Charset"))
-        lua_pushinteger(L, font->charset);
-      else
-        host::raise(host::errc::NoSuchMember);
-      return 1;
+      for (const FontField& f : kFontFields)
+        if (host::sameName(key, f.name)) {
+          f.push(L, *font);
+          return 1;
+        }
+      host::raise(host::errc::NoSuchMember);
     }
     if (auto d = std::dynamic_pointer_cast<host::Dispatch>(object)) {
       pushVariant(L, d->Get(key));

@@ -38,6 +38,7 @@
 #include "tramvel/designer/dialog_keys.h"
 #include "tramvel/designer/property_browser_p.h"
 #include "tramvel/designer/ui_text_p.h"
+#include "tramvel/edit/library/design_classes.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/host/error.h"
 #include "tramvel/host/guard.h"
@@ -129,20 +130,7 @@ bool PropertiesDialog::applyChanges() {
 
 // ---- Design view --------------------------------------------------------------------------
 
-std::vector<edit::DesignClass> designClasses() {
-  std::vector<edit::DesignClass> out;
-  for (const host::ControlClass& c : formClasses()) {
-    edit::DesignClass d{c};
-    if (c.info == &WizardPane::classInfo()) d.ownEntries = WizardPane::kIdentityEntries;
-    // A frame and its panes find each other across the form; option buttons turn each other off.
-    if (c.info == &WizardPane::classInfo() || c.info == &WizardControl::classInfo())
-      d.reach = edit::DesignClass::Reach::Form;
-    if (c.info == standard::OptionButton::controlClass().info)
-      d.reach = edit::DesignClass::Reach::Siblings;
-    out.push_back(d);
-  }
-  return out;
-}
+std::vector<edit::DesignClass> designClasses() { return edit::libraryClasses(); }
 
 namespace {
 
@@ -442,6 +430,22 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
                        std::filesystem::path file)
     : file_(std::move(file)), impl_(std::make_unique<Impl>()) {
   generalPages = defaultGeneralPages();
+  makeCanvas(make);
+  makeToolbox();
+  makeControlList();
+  makePropertyBrowser();
+  makeCodeView();
+  makeStatusLine();
+  makeFileMenu();
+  makeEditMenu();
+  makeViewMenu();
+  impl_->editor->onChanged = [this] { changed(); };
+  impl_->window->canClose = [this] { return askToSaveBeforeClosing(); };
+  changed();
+}
+
+// The window, the scroll area around the form, the form made inside it and its edit model.
+void DesignView::makeCanvas(const std::function<std::shared_ptr<Form>(QWidget* parent)>& make) {
   Impl& d = *impl_;
   d.window = new DesignWindow;
   d.scroll = new QScrollArea;
@@ -481,7 +485,10 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   d.overlay->resize(fw->size());
   d.filter = std::make_unique<Filter>(this);
   qApp->installEventFilter(d.filter.get());
+}
 
+void DesignView::makeToolbox() {
+  Impl& d = *impl_;
   // The toolbox: the pointer, then every class the designer draws, with its bitmap.
   d.toolbox = new QListWidget;
   d.toolbox->setObjectName("toolbox");
@@ -501,7 +508,10 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   toolDock->setObjectName("toolboxDock");
   toolDock->setWidget(d.toolbox);
   d.window->addDockWidget(Qt::LeftDockWidgetArea, toolDock);
+}
 
+void DesignView::makeControlList() {
+  Impl& d = *impl_;
   // Every control of the form, stacked panes too, each container's content under it.
   d.controls = new QTreeWidget;
   d.controls->setObjectName("controls");
@@ -519,7 +529,10 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   listDock->setObjectName("controlsDock");
   listDock->setWidget(d.controls);
   d.window->addDockWidget(Qt::RightDockWidgetArea, listDock);
+}
 
+void DesignView::makePropertyBrowser() {
+  Impl& d = *impl_;
   d.browser = new PropertyBrowser(*d.editor);
   d.browser->onError = [this](const std::string& m) { report(m); };
   d.browser->drawnFont = [this](const std::string& name) -> std::shared_ptr<host::Font> {
@@ -531,16 +544,25 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   propDock->setObjectName("propertiesDock");
   propDock->setWidget(d.browser);
   d.window->addDockWidget(Qt::RightDockWidgetArea, propDock);
+}
 
+void DesignView::makeCodeView() {
+  Impl& d = *impl_;
   d.code = std::make_unique<CodeView>(d.window);
   d.code->onError = [this](const std::string& m) { report(m); };
   d.code->load(file_, form_->codeFile);
   d.window->addDockWidget(Qt::BottomDockWidgetArea, d.code->dock());
+}
 
+void DesignView::makeStatusLine() {
+  Impl& d = *impl_;
   d.status = new QLabel;
   d.status->setObjectName("status");
   d.window->statusBar()->addPermanentWidget(d.status, 1);
+}
 
+void DesignView::makeFileMenu() {
+  Impl& d = *impl_;
   QMenu* fileMenu = d.window->menuBar()->addMenu(uiText("&File"));
   QAction* saveAction = fileMenu->addAction(uiText("&Save"), [this] { save(); });
   saveAction->setShortcut(QKeySequence::Save);
@@ -558,6 +580,10 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   });
   saveAsAction->setShortcut(QKeySequence::SaveAs);
   fileMenu->addAction(uiText("&Close"), d.window, &QWidget::close);
+}
+
+void DesignView::makeEditMenu() {
+  Impl& d = *impl_;
   QMenu* editMenu = d.window->menuBar()->addMenu(uiText("&Edit"));
   auto act = [&](const char* text, QKeySequence key, std::function<void()> f) {
     QAction* a = editMenu->addAction(uiText(text), std::move(f));
@@ -613,31 +639,34 @@ DesignView::DesignView(std::function<std::shared_ptr<Form>(QWidget* parent)> mak
   // Shortcuts of the window, not of a text field the developer types into.
   for (QAction* a : editMenu->actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   d.scroll->addActions(editMenu->actions());
-  QMenu* viewMenu = d.window->menuBar()->addMenu(uiText("&View"));
-  QAction* codeAction = viewMenu->addAction(uiText("&Code"), [this] { viewCode(); });
-  codeAction->setShortcut(QKeySequence(Qt::Key_F7));
-  codeAction->setShortcutContext(Qt::WindowShortcut);
-  d.scroll->addAction(codeAction);
   // F4, undo and redo wherever the focus is in the window; a text field being typed into
   // keeps its own undo (it takes the keys first).
   for (QAction* a : {undo, redo}) a->setShortcutContext(Qt::WindowShortcut);
   for (QAction* a : editMenu->actions())
     if (a->shortcut() == QKeySequence(Qt::Key_F4)) a->setShortcutContext(Qt::WindowShortcut);
+}
 
-  d.editor->onChanged = [this] { changed(); };
-  d.window->canClose = [this] {
-    if (!isDirty()) return true;
-    QMessageBox ask(QMessageBox::Question, impl_->window->windowTitle(),
-                    uiText("Save the changes to the form?"),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, impl_->window);
-    ask.button(QMessageBox::Save)->setText(uiText("&Save"));
-    ask.button(QMessageBox::Discard)->setText(uiText("&Don't Save"));
-    ask.button(QMessageBox::Cancel)->setText(uiText("&Cancel"));
-    auto answer = static_cast<QMessageBox::StandardButton>(ask.exec());
-    if (answer == QMessageBox::Cancel) return false;
-    return answer == QMessageBox::Discard || save();
-  };
-  changed();
+void DesignView::makeViewMenu() {
+  Impl& d = *impl_;
+  QMenu* viewMenu = d.window->menuBar()->addMenu(uiText("&View"));
+  QAction* codeAction = viewMenu->addAction(uiText("&Code"), [this] { viewCode(); });
+  codeAction->setShortcut(QKeySequence(Qt::Key_F7));
+  codeAction->setShortcutContext(Qt::WindowShortcut);
+  d.scroll->addAction(codeAction);
+}
+
+// Closing a changed form asks first; false keeps the window open.
+bool DesignView::askToSaveBeforeClosing() {
+  if (!isDirty()) return true;
+  QMessageBox ask(QMessageBox::Question, impl_->window->windowTitle(),
+                  uiText("Save the changes to the form?"),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, impl_->window);
+  ask.button(QMessageBox::Save)->setText(uiText("&Save"));
+  ask.button(QMessageBox::Discard)->setText(uiText("&Don't Save"));
+  ask.button(QMessageBox::Cancel)->setText(uiText("&Cancel"));
+  auto answer = static_cast<QMessageBox::StandardButton>(ask.exec());
+  if (answer == QMessageBox::Cancel) return false;
+  return answer == QMessageBox::Discard || save();
 }
 
 DesignView::~DesignView() {

@@ -147,6 +147,17 @@ class DesignView {
  private:
   class Filter;
   struct Impl;
+  // The constructor's steps, in the order the window is put together.
+  void makeCanvas(const std::function<std::shared_ptr<Form>(QWidget* parent)>& make);
+  void makeToolbox();
+  void makeControlList();
+  void makePropertyBrowser();
+  void makeCodeView();
+  void makeStatusLine();
+  void makeFileMenu();
+  void makeEditMenu();
+  void makeViewMenu();
+  bool askToSaveBeforeClosing();
   void report(const std::string& message);
   void changed();
   void followRenames(bool anyway);

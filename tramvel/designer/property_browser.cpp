@@ -213,35 +213,45 @@ void PropertyBrowser::refresh() {
   pending_ = false;
   table_->setRowCount(0);
   if (editor_.selection().empty()) return;
-  // A refusal is shown beside its row until the selection changes.
-  if (editor_.selection().front() != errorsOf_) {
-    errors_.clear();
-    errorsOf_ = editor_.selection().front();
-  }
+  keepRefusalsOf(editor_.selection().front());
   auto ext = editor_.form().find(editor_.selection().front());
   auto control = ext ? ext->Object() : nullptr;
   if (!control) return;
   std::vector<Row> rows = rowsOf(*control);
   table_->setRowCount(static_cast<int>(rows.size()));
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-    const Row& row = rows[static_cast<size_t>(i)];
-    table_->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(row.name)));
-    Variant value;
-    try {
-      value = ext->GetProperty(row.name);
-    } catch (const host::Error& e) {
-      table_->setCellWidget(i, 1, new QLabel(QString::fromStdString("(" + e.description() + ")")));
-      continue;
-    }
-    QWidget* editorWidget = editorFor(row.name, row.type, row.writable, value, ext);
-    editorWidget->setObjectName(QString::fromStdString(row.name));
-    // The wheel scrolls the list: a value changes only in an editor that has the focus.
-    editorWidget->installEventFilter(wheelGuard_);
-    for (QWidget* child : editorWidget->findChildren<QWidget*>())
-      child->installEventFilter(wheelGuard_);
-    table_->setCellWidget(i, 1, withError(editorWidget, row.name));
-  }
+  for (size_t i = 0; i < rows.size(); ++i)
+    showRow(static_cast<int>(i), rows[i].name, rows[i].type, rows[i].writable, ext);
   table_->resizeColumnToContents(0);
+}
+
+// A refusal is shown beside its row until the selection changes.
+void PropertyBrowser::keepRefusalsOf(const std::string& control) {
+  if (control == errorsOf_) return;
+  errors_.clear();
+  errorsOf_ = control;
+}
+
+void PropertyBrowser::showRow(int at, const std::string& prop, TypeId type, bool writable,
+                              const std::shared_ptr<model::Extender>& ext) {
+  table_->setItem(at, 0, new QTableWidgetItem(QString::fromStdString(prop)));
+  Variant value;
+  try {
+    value = ext->GetProperty(prop);
+  } catch (const host::Error& e) {
+    table_->setCellWidget(at, 1, new QLabel(QString::fromStdString("(" + e.description() + ")")));
+    return;
+  }
+  QWidget* editorWidget = editorFor(prop, type, writable, value, ext);
+  editorWidget->setObjectName(QString::fromStdString(prop));
+  guardWheel(editorWidget);
+  table_->setCellWidget(at, 1, withError(editorWidget, prop));
+}
+
+// The wheel scrolls the list: a value changes only in an editor that has the focus.
+void PropertyBrowser::guardWheel(QWidget* editorWidget) {
+  editorWidget->installEventFilter(wheelGuard_);
+  for (QWidget* child : editorWidget->findChildren<QWidget*>())
+    child->installEventFilter(wheelGuard_);
 }
 
 QWidget* PropertyBrowser::withError(QWidget* editorWidget, const std::string& property) {

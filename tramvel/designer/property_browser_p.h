@@ -63,6 +63,11 @@ class PropertyBrowser final : public QWidget {
     QTableWidget* table_;
   };
   void report(const std::string& message);
+  // The steps of refresh: the refusals kept for the control shown, then each property's row.
+  void keepRefusalsOf(const std::string& control);
+  void showRow(int at, const std::string& prop, host::TypeId type, bool writable,
+               const std::shared_ptr<model::Extender>& ext);
+  void guardWheel(QWidget* editorWidget);
   // One editor a row, by the property's type.
   QWidget* editorFor(const std::string& prop, host::TypeId type, bool writable,
                      const host::Variant& value, const std::shared_ptr<model::Extender>& ext);

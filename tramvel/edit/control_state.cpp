@@ -12,39 +12,6 @@ namespace tramvel::edit {
 
 using host::Variant;
 
-std::optional<Variant> Bag::ReadSaved(std::string_view name) {
-  if (const Variant* v = find(name)) return *v;
-  return std::nullopt;
-}
-
-Variant Bag::ReadProperty(std::string_view name, const std::optional<Variant>& defaultValue) {
-  return savedOrDefault(ReadSaved(name), name, defaultValue, "edit");
-}
-
-void Bag::WriteProperty(std::string_view name, const Variant& value,
-                        const std::optional<Variant>&) {
-  set(name, value);
-}
-
-const Variant* Bag::find(std::string_view name) const {
-  for (const auto& [k, v] : entries)
-    if (k == name) return &v;
-  return nullptr;
-}
-
-void Bag::set(std::string_view name, Variant value) {
-  for (auto& [k, v] : entries)
-    if (k == name) {
-      v = std::move(value);
-      return;
-    }
-  entries.emplace_back(std::string(name), std::move(value));
-}
-
-void Bag::erase(std::string_view name) {
-  std::erase_if(entries, [&](const auto& e) { return e.first == name; });
-}
-
 size_t ControlState::bytes() const {
   size_t n = sizeof(ControlState) + name.capacity() + container.capacity();
   for (const auto& [k, v] : bag.entries) {

@@ -14,23 +14,14 @@
 #include "tramvel/host/container.h"
 #include "tramvel/host/control.h"
 #include "tramvel/model/form.h"
+#include "tramvel/model/memory_bag.h"
 
 namespace tramvel::edit {
 
-/// A property bag in memory: entries in the order they were written.
-class Bag final : public host::PropertyBag {
+/// A control's settings in memory; a missing one is reported by the edit model.
+class Bag final : public model::MemoryBag {
  public:
-  host::Variant ReadProperty(std::string_view name,
-                             const std::optional<host::Variant>& defaultValue) override;
-  std::optional<host::Variant> ReadSaved(std::string_view name) override;
-  void WriteProperty(std::string_view name, const host::Variant& value,
-                     const std::optional<host::Variant>& defaultValue) override;
-  const host::Variant* find(std::string_view name) const;
-  void set(std::string_view name, host::Variant value);
-  void erase(std::string_view name);
-  bool operator==(const Bag& o) const { return entries == o.entries; }
-
-  std::vector<std::pair<std::string, host::Variant>> entries;
+  Bag() : MemoryBag("edit") {}
 };
 
 /// One control as a save sees it. Places and sizes are container units.

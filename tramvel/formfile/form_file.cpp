@@ -5,10 +5,9 @@
 #include <limits>
 #include <unordered_set>
 
-#include "tramvel/formfile/content_tree_p.h"
 #include "tramvel/formfile/form_reader_p.h"
 #include "tramvel/formfile/form_rules_p.h"
-#include "tramvel/formfile/json_writer_p.h"
+#include "tramvel/formfile/form_writer_p.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/formfile/values.h"
 
@@ -32,52 +31,6 @@ std::string brief(const Json& v) {
   std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
   if (s.size() > 60) s = s.substr(0, 57) + "...";
   return s;
-}
-
-// Whole twips are written as integers.
-Json twipsJson(float v) {
-  if (std::nearbyint(v) == v && std::fabs(v) < 1e15f) return Json(static_cast<int64_t>(v));
-  return Json(static_cast<double>(v));
-}
-
-// The values whose text a save writes straight, without their JSON form: what encodeValue
-// makes of them is a plain JSON value.
-bool isPlain(const host::Variant& v) {
-  switch (v.kind()) {
-    case host::VariantKind::Nothing:
-    case host::VariantKind::Integer:
-    case host::VariantKind::Long:
-    case host::VariantKind::Colour:
-    case host::VariantKind::String:
-      return true;
-    case host::VariantKind::Boolean:
-      return v.rawBoolean() == host::True || v.rawBoolean() == host::False;
-    default:
-      return false;
-  }
-}
-
-void writePlain(JsonWriter& w, const host::Variant& v) {
-  switch (v.kind()) {
-    case host::VariantKind::Nothing:
-      w.null();
-      return;
-    case host::VariantKind::Boolean:
-      w.boolean(v.rawBoolean() == host::True);
-      return;
-    case host::VariantKind::Integer:
-      w.integer(v.toInteger());
-      return;
-    case host::VariantKind::Long:
-      w.integer(v.toLong());
-      return;
-    case host::VariantKind::Colour:
-      w.integer(v.toColour());
-      return;
-    default:
-      w.text(v.toString());
-      return;
-  }
 }
 
 // Checks the document's shape and gives each fault its place in the text.
@@ -125,26 +78,6 @@ class Checker {
   const fs::path& path_;
 };
 
-// Why a text has no JSON form, without the library's exception tag.
-std::string notUtf8(const Json::exception& e) {
-  std::string why = e.what();
-  if (size_t tag = why.find("] "); why.starts_with("[json.") && tag != std::string::npos)
-    why = why.substr(tag + 2);
-  return "the text is not UTF-8 (" + why + ")";
-}
-
-bool writtenBefore(const PropertyBag& bag, size_t i) {
-  for (size_t k = 0; k < i; ++k)
-    if (bag.entries[k].name == bag.entries[i].name) return true;
-  return false;
-}
-
-const PropertyBag::Entry& lastOfName(const PropertyBag& bag, size_t i) {
-  for (size_t k = bag.entries.size(); --k > i;)
-    if (bag.entries[k].name == bag.entries[i].name) return bag.entries[k];
-  return bag.entries[i];
-}
-
 std::string_view typeWord(host::TypeId t) {
   using host::TypeId;
   switch (t) {
@@ -189,41 +122,7 @@ void checkSettings(const Checker& check, const host::ClassInfo& cls, const Json&
   }
 }
 
-// What the reader refuses outside the values, refused before anything is written.
-void checkWritable(const FormDocument& form) {
-  if (!isIdentifier(form.name))
-    throw SaveError("the form's name \"" + form.name + "\" is not a name");
-  if (form.controls.size() > kMaxControls)
-    throw SaveError("the form has " + std::to_string(form.controls.size()) +
-                    " controls; a form file holds at most " + std::to_string(kMaxControls));
-  auto finite = [](std::string_view where, std::string_view key, float v) {
-    if (!std::isfinite(v))
-      throw SaveError(std::string(where) + ": \"" + std::string(key) + "\" is not a finite number");
-  };
-  finite("the form", "width", form.width);
-  finite("the form", "height", form.height);
-  std::unordered_set<std::string_view> names;
-  for (const ControlEntry& c : form.controls) {
-    if (!isIdentifier(c.name)) throw SaveError("the control name \"" + c.name + "\" is not a name");
-    if (!names.insert(c.name).second) throw SaveError("a second control named " + c.name);
-    const std::string where = "control " + c.name;
-    finite(where, "left", c.left);
-    finite(where, "top", c.top);
-    finite(where, "width", c.width);
-    finite(where, "height", c.height);
-  }
-}
-
 }  // namespace
-
-bool isIdentifier(std::string_view s) {
-  if (s.empty() || s.size() > 255) return false;
-  auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (!alpha(s[0])) return false;
-  for (char c : s)
-    if (!alpha(c) && !(c >= '0' && c <= '9') && c != '_') return false;
-  return true;
-}
 
 // Objects and pictures may also be null (Nothing).
 bool fitsType(const Json& v, host::TypeId t) {
@@ -400,22 +299,6 @@ FormDocument readFormTree(std::string_view text, const fs::path& path,
   return out;
 }
 
-namespace {
-
-// The deepest a written form nests on the form itself: document, controls, control,
-// properties, then a font or a picture value and its members; content nests deeper.
-constexpr int kDeepestWritten = 6;
-static_assert(kDeepestWritten <= kMaxDepth, "a saved form must nest no deeper than it is read");
-
-// Checked as the text grows, so that a form far too large stops early.
-void checkSize(const std::string& text) {
-  if (text.size() > kMaxFormBytes)
-    throw SaveError("the form would take more than " + std::to_string(kMaxFormBytes >> 20) +
-                    " MiB, the most a form file may hold");
-}
-
-}  // namespace
-
 std::optional<CodeFile> readCode(const fs::path& formPath, const std::string& code,
                                  FileLayer& files) {
   FormDocument doc;
@@ -445,170 +328,6 @@ fs::path comparableFolder(const fs::path& folder) {
   fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, ec);
   fs::path resolved = fs::weakly_canonical(absolute, ec);
   return ec ? absolute.lexically_normal() : resolved;
-}
-
-namespace {
-
-// Writes a form document as it walks it: building the whole document as a tree first costs more
-// than writing it. Each step throws SaveError naming what cannot be saved.
-class FormWriter {
- public:
-  FormWriter(const FormDocument& form, std::string& text)
-      : form_(form), text_(text), w_(text), tree_(contentTree(form.controls)) {}
-
-  void write() {
-    w_.beginObject();
-    writeHeader();
-    // A container's controls are written inside its entry, in the form's order.
-    w_.key("controls");
-    writeList(tree_.onForm, std::string_view(), 0);
-    w_.endObject();
-  }
-
- private:
-  void twips(std::string_view key, float v) {
-    w_.key(key);
-    if (std::nearbyint(v) == v && std::fabs(v) < 1e15f)
-      w_.integer(static_cast<int64_t>(v));
-    else
-      w_.value(twipsJson(v));
-  }
-
-  void writeHeader() {
-    w_.key("format");
-    w_.text(kFormat);
-    w_.key("version");
-    w_.integer(kVersion);
-    w_.key("form");
-    w_.beginObject();
-    w_.key("name");
-    w_.text(form_.name);
-    w_.key("caption");
-    try {
-      w_.text(form_.caption);
-    } catch (const Json::exception& x) {
-      throw SaveError("the form's caption cannot be saved: " + notUtf8(x));
-    }
-    twips("width", form_.width);
-    twips("height", form_.height);
-    w_.endObject();
-    if (!form_.code.empty()) {
-      w_.key("code");
-      w_.text(form_.code);
-    }
-  }
-
-  void writeList(const std::vector<size_t>& list, std::string_view container, int level) {
-    // Each level of content nests one list and one entry deeper.
-    if (kDeepestWritten + 2 * level > kMaxDepth)
-      throw SaveError("controls in " + std::string(container) +
-                      " nest deeper than a form file may hold");
-    w_.beginArray();
-    for (size_t index : list) writeEntry(index, level);
-    w_.endArray();
-  }
-
-  void writeEntry(size_t index, int level) {
-    const ControlEntry& c = form_.controls[index];
-    w_.beginObject();
-    w_.key("class");
-    w_.text(c.cls.info->progId);
-    w_.key("name");
-    w_.text(c.name);
-    twips("left", c.left);
-    twips("top", c.top);
-    twips("width", c.width);
-    twips("height", c.height);
-    if (c.properties) writeProperties(c, *c.properties);
-    if (const auto& kids = tree_.content[index]; !kids.empty()) {
-      w_.key("controls");
-      writeList(kids, c.name, level + 1);
-    }
-    w_.endObject();
-    checkSize(text_);
-  }
-
-  void writeProperties(const ControlEntry& c, const PropertyBag& bag) {
-    w_.key("properties");
-    w_.beginObject();
-    for (size_t i = 0; i < bag.entries.size(); ++i) {
-      const auto& e = bag.entries[i];
-      if (e.value.unusable && !e.value.kept)
-        throw SaveError(c.name + "." + e.name +
-                        " holds no usable value: " + e.value.unusable->description());
-      // A name written twice keeps its first place and its last value, as in a JSON object
-      // filled by key.
-      if (writtenBefore(bag, i)) continue;
-      writeProperty(c, e.name, lastOfName(bag, i));
-    }
-    w_.endObject();
-  }
-
-  void writeProperty(const ControlEntry& c, const std::string& name,
-                     const PropertyBag::Entry& last) {
-    auto unsaved = [&](const std::string& why) {
-      return SaveError(c.name + "." + name + " cannot be saved: " + why);
-    };
-    if (!last.value.kept && isPlain(last.value.value)) {
-      try {
-        w_.key(name);
-        writePlain(w_, last.value.value);
-      } catch (const Json::exception& x) {
-        throw unsaved(notUtf8(x));
-      }
-      return;
-    }
-    Json v;
-    try {
-      v = last.value.kept ? *last.value.kept : encodeValue(last.value.value);
-    } catch (const UnsavableValue& u) {
-      throw unsaved(u.what());
-    }
-    try {
-      w_.key(name);
-      w_.value(v);
-    } catch (const Json::exception& x) {
-      throw unsaved(notUtf8(x));
-    }
-  }
-
-  const FormDocument& form_;
-  std::string& text_;
-  JsonWriter w_;
-  const ContentTree tree_;
-};
-
-}  // namespace
-
-std::string formatForm(const FormDocument& form) {
-  checkWritable(form);
-  std::string text;
-  // About what a control with its settings takes, so that a large form's text does not
-  // grow by copies.
-  text.reserve(std::min(256 + form.controls.size() * 1024, kMaxFormBytes));
-  try {
-    FormWriter(form, text).write();
-  } catch (const Json::exception& e) {
-    // Text that is not UTF-8 has no JSON form.
-    throw SaveError("a text cannot be saved: " + notUtf8(e));
-  }
-  text += '\n';
-  checkSize(text);
-  return text;
-}
-
-void writeForm(const fs::path& path, const FormDocument& form, FileLayer& files) {
-  std::string text;
-  try {
-    text = formatForm(form);
-  } catch (const SaveError& e) {
-    throw SaveError(path.string() + ": " + e.what());
-  }
-  try {
-    saveAtomically(files, path, text);
-  } catch (const FileError& e) {
-    throw SaveError(path.string() + ": " + e.what());
-  }
 }
 
 }  // namespace tramvel::formfile

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tramvel/formfile/form_rules_p.h"
+#include "tramvel/formfile/form_writer_p.h"
 #include "tramvel/formfile/json_lexer_p.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/formfile/values.h"

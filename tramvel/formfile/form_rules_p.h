@@ -15,8 +15,6 @@ namespace tramvel::formfile {
 inline constexpr std::string_view kFormFormat = "tramvel-form";
 inline constexpr int64_t kFormVersion = 1;
 
-/// A form's or a control's name: a letter, then letters, digits and underscores, 255 at most.
-bool isIdentifier(std::string_view s);
 /// Whether a plain JSON value (or a tagged one) can stand for a setting of that type.
 bool fitsType(const Json& v, host::TypeId t);
 /// The declared type of the property that an entry of that name holds, if the class has one.

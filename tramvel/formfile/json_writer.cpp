@@ -142,6 +142,18 @@ void JsonWriter::value(const Json& v) {
   }
 }
 
+void JsonWriter::raw(std::string_view text) {
+  beforeValue();
+  out_.append(text);
+}
+
+void JsonWriter::rewind(const Mark& m) {
+  out_.resize(m.size);
+  depth_ = m.depth;
+  first_ = m.first;
+  afterKey_ = m.afterKey;
+}
+
 void JsonWriter::quoted(std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   out_ += '"';

@@ -12,6 +12,7 @@
 /// Writes JSON text exactly as nlohmann's dump(2) does, but straight into a string, so that a
 /// document can be written as it is walked instead of being built as a tree first.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,19 @@ class JsonWriter {
   void null();
   /// Any JSON value, written where the next value goes.
   void value(const Json& v);
+  /// A value's text as this writer wrote it at the same depth, written where the next value
+  /// goes.
+  void raw(std::string_view text);
+
+  /// Where the writer stands, to go back to after a part that failed or is written again.
+  struct Mark {
+    size_t size;
+    int depth;
+    bool first, afterKey;
+  };
+  Mark mark() const { return Mark{out_.size(), depth_, first_, afterKey_}; }
+  /// Drops what was written since the mark.
+  void rewind(const Mark& m);
 
  private:
   void open(char bracket);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "tramvel/formfile/capture_p.h"
 #include "tramvel/formfile/content_tree_p.h"
 #include "tramvel/host/guard.h"
 #include "tramvel/host/load_scope.h"
@@ -97,41 +98,6 @@ bool sameValue(const host::Variant& a, const host::Variant& b) {
   }
 }
 
-// A TabIndex that a load gives the control anyway is left out, so that a re-save writes what
-// was loaded whatever order the controls came to stand in. A load numbers each control it
-// adds on the form, in the file's order (each container's content right after it), and again
-// each one it puts in a container.
-void dropLoadTabIndexes(std::vector<ControlEntry>& controls) {
-  const ContentTree tree = contentTree(controls);
-  size_t onForm = 0;
-  auto drop = [](ControlEntry& c, size_t n) {
-    if (!c.properties) return;
-    std::erase_if(c.properties->entries, [&](const PropertyBag::Entry& e) {
-      if (e.name != "TabIndex") return false;
-      try {
-        return e.value.value.toLong() == static_cast<int32_t>(std::min<size_t>(n, 32767));
-      } catch (const host::Error&) {
-        return false;
-      }
-    });
-  };
-  // Depth first, without recursion: a deep form must not exhaust the stack.
-  std::vector<std::pair<const std::vector<size_t>*, size_t>> stack{{&tree.onForm, 0}};
-  while (!stack.empty()) {
-    auto& [list, next] = stack.back();
-    if (next >= list->size()) {
-      stack.pop_back();
-      continue;
-    }
-    const size_t i = (*list)[next];
-    size_t n = onForm++;
-    if (stack.size() > 1) n = next;
-    ++next;
-    drop(controls[i], n);
-    if (!tree.content[i].empty()) stack.emplace_back(&tree.content[i], 0);
-  }
-}
-
 // Where a control writes an entry among those it wrote: in its class's order of settings (at
 // the end for a class that declares none).
 std::vector<PropertyBag::Entry>::iterator placeOf(const host::ClassInfo& cls,
@@ -145,6 +111,79 @@ std::vector<PropertyBag::Entry>::iterator placeOf(const host::ClassInfo& cls,
   size_t own = rank(name);
   return std::find_if(entries.begin(), entries.end(),
                       [&](const PropertyBag::Entry& e) { return rank(e.name) > own; });
+}
+
+}  // namespace
+
+KeptSettings keptSettings(const host::FormHost& form, const CaptureOptions& options) {
+  KeptSettings kept;
+  const std::string target =
+      options.folder.empty() ? std::string() : comparableFolder(options.folder).string();
+  for (const host::KeptSetting& k : form.keptSettings) {
+    // A reference that could not be used has no data to embed: it is kept whatever is asked.
+    bool elsewhere = !target.empty() && target != k.folder;
+    if (k.error || (!options.embedPictures && !elsewhere)) kept.emplace(k.control, &k);
+  }
+  return kept;
+}
+
+void putKeptSettings(host::UserControl& control, std::string_view name, const KeptSettings& kept,
+                     std::vector<PropertyBag::Entry>& entries) {
+  for (auto [k, end] = kept.equal_range(name); k != end; ++k) {
+    const host::KeptSetting& setting = *k->second;
+    // The last entry of the name is the one saved.
+    auto it = std::find_if(entries.rbegin(), entries.rend(),
+                           [&](const PropertyBag::Entry& e) { return e.name == setting.entry; });
+    if (it != entries.rend()) {
+      if (sameValue(it->value.value, setting.loaded)) it->value.kept = Json::parse(setting.text);
+    } else if (sameValue(heldValue(control, setting.entry), setting.loaded)) {
+      // A control that writes nothing for what it holds (an Image without a picture), and
+      // holds what it held after its load: the reference goes where it writes the entry.
+      entries.insert(
+          placeOf(control.Class(), entries, setting.entry),
+          PropertyBag::Entry{setting.entry,
+                             SavedValue{host::Variant(), std::nullopt, Json::parse(setting.text)},
+                             false});
+    }
+  }
+}
+
+bool isLoadTabIndex(const host::Variant& value, size_t n) {
+  try {
+    return value.toLong() == static_cast<int32_t>(std::min<size_t>(n, 32767));
+  } catch (const host::Error&) {
+    return false;
+  }
+}
+
+void dropLoadTabIndex(std::vector<PropertyBag::Entry>& entries, size_t n) {
+  std::erase_if(entries, [&](const PropertyBag::Entry& e) {
+    return e.name == "TabIndex" && isLoadTabIndex(e.value.value, n);
+  });
+}
+
+namespace {
+
+// A load numbers each control it adds on the form, in the file's order (each container's
+// content right after it), and again each one it puts in a container.
+void dropLoadTabIndexes(std::vector<ControlEntry>& controls) {
+  const ContentTree tree = contentTree(controls);
+  size_t onForm = 0;
+  // Depth first, without recursion: a deep form must not exhaust the stack.
+  std::vector<std::pair<const std::vector<size_t>*, size_t>> stack{{&tree.onForm, 0}};
+  while (!stack.empty()) {
+    auto& [list, next] = stack.back();
+    if (next >= list->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const size_t i = (*list)[next];
+    size_t n = onForm++;
+    if (stack.size() > 1) n = next;
+    ++next;
+    if (controls[i].properties) dropLoadTabIndex(controls[i].properties->entries, n);
+    if (!tree.content[i].empty()) stack.emplace_back(&tree.content[i], 0);
+  }
 }
 
 }  // namespace
@@ -184,14 +223,7 @@ FormDocument captureForm(host::FormHost& form, const CaptureOptions& options) {
   // A snapshot: the form's order as it stands when saving starts.
   std::vector<std::shared_ptr<host::Extender>> controls(form.Controls().begin(),
                                                         form.Controls().end());
-  std::unordered_multimap<std::string_view, const host::KeptSetting*> kept;
-  const std::string target =
-      options.folder.empty() ? std::string() : comparableFolder(options.folder).string();
-  for (const host::KeptSetting& k : form.keptSettings) {
-    // A reference that could not be used has no data to embed: it is kept whatever is asked.
-    bool elsewhere = !target.empty() && target != k.folder;
-    if (k.error || (!options.embedPictures && !elsewhere)) kept.emplace(k.control, &k);
-  }
+  const KeptSettings kept = keptSettings(form, options);
   // Each control writes into one bag that keeps its room, and its entries then move to a bag
   // of their own exact size: a bag reserved for each control cost more than the text written.
   PropertyBag scratch;
@@ -211,23 +243,7 @@ FormDocument captureForm(host::FormHost& form, const CaptureOptions& options) {
     scratch.entries.clear();
     control->WriteProperties(scratch);
     auto& entries = scratch.entries;
-    for (auto [k, end] = kept.equal_range(entry.name); k != end; ++k) {
-      const host::KeptSetting& setting = *k->second;
-      // The last entry of the name is the one saved.
-      auto it = std::find_if(entries.rbegin(), entries.rend(),
-                             [&](const PropertyBag::Entry& e) { return e.name == setting.entry; });
-      if (it != entries.rend()) {
-        if (sameValue(it->value.value, setting.loaded)) it->value.kept = Json::parse(setting.text);
-      } else if (sameValue(heldValue(*control, setting.entry), setting.loaded)) {
-        // A control that writes nothing for what it holds (an Image without a picture), and
-        // holds what it held after its load: the reference goes where it writes the entry.
-        entries.insert(
-            placeOf(control->Class(), entries, setting.entry),
-            PropertyBag::Entry{setting.entry,
-                               SavedValue{host::Variant(), std::nullopt, Json::parse(setting.text)},
-                               false});
-      }
-    }
+    putKeptSettings(*control, entry.name, kept, entries);
     entry.properties.emplace().entries.assign(std::make_move_iterator(entries.begin()),
                                               std::make_move_iterator(entries.end()));
     doc.controls.push_back(std::move(entry));

@@ -1,6 +1,6 @@
 #pragma once
 /// Form files and a host's forms: loading a document into a FormHost, and capturing a
-/// FormHost's controls for saving.
+/// FormHost's controls for saving, or saving them straight.
 
 #include <filesystem>
 #include <optional>
@@ -39,5 +39,13 @@ struct CaptureOptions {
   std::filesystem::path folder;
 };
 FormDocument captureForm(host::FormHost& form, const CaptureOptions& options = {});
+
+/// The form's file text, written straight from its controls as each writes its settings: the
+/// text of formatForm(captureForm(form, options)), without the document in between. Throws
+/// SaveError as formatForm does.
+std::string saveText(host::FormHost& form, const CaptureOptions& options = {});
+/// Saves the form atomically: on failure the old file stays and SaveError says why.
+void saveForm(const std::filesystem::path& path, host::FormHost& form,
+              const CaptureOptions& options = {}, FileLayer& files = systemFiles());
 
 }  // namespace tramvel::formfile

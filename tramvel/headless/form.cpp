@@ -180,39 +180,19 @@ void Extender::PutProperty(std::string_view name, const Variant& value) {
 
 // ---- PropertyBag ------------------------------------------------------------------------------
 
-const Variant* PropertyBag::find(std::string_view name) const {
-  for (const auto& [k, v] : entries)
-    if (k == name) return &v;
-  return nullptr;
-}
-
-void PropertyBag::set(std::string name, Variant value) {
-  for (auto& [k, v] : entries)
-    if (k == name) {
-      v = std::move(value);
-      return;
-    }
-  entries.emplace_back(std::move(name), std::move(value));
-}
-
 std::optional<Variant> PropertyBag::ReadSaved(std::string_view name) {
   if (failRead.count(name))
     host::raise(host::errc::InvalidPropertyValue, "headless",
                 "Injected fault: read " + std::string(name));
-  if (const Variant* v = find(name)) return *v;
-  return std::nullopt;
-}
-
-Variant PropertyBag::ReadProperty(std::string_view name, const std::optional<Variant>& def) {
-  return savedOrDefault(ReadSaved(name), name, def, "PropertyBag");
+  return MemoryBag::ReadSaved(name);
 }
 
 void PropertyBag::WriteProperty(std::string_view name, const Variant& value,
-                                const std::optional<Variant>&) {
+                                const std::optional<Variant>& defaultValue) {
   if (failWrite.count(name))
     host::raise(host::errc::InvalidPropertyValue, "headless",
                 "Injected fault: write " + std::string(name));
-  set(std::string(name), value);
+  MemoryBag::WriteProperty(name, value, defaultValue);
 }
 
 // ---- ModalForm --------------------------------------------------------------------------------

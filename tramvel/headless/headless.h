@@ -32,6 +32,7 @@
 #include "tramvel/host/widget_forwarding.h"
 #include "tramvel/host/widgets.h"
 #include "tramvel/model/form.h"
+#include "tramvel/model/memory_bag.h"
 #include "tramvel/model/widget_set.h"
 
 namespace tramvel::headless {
@@ -229,21 +230,15 @@ class Extender final : public model::Extender {
   std::shared_ptr<Host> host_;
 };
 
-/// A saved-settings bag in memory: entries in the order they were written.
-class PropertyBag final : public host::PropertyBag {
+/// A saved-settings bag in memory whose reading or writing of chosen entries fails, for tests.
+class PropertyBag final : public model::MemoryBag {
  public:
-  host::Variant ReadProperty(std::string_view name,
-                             const std::optional<host::Variant>& defaultValue) override;
   std::optional<host::Variant> ReadSaved(std::string_view name) override;
   void WriteProperty(std::string_view name, const host::Variant& value,
                      const std::optional<host::Variant>& defaultValue) override;
 
-  std::vector<std::pair<std::string, host::Variant>> entries;
   /// Entries whose reading or writing fails.
   std::set<std::string, std::less<>> failRead, failWrite;
-
-  const host::Variant* find(std::string_view name) const;
-  void set(std::string name, host::Variant value);
 };
 
 /// A modal form created by the library (the About box).

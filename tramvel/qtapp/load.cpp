@@ -60,7 +60,7 @@ void saveForm(Form& form, const std::filesystem::path& file, formfile::FileLayer
   try {
     formfile::CaptureOptions where = options;
     if (where.folder.empty()) where.folder = std::filesystem::absolute(file).parent_path();
-    formfile::writeForm(file, formfile::captureForm(form, where), files);
+    formfile::saveForm(file, form, where, files);
   } catch (const formfile::SaveError& e) {
     host::raise(errc::PathFileAccess, host::kRuntimeSource, e.what());
   }

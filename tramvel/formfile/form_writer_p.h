@@ -1,0 +1,85 @@
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the Tramvel API. It is an implementation detail of its folder and
+// may change from version to version without notice, or even be removed.
+//
+// We mean it.
+//
+
+#pragma once
+/// A form file's text, written as a form is walked: the header, each control's entry with its
+/// settings, content nested inside its container's entry. A save from a document and a save
+/// straight from a host's form both write through it, so that their bytes are the same.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "tramvel/formfile/json_writer_p.h"
+#include "tramvel/formfile/property_bag.h"
+#include "tramvel/host/variant.h"
+
+namespace tramvel::formfile {
+
+/// Whether a form file takes s as the name of a form or a control.
+bool isIdentifier(std::string_view s);
+
+/// Why a text has no JSON form, without the library's exception tag.
+std::string notUtf8(const Json::exception& e);
+
+/// Refuses what the reader refuses outside the values, before anything is written. Throws
+/// SaveError.
+class WritableCheck {
+ public:
+  /// The form, which is to hold that many controls.
+  WritableCheck(std::string_view name, float width, float height, size_t controls);
+  /// Each control in turn; the names it is given must outlive the check.
+  void control(std::string_view name, float left, float top, float width, float height);
+
+ private:
+  std::unordered_set<std::string_view> names_;
+};
+
+/// Writes the text; each step throws SaveError naming what cannot be saved (a text that is
+/// not UTF-8 may fail as Json::exception, for the caller to name).
+class FormText {
+ public:
+  /// Room is reserved for about that many controls.
+  FormText(std::string& text, size_t controls);
+
+  /// Opens the document and writes all that comes before its controls.
+  void head(std::string_view name, const std::string& caption, float width, float height,
+            std::string_view code);
+  /// Opens a list of controls: the form's (level 0), or a container's, one level deeper.
+  void beginControls(std::string_view container, int level);
+  void endControls() { w_.endArray(); }
+  void beginControl(std::string_view progId, std::string_view name, float left, float top,
+                    float width, float height);
+  /// Closes a control's entry; a text past the most a form file holds stops the save here.
+  void endControl();
+  void beginProperties();
+  void endProperties() { w_.endObject(); }
+  /// One setting of the control named control: kept, when given, is written in place of the
+  /// value (a picture reference as it was read). valueAt, when given, is told where the
+  /// value's text starts.
+  void setting(std::string_view control, std::string_view name, const host::Variant& value,
+               const Json* kept = nullptr, size_t* valueAt = nullptr);
+  /// Every entry of a bag. A name written twice keeps its first place and its last value, as
+  /// in a JSON object filled by key.
+  void settings(std::string_view control, const PropertyBag& bag);
+  /// Closes the document: the text is complete.
+  void end();
+
+  JsonWriter& writer() { return w_; }
+
+ private:
+  void twips(std::string_view key, float v);
+
+  std::string& text_;
+  JsonWriter w_;
+};
+
+}  // namespace tramvel::formfile
