@@ -1,13 +1,15 @@
 // A Next click on the sample, then Back, on the headless host, beside the same clicks on a copy
 // of the sample without code, timed in turn in each iteration: with the sample's own code, and
-// with a handler on every event that every control raises. "ratio" is the coded form's time over
-// the plain one's; the goal for a handler on every event is 2 or less.
+// with a handler on every event that every control raises, and with handlers that also read each
+// of their arguments and write back those passed by reference. "ratio" is the coded form's time
+// over the plain one's; the goal for a handler on every event is 2 or less.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "play/headless_form.h"
@@ -20,17 +22,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Code { Sample, EveryEvent };
+enum class Code { Sample, EveryEvent, EveryEventWithArguments };
 
-// Handlers of every event of every control: each counts the call.
-std::string everyEvent(host::FormHost& form) {
+// Handlers of every event of every control: each counts the call, and may read its arguments.
+std::string everyEvent(host::FormHost& form, bool arguments) {
   std::string lua = "calls = 0\n";
   for (const auto& e : form.Controls()) {
     auto control = e->Object();
     if (!control || !control->Class().events) continue;
-    for (const host::EventInfo& ev : control->Class().events->events)
+    for (const host::EventInfo& ev : control->Class().events->events) {
       lua += "function " + std::string(e->Name()) + "_" + std::string(ev.name) +
-             "(e) calls = calls + 1 end\n";
+             "(e) calls = calls + 1";
+      for (const host::ParamInfo& p : arguments ? ev.params : std::span<const host::ParamInfo>{}) {
+        std::string arg = "e." + std::string(p.name);
+        lua += p.byRef ? " " + arg + " = " + arg : " local _ = " + arg;
+      }
+      lua += " end\n";
+    }
   }
   return lua;
 }
@@ -57,8 +65,9 @@ void BM_NextAndBack(benchmark::State& state) {
   auto kind = static_cast<Code>(state.range(0));
   Sample plain, coded;
   if (kind == Code::Sample) coded.code = play::attachCode(coded.loaded, {});
-  if (kind == Code::EveryEvent) {
-    coded.code = std::make_unique<code::FormCode>(everyEvent(*coded.loaded.form), "bench.lua");
+  if (kind != Code::Sample) {
+    coded.code = std::make_unique<code::FormCode>(
+        everyEvent(*coded.loaded.form, kind == Code::EveryEventWithArguments), "bench.lua");
     coded.code->attach(*coded.loaded.form);
   }
   plain.open();
@@ -81,6 +90,7 @@ BENCHMARK(BM_NextAndBack)
     ->ArgName("code")
     ->Arg(static_cast<int>(Code::Sample))
     ->Arg(static_cast<int>(Code::EveryEvent))
+    ->Arg(static_cast<int>(Code::EveryEventWithArguments))
     ->UseManualTime();
 
 }  // namespace

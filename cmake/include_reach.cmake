@@ -1,6 +1,7 @@
-# tramvel_include_reach(<target> <path>...): puts the given folders or files of the tree (paths
-# from its root, e.g. tramvel/host) on <target>'s include path, and on the path of what links it,
-# and nothing else of the tree. Each target gets a folder of its own in the build,
+# tramvel_include_reach(<target> <path>... [EXCEPT <subfolder>...]): puts the given folders or
+# files of the tree (paths from its root, e.g. tramvel/host) on <target>'s include path, and on
+# the path of what links it, and nothing else of the tree; a subfolder named after EXCEPT (a
+# layer of its own, e.g. play/qt) is left out of its parent. Each target gets a folder of its own in the build,
 # include/<target>/, holding links to the sources at the same paths, so an include keeps its
 # spelling ("tramvel/host/error.h"), an editor lands on the file in the tree, and a target only
 # finds the headers of the layers it links: the compiler refuses a crossing.
@@ -11,9 +12,33 @@ set(TRAMVEL_REACH_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(TRAMVEL_REACH_BINARY_DIR ${PROJECT_BINARY_DIR}/include)
 
 function(tramvel_include_reach target)
+  cmake_parse_arguments(R "" "" "EXCEPT" ${ARGN})
   set(dir ${TRAMVEL_REACH_BINARY_DIR}/${target})
   set(wanted "")
-  foreach(path ${ARGN})
+  # A folder with a subfolder left out is a folder of the build linking each of its other
+  # entries; the glob configures again when an entry is added.
+  set(paths "")
+  foreach(path ${R_UNPARSED_ARGUMENTS})
+    set(inner "")
+    foreach(except ${R_EXCEPT})
+      get_filename_component(parent ${except} DIRECTORY)
+      if(parent STREQUAL path)
+        list(APPEND inner ${except})
+      endif()
+    endforeach()
+    if(NOT inner)
+      list(APPEND paths ${path})
+      continue()
+    endif()
+    if(IS_SYMLINK ${dir}/${path})
+      file(REMOVE ${dir}/${path})
+    endif()
+    file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${TRAMVEL_REACH_SOURCE_DIR}
+         ${TRAMVEL_REACH_SOURCE_DIR}/${path}/*)
+    list(REMOVE_ITEM entries ${inner})
+    list(APPEND paths ${entries})
+  endforeach()
+  foreach(path ${paths})
     set(source ${TRAMVEL_REACH_SOURCE_DIR}/${path})
     set(link ${dir}/${path})
     if(NOT EXISTS ${source})

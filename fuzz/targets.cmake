@@ -14,6 +14,6 @@ if(TARGET tramvel::play)
                       DEFINES TRAMVEL_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 endif()
 if(TARGET tramvel::play AND TARGET tramvel::edit)
-  tramvel_fuzz_target(content SOURCES content_fuzz.cpp LIBS tramvel::play tramvel::edit
+  tramvel_fuzz_target(content SOURCES content_fuzz.cpp LIBS tramvel::play tramvel_edit_library
                       DEFINES TRAMVEL_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 endif()

@@ -10,8 +10,10 @@ object (ninja's deps log, or the compiler's .d files under a Makefile build), th
 compile_commands.json, and the target links of CMake's file API reply (the build's
 .cmake/api/v1/query/codemodel-v2 asks for it; it is written when CMake configures). An include
 counts by the file it opened, however it was spelled: a relative path, a macro, a lower-case Qt
-header, a platform header, a .cc or .hpp file. Files no object opened are read as text. It exits
-77 after the include check when the build has no file API reply, as the links were not read.
+header, a platform header, a .cc or .hpp file. Files no object opened are read as text. From the
+same reply, each target's include path may show only the layers its folder reaches (the tree's
+root on it shows them all), so that the compiler refuses what the table does. It exits 77 after
+the include check when the build has no file API reply, as the links were not read.
 
 Without --build, only the text of the tree is read: includes spelled with our paths (also
 relative ones) and Qt's <Q...> headers."""
@@ -190,6 +192,12 @@ class Report:
     def link(self, file, number, folder, target, layer):
         self.lines.setdefault((file, number, target), (
             f"{file}:{number}: {folder or 'the top folder'} may not link {target} ({layer}); "
+            "see tools/layers.txt"))
+
+    def reach(self, file, number, folder, target, path, layers):
+        self.lines.setdefault((file, number, target, layers[0]), (
+            f"{file}:{number}: {folder or 'the top folder'} may not reach "
+            f"{', '.join(layers)} through {target}'s include path {path} ({layers[0]}); "
             "see tools/layers.txt"))
 
     def emit(self):
@@ -382,9 +390,25 @@ def check_build(tree, report, ninja):
     check_text(tree, report, tree_sources(tree, compiled))
 
 
+def backtrace_place(source_dir, graph, node):
+    """(file, line) of a backtrace: the innermost call outside the tree's cmake/ helpers, so that
+    an include folder put there by one is charged to the line that called it."""
+    where = None
+    while node is not None:
+        n = graph["nodes"][node]
+        file = os.path.join(source_dir, graph["files"][n["file"]])
+        if where is None:
+            where = (file, n.get("line", 0))
+        if os.path.basename(os.path.dirname(file)) != "cmake":
+            return file, n.get("line", 0)
+        node = n.get("parent")
+    return where
+
+
 def read_links(build):
-    """[(target name, type, source folder files, [(dependency name, file, line)])] from the
-    CMake file API's codemodel, or None when the build has no reply."""
+    """[(target name, source folder files, [(dependency name, its files, file, line)],
+    [(include folder, file, line)])] from the CMake file API's codemodel, or None when the build
+    has no reply."""
     replies = sorted(glob.glob(str(build / ".cmake/api/v1/reply/index-*.json")))
     if not replies:
         return None
@@ -425,13 +449,19 @@ def read_links(build):
                            if not s.get("isGenerated")] or [
                 os.path.join(source_dir, other["paths"]["source"], "CMakeLists.txt")]
             out.append((other["name"], other_files, where, line))
-        links.append((data["name"], files, out))
+        includes = {}
+        for group in data.get("compileGroups", []):
+            for inc in group.get("includes", []):
+                place = backtrace_place(source_dir, graph, inc.get("backtrace"))
+                includes.setdefault(inc["path"], place or (files[0], 0))
+        links.append((data["name"], files, out,
+                      [(path, file, line) for path, (file, line) in includes.items()]))
     return links
 
 
 def check_links(tree, report, links):
     """A target may link what its folder reaches: a link brings what the linked target links."""
-    for name, files, deps in links:
+    for name, files, deps, _ in links:
         folders = {tree.layer(os.path.realpath(f)) for f in files}
         for dep, dep_files, where, line in deps:
             layers = {tree.layer(os.path.realpath(f)) for f in dep_files} - {""}
@@ -442,6 +472,42 @@ def check_links(tree, report, links):
                 for layer in sorted(layers):
                     if layer not in reach:
                         report.link(tree.shown(os.path.realpath(where)), line, folder, dep, layer)
+
+
+def shown_layers(tree, folder, cache):
+    """The layers of the tree's files that an include folder shows (through the links of a
+    build's reach folder too)."""
+    if folder not in cache:
+        layers = set()
+        for here, dirs, files in os.walk(folder, followlinks=True):
+            dirs[:] = [d for d in dirs if d != ".git" and not (
+                os.path.realpath(here) == str(tree.root) and d.startswith("build")) and
+                os.path.realpath(os.path.join(here, d)) != str(tree.build)]
+            for f in files:
+                path = os.path.realpath(os.path.join(here, f))
+                if f.endswith(SOURCE_SUFFIXES) and path.startswith(str(tree.root) + os.sep):
+                    layers.add(tree.table.folder(os.path.relpath(path, tree.root)))
+        cache[folder] = layers - {""}
+    return cache[folder]
+
+
+def check_include_paths(tree, report, links):
+    """A target's include path may show only what its folder reaches, as its links may: the
+    compiler then refuses what the table does."""
+    cache = {}
+    for name, files, _, includes in links:
+        folders = {tree.layer(os.path.realpath(f)) for f in files}
+        for path, where, line in includes:
+            for folder in sorted(folders):
+                reach = tree.table.reach(folder)
+                if reach is None:
+                    continue
+                beyond = sorted(shown_layers(tree, path, cache) - reach)
+                if beyond:
+                    shown = "the tree's root" if os.path.realpath(path) == str(tree.root) else (
+                        tree.shown(path) if path.startswith(str(tree.root) + os.sep) else path)
+                    report.reach(tree.shown(os.path.realpath(where)), line, folder, name, shown,
+                                 beyond)
 
 
 def main():
@@ -463,6 +529,7 @@ def main():
     links = read_links(build)
     if links is not None:
         check_links(tree, report, links)
+        check_include_paths(tree, report, links)
     status = report.emit()
     if links is None and status == 0:
         print(f"{build}: no CMake file API reply, so the target links were not checked; "

@@ -73,6 +73,59 @@ TEST(FormCode, ByReferenceArgumentsGoBackAndCppHandlersSeeThemAfterTheCode) {
               ElementsAre("WizardControl1_BeforePaneChange", "WizardPane3_Validate"));
 }
 
+// Whatever a handler does with its arguments, each call has its own: what a call wrote is gone
+// at the next, also when the event comes again while the handler runs, and a kept table keeps
+// the values of its call.
+TEST(FormCode, EachCallHasArgumentsOfItsOwn) {
+  Coded c(4);
+  c.attach(R"(
+    function WizardControl1_BeforePaneChange(e)
+      local was = tostring(e.Cancel) .. " " .. e.OldPane .. ">" .. e.NewPane
+      if e.NewPane == 2 and not refused then refused = true e.Cancel = true end
+      if e.NewPane == 3 and not nested then nested = true WizardControl1.CurrentPaneIndex = 4 end
+      print(was .. ", then " .. tostring(e.Cancel) .. " " .. e.NewPane)
+    end
+    kept = {}
+    function WizardControl1_AfterPaneChange(e)
+      kept[#kept + 1] = e
+      local seen = {}
+      for i, k in ipairs(kept) do seen[i] = k.NewPane end
+      print("kept " .. table.concat(seen, " "))
+    end
+  )");
+  c.w.open();
+  c.next();  // refused
+  c.next();
+  c.next();  // to 3, and to 4 inside
+  EXPECT_THAT(c.printed,
+              ElementsAre("false 1>1, then false 1", "kept 1",  //
+                          "false 1>2, then true 2",             //
+                          "false 1>2, then false 2", "kept 1 2", "false 2>4, then false 4",
+                          "kept 1 2 4", "false 2>3, then false 3", "kept 1 2 4 3"));
+  EXPECT_TRUE(c.errors.empty());
+}
+
+TEST(FormCode, AHandlerTheCodeReplacesGetsArgumentsAsTheNewFunctionNeeds) {
+  Coded c;
+  c.attach(R"(
+    kept = {}
+    function WizardControl1_AfterPaneChange(e) last = e.NewPane end
+    function WizardPane2_Validate() end
+    function WizardPane1_Validate()
+      WizardControl1_AfterPaneChange = function(e)
+        kept[#kept + 1] = e
+        print(#kept, kept[1].NewPane, e.NewPane)
+      end
+      WizardPane2_Validate = function(e) print(e.Cancel) end
+    end
+  )");
+  c.w.open();
+  c.next();
+  c.next();
+  EXPECT_THAT(c.printed, ElementsAre("1\t2\t2", "false", "2\t2\t3"));
+  EXPECT_TRUE(c.errors.empty());
+}
+
 TEST(FormCode, ARefusedValueIsACatchableErrorWithNumberSourceAndDescription) {
   Coded c;
   c.attach(R"(

@@ -38,11 +38,8 @@ class Content : public ::testing::Test {
     auto c = form->find<standard::Control>(name);
     return c ? qt::qtWidget(c->view()) : nullptr;
   }
-  // The control a Qt widget draws: its surface is two parents up.
-  static std::string controlOf(QWidget* w) {
-    QWidget* surface = w && w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr;
-    return surface ? surface->objectName().toStdString() : std::string();
-  }
+  // The control a Qt widget draws: the innermost one whose surface holds it.
+  std::string controlOf(QWidget* w) const { return w ? form->form().controlAt(w) : std::string(); }
   std::unique_ptr<qt::WizardForm> form;
 };
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "tramvel/qt/qt_host.h"
@@ -117,6 +120,95 @@ TEST_F(Widgets, AHandlerMayCloseTheFormFromInsideAClick) {
   cancel->click();  // the form and its widgets go while the click is delivered
   EXPECT_EQ(form, nullptr);
   qt::flushDeletes();
+}
+
+// An option button alone in its widgets and one beside another of its group: neither a click
+// nor a reader's toggle takes the check off the checked one; a click on the other moves it.
+TEST_F(Widgets, TheCheckedOptionButtonKeepsItsCheck) {
+  for (int buttons : {1, 2}) {
+    SCOPED_TRACE(buttons);
+    auto& site = *form->site("WizardPane" + std::to_string(buttons));
+    std::vector<std::shared_ptr<host::OptionButton>> options;
+    for (int i = 0; i < buttons; ++i) {
+      options.push_back(site.CreateOptionButton("opt" + std::to_string(i), "Group"));
+      options.back()->Move(0, 400.0f * static_cast<float>(i), 1500, 300);
+    }
+    auto* first = static_cast<QRadioButton*>(qt::qtWidget(*options[0]));
+    first->click();
+    ASSERT_EQ(options[0]->Value(), host::True);
+    first->click();
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_EQ(options[0]->Value(), host::True);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(first);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(reader->actionInterface(), nullptr);
+    reader->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_EQ(options[0]->Value(), host::True);
+    // The control may still take its own check off.
+    options[0]->SetValue(host::False);
+    EXPECT_FALSE(first->isChecked());
+    first->click();
+    if (buttons == 2) {
+      auto* second = static_cast<QRadioButton*>(qt::qtWidget(*options[1]));
+      second->click();
+      EXPECT_TRUE(second->isChecked());
+      EXPECT_FALSE(first->isChecked());
+      EXPECT_EQ(options[0]->Value(), host::False);
+      EXPECT_EQ(options[1]->Value(), host::True);
+    }
+  }
+}
+
+// A surface's first border comes after its widgets: they stay where they were inside it,
+// hidden or shown as they were, and the border stays on top of them; widgets made later join
+// them there.
+TEST_F(Widgets, ABorderComesBetweenTheSurfaceAndTheWidgetsMadeBeforeIt) {
+  auto& site = *form->site("WizardPane1");
+  auto& surface = static_cast<qt::Site&>(site).surface();
+  surface.SetBackColor(0x00FFFFFF);
+  auto cover = site.CreateLabel("lblCover");
+  cover->SetBackColor(0x000000FF);  // red
+  cover->Move(0, 0, surface.Width(), surface.Height());
+  auto hidden = site.CreateLabel("lblHidden");
+  hidden->SetVisible(host::False);
+  QWidget* coverView = qt::qtWidget(*cover);
+  const QPoint place = coverView->pos();
+  ASSERT_EQ(surface.client(), surface.widget());
+
+  surface.SetBorderStyle(1);
+  ASSERT_NE(surface.client(), surface.widget());
+  EXPECT_EQ(coverView->parentWidget(), surface.client());
+  EXPECT_EQ(coverView->pos(), place);
+  EXPECT_TRUE(coverView->isVisibleTo(surface.widget()));
+  EXPECT_FALSE(qt::qtWidget(*hidden)->isVisibleTo(surface.widget()));
+  QImage shot = surface.widget()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(0, 0), surface.widget()->palette().color(QPalette::WindowText));
+  EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(Qt::red));
+  auto later = site.CreateLabel("lblLater");
+  EXPECT_EQ(qt::qtWidget(*later)->parentWidget(), surface.client());
+}
+
+// A label in the system's colours shows them whatever happens around it: disabled, and under
+// a parent that takes other colours.
+TEST_F(Widgets, ALabelKeepsItsColoursDisabledAndUnderOtherColours) {
+  auto& site = *form->site("WizardPane1");
+  auto label = site.CreateLabel("lblText");
+  label->Move(0, 0, 1500, 300);
+  label->SetCaption("Label text");
+  QWidget* view = qt::qtWidget(*label);
+  const QImage shown = view->grab().toImage();
+  label->SetEnabled(host::False);
+  EXPECT_TRUE(view->grab().toImage() == shown) << "disabled";
+  label->SetEnabled(host::True);
+  QWidget* parent = view->parentWidget();
+  QPalette other = parent->palette();
+  other.setColor(QPalette::Window, Qt::darkBlue);
+  other.setColor(QPalette::WindowText, Qt::yellow);
+  parent->setPalette(other);
+  EXPECT_TRUE(view->grab().toImage() == shown) << "under other colours";
+  parent->setEnabled(false);
+  EXPECT_TRUE(view->grab().toImage() == shown) << "under a disabled parent";
 }
 
 }  // namespace

@@ -109,18 +109,13 @@ bool FormCode::State::callWith(int handlerAt, int nargs, const std::string& hand
   return status == LUA_OK;
 }
 
-void FormCode::State::handle(const std::string& control, const Bound& b,
-                             std::span<host::Variant> args) {
+void FormCode::State::handle(const std::string& control, Bound& b, std::span<host::Variant> args) {
   int top = lua_gettop(L);
   bool wasCapped = capped;
   capped = false;
-  // The stack: the message handler, the arguments' table (kept for what comes back), the
-  // environment, the function and the table again as its argument.
+  // The stack: the message handler, the environment, the function, and the arguments' table
+  // when the function reads it (kept for what comes back).
   lua_pushcfunction(L, &messageHandler);
-  std::span<const host::ParamInfo> params = b.event->params;
-  size_t count = std::min(params.size(), args.size());
-  lua_createtable(L, 0, static_cast<int>(count));
-  int table = top + 2;
   pushEnv();  // stays below the function: removing it would cost a rotation a call
   lua_rawgeti(L, LUA_REGISTRYINDEX, b.functionRef);
   lua_rawget(L, -2);
@@ -129,20 +124,50 @@ void FormCode::State::handle(const std::string& control, const Bound& b,
     capped = wasCapped;
     return;
   }
-  for (size_t i = 0; i < count; ++i) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, b.paramRefs[i]);
-    pushVariant(L, args[i]);
-    lua_rawset(L, table);
+  if (const void* f = lua_topointer(L, -1); f != b.analysed) {
+    b.use = argumentUse(L, b.paramNames);
+    luaL_unref(L, LUA_REGISTRYINDEX, b.analysedRef);
+    lua_pushvalue(L, -1);
+    b.analysedRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    b.analysed = f;
   }
-  lua_pushvalue(L, table);
+  std::span<const host::ParamInfo> params = b.event->params;
+  size_t count = std::min(params.size(), args.size());
+  int table = top + 4;
+  bool shared = b.use == ArgumentUse::Fields && !b.tableBusy;
+  int nargs = b.use == ArgumentUse::None ? 0 : 1;
+  if (nargs) {
+    if (shared && b.tableRef != LUA_NOREF) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, b.tableRef);
+    } else {
+      lua_createtable(L, 0, static_cast<int>(params.size()));
+      if (shared) {
+        lua_pushvalue(L, -1);
+        b.tableRef = luaL_ref(L, LUA_REGISTRYINDEX);
+      }
+    }
+    // Every key, so that a shared table holds only this call's values.
+    for (size_t i = 0; i < (shared ? params.size() : count); ++i) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, b.paramRefs[i]);
+      if (i < count)
+        pushVariant(L, args[i]);
+      else
+        lua_pushnil(L);
+      lua_rawset(L, table);
+    }
+    lua_pushvalue(L, table - 1);
+    lua_pushvalue(L, table);
+  }
 
   auto outerEvent = std::exchange(event, b.event);
   auto outerRefusal = std::exchange(pendingRefusal, std::nullopt);
-  bool ok = callWith(top + 1, 1, b.function, b.line);
+  bool wasBusy = std::exchange(b.tableBusy, b.tableBusy || shared);
+  bool ok = callWith(top + 1, nargs, b.function, b.line);
+  b.tableBusy = wasBusy;
   std::optional<std::string> refused = std::exchange(pendingRefusal, std::move(outerRefusal));
   event = outerEvent;
 
-  if (ok) {
+  if (ok && nargs && b.anyByRef) {
     auto back = std::move(backScratch);
     back.clear();
     std::string_view current;
@@ -163,16 +188,15 @@ void FormCode::State::handle(const std::string& control, const Bound& b,
                              ": error " + std::to_string(e.number()) + " (" + e.source() +
                              "): " + e.description());
     }
-    if (ok) {
+    if (ok)
       for (auto& [i, v] : back) args[i] = std::move(v);
-      if (refused) {
-        for (size_t i = 0; i < params.size() && i < args.size(); ++i)
-          if (params[i].byRef && params[i].name == "Cancel") args[i] = host::Variant::ofBool(true);
-        lastRefusal = Refusal{control, *refused};
-        if (options.onRefused) options.onRefused(*lastRefusal);
-      }
-    }
     backScratch = std::move(back);
+  }
+  if (ok && refused) {
+    for (size_t i = 0; i < params.size() && i < args.size(); ++i)
+      if (params[i].byRef && params[i].name == "Cancel") args[i] = host::Variant::ofBool(true);
+    lastRefusal = Refusal{control, *refused};
+    if (options.onRefused) options.onRefused(*lastRefusal);
   }
   lua_settop(L, top);
   capped = wasCapped;
@@ -259,15 +283,20 @@ void FormCode::attach(host::FormHost& form) {
       int line = functionLine(function);
       if (line < 0) continue;
       s.handlerNames.push_back(function);
-      Bound b{ev.dispid, &ev, function, line, ref(function), {}};
-      for (const host::ParamInfo& p : ev.params) b.paramRefs.push_back(ref(p.name));
+      Bound b{ev.dispid, &ev, function, line, ref(function), {}, {}};
+      for (const host::ParamInfo& p : ev.params) {
+        b.paramRefs.push_back(ref(p.name));
+        b.paramNames.push_back(p.name);
+        b.anyByRef = b.anyByRef || p.byRef;
+      }
       bound.push_back(std::move(b));
     }
     if (bound.empty()) continue;
     State* state = &s;
     auto connection = control->site().Events().connect(
-        [state, name, bound = std::move(bound)](int32_t dispid, std::span<host::Variant> args) {
-          for (const Bound& b : bound)
+        [state, name, bound = std::move(bound)](int32_t dispid,
+                                                std::span<host::Variant> args) mutable {
+          for (Bound& b : bound)
             if (b.dispid == dispid) state->handle(name, b, args);
         });
     s.connections.push_back(State::Connected{control, connection});

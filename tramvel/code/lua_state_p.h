@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "tramvel/code/argument_use_p.h"
 #include "tramvel/code/form_code.h"
 #include "tramvel/host/automation.h"
 #include "tramvel/host/container.h"
@@ -27,6 +29,16 @@ struct Bound {
   // The names as Lua strings in the registry, so that a call interns nothing.
   int functionRef = LUA_NOREF;
   std::vector<int> paramRefs;
+  std::vector<std::string_view> paramNames;
+  bool anyByRef = false;
+  // How the function last called uses its arguments' table. The function is kept in the
+  // registry, so that no other can take its address while the answer stands for it.
+  ArgumentUse use = ArgumentUse::Any;
+  const void* analysed = nullptr;
+  int analysedRef = LUA_NOREF;
+  // The table that calls of a function using only its fields share, unless one is running.
+  int tableRef = LUA_NOREF;
+  bool tableBusy = false;
 };
 
 struct FormCode::State {
@@ -76,7 +88,7 @@ struct FormCode::State {
   /// The same, with the message handler already below the function, at index handlerAt.
   bool callWith(int handlerAt, int nargs, const std::string& handler, int lineDefined);
   /// The handler of one event, with its arguments.
-  void handle(const std::string& control, const Bound& b, std::span<host::Variant> args);
+  void handle(const std::string& control, Bound& b, std::span<host::Variant> args);
   void report(const std::string& handler, const std::string& message);
 };
 

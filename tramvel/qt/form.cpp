@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,21 +65,41 @@ void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::Deferr
 
 // ---- Views --------------------------------------------------------------------------------
 
-ControlWidget::ControlWidget(QWidget* parent) : QWidget(parent), client_(new QWidget(this)) {}
-
-void ControlWidget::setLook(bool opaque, const QColor& back, const QImage& picture, int borderPx) {
+bool ControlWidget::setLook(bool opaque, const QColor& back, const QImage& picture, int borderPx) {
   opaque_ = opaque;
   back_ = back;
   picture_ = picture;
+  bool made = false;
   if (border_ != borderPx) {
     border_ = borderPx;
-    client_->setGeometry(rect().adjusted(border_, border_, -border_, -border_));
+    if (!client_ && border_ > 0) {
+      makeClient();
+      made = true;
+    }
+    if (client_) client_->setGeometry(rect().adjusted(border_, border_, -border_, -border_));
   }
   update();
+  return made;
+}
+
+// The children keep their places: the client's origin is where the surface's was while it had
+// no border. They move in stacking order, so that it stays.
+void ControlWidget::makeClient() {
+  std::vector<QWidget*> children;
+  for (QObject* o : QObject::children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) children.push_back(w);
+  client_ = new QWidget(this);
+  client_->setGeometry(rect().adjusted(border_, border_, -border_, -border_));
+  for (QWidget* w : children) {
+    bool hidden = w->isHidden();
+    w->setParent(client_);
+    w->setVisible(!hidden);
+  }
+  client_->setVisible(true);
 }
 
 void ControlWidget::resizeEvent(QResizeEvent*) {
-  client_->setGeometry(rect().adjusted(border_, border_, -border_, -border_));
+  if (client_) client_->setGeometry(rect().adjusted(border_, border_, -border_, -border_));
 }
 
 void ControlWidget::paintEvent(QPaintEvent*) {
@@ -408,11 +429,20 @@ Site::Site(const std::shared_ptr<Form>& form, std::string name, const host::Clas
   surface_ = std::make_unique<qt::Surface>(*this, cls->designWidth, cls->designHeight);
   widgets_ = std::make_unique<WidgetSet>(host_, surface_->client());
   widgets_->setOnForm();
-  std::weak_ptr<Form> weak = form;
-  widgets_->inputFilter = [weak, control = this->name()](host::Widget& w) {
-    auto f = weak.lock();
-    return !f || f->takesInput(control, w);
+  // The site outlives its widgets; a filter that holds no more than it stays inside the
+  // function object, where a copy of the name and the form would take an allocation a control.
+  widgets_->inputFilter = [this](host::Widget& w) {
+    auto f = model::Site::form();
+    return !f || f->takesInput(this->name(), w);
   };
+}
+
+void Site::clientMade(QWidget* client) {
+  // Made while the surface is being made, before the widgets are.
+  if (!widgets_) return;
+  widgets_->moveTo(client);
+  // Moving a widget to another parent takes it out of the focus chain.
+  if (auto f = form(); f && f->isOpen()) f->applyTabOrder();
 }
 
 Site::~Site() {
@@ -479,8 +509,10 @@ void Surface::changed() {
   double tpp = tppOf(site_);
   impl_->widget->resize(static_cast<int>(std::lround(width_ / tpp)),
                         static_cast<int>(std::lround(height_ / tpp)));
-  impl_->widget->setLook(backStyle_ == 1, toQColor(backColor_, QApplication::palette()),
-                         impl_->picture, borderStyle_ == 1 ? 1 : 0);
+  bool moved =
+      impl_->widget->setLook(backStyle_ == 1, toQColor(backColor_, QApplication::palette()),
+                             impl_->picture, borderStyle_ == 1 ? 1 : 0);
+  if (moved) static_cast<Site&>(site_).clientMade(impl_->widget->client());
 }
 
 void Surface::fontChanged() {

@@ -113,6 +113,8 @@ class WidgetSet final : public model::WidgetSet {
   std::shared_ptr<host::GroupBox> CreateGroupBox(std::string_view name) override;
 
   QWidget* parent() const noexcept;
+  /// The widgets were moved to another parent; new ones are made there.
+  void moveTo(QWidget* parent);
   std::shared_ptr<Host> host() const { return host_.lock(); }
   double twipsPerPixel() const;
 
@@ -126,10 +128,12 @@ class WidgetSet final : public model::WidgetSet {
   /// The widgets stand on a form, whose keyboard their option buttons follow; otherwise (a
   /// page, a modal form) their groups are the set's own.
   void setOnForm() noexcept { onForm_ = true; }
-  /// The exclusive group of option buttons of that name, created on first use.
-  class QButtonGroup* group(std::string_view name);
+  /// Puts an option button in the exclusive group of that name. A set's only option button
+  /// stands without one (its view keeps its check itself); a second puts both in groups.
+  void joinGroup(class QAbstractButton* button, std::string_view name);
 
  private:
+  class QButtonGroup* group(std::string_view name);
   struct Impl;
   std::weak_ptr<Host> host_;
   std::unique_ptr<Impl> impl_;
@@ -219,7 +223,8 @@ class Surface final : public model::Surface {
   ~Surface() override;
   void Refresh() override;
 
-  /// The widget that shows the surface, and the one inside its border that holds the children.
+  /// The widget that shows the surface, and the one that holds the children: the same widget
+  /// until the surface first has a border, then one inside it.
   QWidget* widget() const;
   QWidget* client() const;
 
@@ -248,6 +253,8 @@ class Site final : public model::Site {
   WidgetSet& widgets() noexcept { return *widgets_; }
   host::WidgetFactory& widgetFactory() override { return *widgets_; }
   model::WidgetSet& widgetSet() override { return *widgets_; }
+  /// The surface's children moved to a client widget inside its first border.
+  void clientMade(QWidget* client);
 
  private:
   std::weak_ptr<qt::Host> host_;

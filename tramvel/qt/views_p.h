@@ -78,12 +78,16 @@ class Backed {
   virtual QWidget* view() const = 0;
 };
 
-/// A control's surface: background, picture and border; the children live in client().
+/// A control's surface: background, picture and border. Its children stand on it until it
+/// first has a border, and from then on in a client widget inside the border, which keeps
+/// them off it: a widget costs more than a kilobyte, and most controls never have a border.
 class ControlWidget final : public QWidget {
  public:
-  explicit ControlWidget(QWidget* parent);
-  QWidget* client() const { return client_; }
-  void setLook(bool opaque, const QColor& back, const QImage& picture, int borderPx);
+  explicit ControlWidget(QWidget* parent) : QWidget(parent) {}
+  /// Where the children stand.
+  QWidget* client() const { return client_ ? client_ : const_cast<ControlWidget*>(this); }
+  /// Returns whether the children moved to a client widget made for a first border.
+  bool setLook(bool opaque, const QColor& back, const QImage& picture, int borderPx);
   int borderPx() const { return border_; }
 
  protected:
@@ -91,7 +95,8 @@ class ControlWidget final : public QWidget {
   void resizeEvent(class QResizeEvent*) override;
 
  private:
-  QWidget* client_;
+  void makeClient();
+  QWidget* client_ = nullptr;
   bool opaque_ = true;
   QColor back_;
   QImage picture_;

@@ -186,18 +186,27 @@ class OnFirstShow final : public QObject {
 // real keyboard that a handler refuses does not go in.
 thread_local std::optional<host::Error> keyRefusal;
 
-// Watches a view's focus and typed keys for its host widget.
-class Watch final : public QObject {
+// What a view hears for its host widget: its focus and the keys typed into it.
+class Hearer {
  public:
-  explicit Watch(QObject* parent) : QObject(parent) { parent->installEventFilter(this); }
-  std::function<void(bool)> onFocus;
-  host::KeyPressHandler onKey;
+  virtual void heardFocus(bool gained) = 0;
+  virtual void heardKey(int16_t& key) = 0;
 
  protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    bool focus = e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut;
-    if (focus && onFocus && !HoldFocusEvents::held()) onFocus(e->type() == QEvent::FocusIn);
-    if (e->type() == QEvent::KeyPress && onKey) {
+  ~Hearer() = default;
+};
+
+struct Hearing {
+  Hearer* hearer = nullptr;
+  bool focus = false;
+  bool keys = false;
+
+  // Whether the event stops here.
+  bool hear(QObject* target, QEvent* e) {
+    bool focused = e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut;
+    if (focused && focus && hearer && !HoldFocusEvents::held())
+      hearer->heardFocus(e->type() == QEvent::FocusIn);
+    if (e->type() == QEvent::KeyPress && keys && hearer) {
       auto* k = static_cast<QKeyEvent*>(e);
       QString text = k->text();
       if (text.size() != 1 || (!text[0].isPrint() && text[0] != '\b' && text[0] != '\r'))
@@ -205,7 +214,7 @@ class Watch final : public QObject {
       int16_t key = static_cast<int16_t>(text[0].unicode());
       int16_t typed = key;
       try {
-        onKey(key);
+        hearer->heardKey(key);
       } catch (const host::Error& refused) {
         keyRefusal = refused;
         return true;
@@ -217,8 +226,8 @@ class Watch final : public QObject {
       if (key != typed) {
         QKeyEvent other(QEvent::KeyPress, 0, k->modifiers(),
                         QString(QChar(static_cast<char16_t>(key))));
-        QScopedValueRollback<host::KeyPressHandler> none(onKey, nullptr);
-        QCoreApplication::sendEvent(parent(), &other);
+        QScopedValueRollback<bool> none(keys, false);
+        QCoreApplication::sendEvent(target, &other);
         return true;
       }
     }
@@ -226,17 +235,39 @@ class Watch final : public QObject {
   }
 };
 
+// A Qt view that hears for its widget in its own event handler, before Qt's: a watching
+// object of its own would cost a view several hundred bytes.
+template <class View>
+class Heard : public View {
+ public:
+  using View::View;
+  Hearing hearing;
+
+ protected:
+  bool event(QEvent* e) override { return hearing.hear(this, e) || View::event(e); }
+};
+
+// The same for a view that the library does not make (the line edit of an editable combo).
+class Watch final : public QObject {
+ public:
+  explicit Watch(QObject* parent) : QObject(parent) { parent->installEventFilter(this); }
+  Hearing hearing;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override { return hearing.hear(watched, e); }
+};
+
 template <class Model, class View>
-class Box : public Base<Model, View> {
+class Box : public Base<Model, View>, protected Hearer {
  public:
   template <class... Args>
   Box(WidgetSet* owner, View* view, Args&&... args)
-      : Base<Model, View>(owner, view, std::forward<Args>(args)...), watch_(new Watch(view)) {
-    watch_->onFocus = [this](bool gained) { this->focusChanged(gained); };
+      : Base<Model, View>(owner, view, std::forward<Args>(args)...) {
+    this->view_->hearing = {this, true, false};
   }
   // The view is hidden on its way out, which may move the focus: nobody is told any more.
   ~Box() override {
-    if (watch_) watch_->onFocus = nullptr, watch_->onKey = nullptr;
+    if (this->view_) this->view_->hearing = {};
   }
 
  protected:
@@ -290,19 +321,23 @@ class Box : public Base<Model, View> {
     this->view_->setPalette(p);
   }
   // A typed key goes to the model's KeyPress first.
-  void hearKeys(Watch* w) {
-    w->onKey = [this](int16_t& key) { this->raiseKeyPress(key); };
+  void hearKeys(Hearing& h) {
+    h.hearer = this;
+    h.keys = true;
+  }
+  void heardFocus(bool gained) override { this->focusChanged(gained); }
+  void heardKey(int16_t& key) override {
+    if constexpr (requires { this->raiseKeyPress(key); }) this->raiseKeyPress(key);
   }
   bool colours_ = false;
-  QPointer<Watch> watch_;
 };
 
 // ---- Command button -----------------------------------------------------------------------
 
-class Button final : public Box<model::CommandButton, QPushButton> {
+class Button final : public Box<model::CommandButton, Heard<QPushButton>> {
  public:
   Button(WidgetSet* owner, std::string name)
-      : Box(owner, new QPushButton(owner->parent()), std::move(name)) {
+      : Box(owner, new Heard<QPushButton>(owner->parent()), std::move(name)) {
     // The focused button takes Enter, as the default button does when nothing else has it.
     view_->setAutoDefault(true);
     view_->setFocusPolicy(Qt::StrongFocus);
@@ -343,9 +378,9 @@ class Button final : public Box<model::CommandButton, QPushButton> {
 
 // ---- Image box ----------------------------------------------------------------------------
 
-class ImageView final : public QWidget {
+class ImageView final : public Heard<QWidget> {
  public:
-  explicit ImageView(QWidget* parent) : QWidget(parent) {
+  explicit ImageView(QWidget* parent) : Heard(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
   // Decoded when first painted: a frame's own picture that the first pane's replaces before
@@ -446,60 +481,79 @@ class Image final : public Box<model::ImageBox, ImageView> {
 
 // ---- Label --------------------------------------------------------------------------------
 
-class LabelView final : public QLabel {
+class LabelView final : public Heard<QLabel> {
  public:
-  explicit LabelView(QWidget* parent) : QLabel(parent) {
+  explicit LabelView(QWidget* parent) : Heard(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
   }
-  std::function<void(int which, QMouseEvent*)> onMouse;  // 1 up, 2 move, 3 down
-  std::function<void()> onClick, onDblClick;
+  // The label widget it shows, told of the mouse and of changes to its colours.
+  class Listener {
+   public:
+    virtual void heardMouse(int which, QMouseEvent* e) = 0;  // 1 up, 2 move, 3 down
+    virtual void heardClick() = 0;
+    virtual void heardDblClick() = 0;
+    // What it inherits, or the colour group it shows, changed.
+    virtual void heardLook() = 0;
+
+   protected:
+    ~Listener() = default;
+  };
+  Listener* listener = nullptr;
 
  protected:
+  void changeEvent(QEvent* e) override {
+    QLabel::changeEvent(e);
+    if ((e->type() == QEvent::EnabledChange || e->type() == QEvent::PaletteChange) && listener)
+      listener->heardLook();
+  }
   void mousePressEvent(QMouseEvent* e) override {
     afterDouble_ = false;
-    if (onMouse) onMouse(3, e);
+    if (listener) listener->heardMouse(3, e);
   }
   void mouseMoveEvent(QMouseEvent* e) override {
-    if (onMouse) onMouse(2, e);
+    if (listener) listener->heardMouse(2, e);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (onMouse) onMouse(1, e);
+    if (listener) listener->heardMouse(1, e);
     // The release that ends a double click is no click of its own.
-    if (!afterDouble_ && rect().contains(e->position().toPoint()) && onClick) onClick();
+    if (!afterDouble_ && rect().contains(e->position().toPoint()) && listener)
+      listener->heardClick();
     afterDouble_ = false;
   }
   void mouseDoubleClickEvent(QMouseEvent*) override {
     afterDouble_ = true;
-    if (onDblClick) onDblClick();
+    if (listener) listener->heardDblClick();
   }
 
  private:
   bool afterDouble_ = false;
 };
 
-class TextLabel final : public Box<model::Label, LabelView> {
+class TextLabel final : public Box<model::Label, LabelView>, LabelView::Listener {
  public:
   TextLabel(WidgetSet* owner, std::string name)
       : Box(owner, new LabelView(owner->parent()), std::move(name)) {
     view_->setMouseTracking(true);
-    view_->onMouse = [this](int which, QMouseEvent* e) {
-      if (!hearsMouse(which)) return;
-      int16_t button = which == 2 ? mouseButton(e->buttons()) : mouseButton(e->button());
-      int16_t shift = shiftState(e->modifiers());
-      float x = static_cast<float>(e->position().x() * tpp());
-      float y = static_cast<float>(e->position().y() * tpp());
-      raiseMouse(which, button, shift, x, y);
-    };
-    view_->onClick = [this] { raiseClick(); };
-    view_->onDblClick = [this] { raiseDblClick(); };
+    view_->listener = this;
     applyLook();
   }
   ~TextLabel() override {
-    if (view_) view_->onMouse = nullptr, view_->onClick = nullptr, view_->onDblClick = nullptr;
+    if (view_) view_->listener = nullptr;
   }
 
  private:
+  void heardMouse(int which, QMouseEvent* e) override {
+    if (!hearsMouse(which)) return;
+    int16_t button = which == 2 ? mouseButton(e->buttons()) : mouseButton(e->button());
+    int16_t shift = shiftState(e->modifiers());
+    float x = static_cast<float>(e->position().x() * tpp());
+    float y = static_cast<float>(e->position().y() * tpp());
+    raiseMouse(which, button, shift, x, y);
+  }
+  void heardClick() override { raiseClick(); }
+  void heardDblClick() override { raiseDblClick(); }
+  void heardLook() override { applyLook(); }
   void show(M what) override {
     if (!view_) return Box::show(what);
     switch (what) {
@@ -531,16 +585,30 @@ class TextLabel final : public Box<model::Label, LabelView> {
         return Box::show(what);
     }
   }
+  // The label shows its colours in every colour group. A palette of its own costs most of a
+  // kilobyte, so it takes one only once what it inherits shows other colours in a group it
+  // shows now: the disabled group only while it is disabled.
   void applyLook() {
-    if (!view_) return;
-    QPalette p = view_->palette();
+    if (!view_ || applyingLook_) return;
+    QScopedValueRollback<bool> applying(applyingLook_, true);
     const QPalette& system = QApplication::palette();
-    p.setColor(QPalette::Window, toQColor(backColor_, system));
-    p.setColor(QPalette::WindowText, toQColor(foreColor_, system));
-    view_->setPalette(p);
-    view_->setAutoFillBackground(backStyle_ == 1);
+    const QColor back = toQColor(backColor_, system), fore = toQColor(foreColor_, system);
+    QPalette p = view_->palette();
+    bool own = view_->testAttribute(Qt::WA_SetPalette);
+    for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+      if (g != QPalette::Disabled || !view_->isEnabled())
+        own =
+            own || p.color(g, QPalette::Window) != back || p.color(g, QPalette::WindowText) != fore;
+    if (own) {
+      p.setColor(QPalette::Window, back);
+      p.setColor(QPalette::WindowText, fore);
+      view_->setPalette(p);
+    }
+    if (view_->autoFillBackground() != (backStyle_ == 1))
+      view_->setAutoFillBackground(backStyle_ == 1);
     view_->update();
   }
+  bool applyingLook_ = false;
   // A label that sizes itself grows to its text; with word wrap it keeps its width.
   void fitText() {
     if (!view_ || !host::isTrue(autoSize_)) return;
@@ -626,9 +694,9 @@ class LineWidget final : public Base<model::Line, LineView> {
 
 // ---- Text box -----------------------------------------------------------------------------
 
-class EditView final : public QLineEdit {
+class EditView final : public Heard<QLineEdit> {
  public:
-  explicit EditView(QWidget* parent) : QLineEdit(parent) {}
+  explicit EditView(QWidget* parent) : Heard(parent) {}
   std::function<void()> onFocusIn;
 
  protected:
@@ -649,11 +717,8 @@ class TextField final : public Box<model::TextBox, EditView> {
     QObject::connect(view_, &QLineEdit::selectionChanged, view_, [this] { readSelection(); });
     QObject::connect(view_, &QLineEdit::cursorPositionChanged, view_,
                      [this](int, int) { readSelection(); });
-    watch_->onFocus = [this](bool gained) {
-      if (!gained) focusChanged(false);
-    };
     view_->onFocusIn = [this] { focusChanged(true); };
-    hearKeys(watch_);
+    hearKeys(view_->hearing);
   }
   ~TextField() override {
     detach();
@@ -661,6 +726,9 @@ class TextField final : public Box<model::TextBox, EditView> {
   }
 
  private:
+  void heardFocus(bool gained) override {
+    if (!gained) focusChanged(false);
+  }
   void show(M what) override {
     if (!view_) return Box::show(what);
     switch (what) {
@@ -697,9 +765,9 @@ class TextField final : public Box<model::TextBox, EditView> {
 
 // ---- Check box ----------------------------------------------------------------------------
 
-class CheckView final : public QCheckBox {
+class CheckView final : public Heard<QCheckBox> {
  public:
-  explicit CheckView(QWidget* parent) : QCheckBox(parent) {}
+  explicit CheckView(QWidget* parent) : Heard(parent) {}
 
  protected:
   // The user toggles between unchecked and checked; only code sets the greyed state.
@@ -739,17 +807,33 @@ class Check final : public Box<model::CheckBox, CheckView> {
 
 // ---- Option button ------------------------------------------------------------------------
 
-class Option final : public Box<model::OptionButton, QRadioButton> {
+// An option button alone in its set has no button group (one costs a kilobyte): it keeps its
+// check as the one button of an exclusive group does, against a click and a reader's toggle.
+class OptionView final : public Heard<QRadioButton> {
+ public:
+  explicit OptionView(QWidget* parent) : Heard(parent) {}
+
+ protected:
+  void nextCheckState() override {
+    if (group() || !isChecked()) Heard::nextCheckState();
+  }
+};
+
+class Option final : public Box<model::OptionButton, OptionView> {
  public:
   Option(WidgetSet* owner, std::string name, std::string group)
-      : Box(owner, new QRadioButton(owner->parent()), std::move(name), std::move(group)) {
-    owner->group(group_)->addButton(view_);
+      : Box(owner, new OptionView(owner->parent()), std::move(name), std::move(group)) {
+    owner->joinGroup(view_, group_);
     QObject::connect(view_, &QRadioButton::toggled, view_, [this](bool on) {
       if (setting_) return;
-      if (on)
+      if (on) {
         chosen();
-      else
+      } else if (!view_->group()) {
+        QScopedValueRollback<bool> quiet(setting_, true);
+        view_->setChecked(true);
+      } else {
         value_ = host::False;
+      }
     });
   }
   ~Option() override { detach(); }
@@ -763,11 +847,11 @@ class Option final : public Box<model::OptionButton, QRadioButton> {
         return labelWidgets(*owner_);
       case M::Value: {
         QScopedValueRollback<bool> quiet(setting_, true);
-        QButtonGroup* g = owner_->group(group_);
         // An exclusive group cannot uncheck its checked button.
-        g->setExclusive(false);
+        QButtonGroup* g = view_->group();
+        if (g) g->setExclusive(false);
         view_->setChecked(host::isTrue(value_));
-        g->setExclusive(true);
+        if (g) g->setExclusive(true);
         return;
       }
       default:
@@ -778,10 +862,10 @@ class Option final : public Box<model::OptionButton, QRadioButton> {
 
 // ---- Multi-line text box ------------------------------------------------------------------
 
-class MultiField final : public Box<model::TextBox, QPlainTextEdit> {
+class MultiField final : public Box<model::TextBox, Heard<QPlainTextEdit>> {
  public:
   MultiField(WidgetSet* owner, std::string name)
-      : Box(owner, new QPlainTextEdit(owner->parent()), std::move(name), true) {
+      : Box(owner, new Heard<QPlainTextEdit>(owner->parent()), std::move(name), true) {
     view_->setTabChangesFocus(true);
     QObject::connect(view_, &QPlainTextEdit::textChanged, view_, [this] {
       if (setting_ || !view_) return;
@@ -799,7 +883,7 @@ class MultiField final : public Box<model::TextBox, QPlainTextEdit> {
     QObject::connect(view_, &QPlainTextEdit::cursorPositionChanged, view_,
                      [this] { readSelection(); });
     QObject::connect(view_, &QPlainTextEdit::selectionChanged, view_, [this] { readSelection(); });
-    hearKeys(watch_);
+    hearKeys(view_->hearing);
   }
   ~MultiField() override { detach(); }
 
@@ -835,10 +919,10 @@ class MultiField final : public Box<model::TextBox, QPlainTextEdit> {
 
 // ---- List box and combo box ---------------------------------------------------------------
 
-class ListField final : public Box<model::ListBox, QListWidget> {
+class ListField final : public Box<model::ListBox, Heard<QListWidget>> {
  public:
   ListField(WidgetSet* owner, std::string name)
-      : Box(owner, new QListWidget(owner->parent()), std::move(name)) {
+      : Box(owner, new Heard<QListWidget>(owner->parent()), std::move(name)) {
     QObject::connect(view_, &QListWidget::currentRowChanged, view_, [this](int row) {
       if (!setting_) chosen(row);
     });
@@ -873,10 +957,10 @@ class ListField final : public Box<model::ListBox, QListWidget> {
   }
 };
 
-class Combo final : public Box<model::ComboBox, QComboBox> {
+class Combo final : public Box<model::ComboBox, Heard<QComboBox>> {
  public:
   Combo(WidgetSet* owner, std::string name)
-      : Box(owner, new QComboBox(owner->parent()), std::move(name)) {
+      : Box(owner, new Heard<QComboBox>(owner->parent()), std::move(name)) {
     view_->setInsertPolicy(QComboBox::NoInsert);
     // The view takes the editable state when it first shows: a form read from a file sets
     // its combos' style straight after making them, and the line edit and drop-down of an
@@ -932,7 +1016,7 @@ class Combo final : public Box<model::ComboBox, QComboBox> {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& t) {
       if (!setting_) edited(t.toStdString());
     });
-    hearKeys(new Watch(edit));
+    hearKeys((new Watch(edit))->hearing);
   }
   void insertItem(int32_t pos, const std::string& item) override {
     if (!view_) return;
@@ -963,10 +1047,10 @@ class Combo final : public Box<model::ComboBox, QComboBox> {
 
 // ---- Progress bar -------------------------------------------------------------------------
 
-class Progress final : public Box<model::ProgressBar, QProgressBar> {
+class Progress final : public Box<model::ProgressBar, Heard<QProgressBar>> {
  public:
   Progress(WidgetSet* owner, std::string name)
-      : Box(owner, new QProgressBar(owner->parent()), std::move(name)) {
+      : Box(owner, new Heard<QProgressBar>(owner->parent()), std::move(name)) {
     view_->setRange(min_, max_);
     view_->setValue(value_);
     view_->setTextVisible(false);
@@ -991,9 +1075,9 @@ class Progress final : public Box<model::ProgressBar, QProgressBar> {
 
 // ---- Group box ----------------------------------------------------------------------------
 
-class GroupView final : public QGroupBox {
+class GroupView final : public Heard<QGroupBox> {
  public:
-  explicit GroupView(QWidget* parent) : QGroupBox(parent) {}
+  explicit GroupView(QWidget* parent) : Heard(parent) {}
   std::function<void()> onClick;
 
  protected:
@@ -1027,7 +1111,8 @@ class Group final : public Box<model::GroupBox, GroupView> {
 struct WidgetSet::Impl {
   QPointer<QWidget> parent;
   std::unique_ptr<OptionKeys> optionKeys;
-  std::map<std::string, QPointer<QButtonGroup>, std::less<>> groups;
+  // Made with the set's second option button: most sets have none or one.
+  std::unique_ptr<std::map<std::string, QPointer<QButtonGroup>, std::less<>>> groups;
 };
 
 WidgetSet::WidgetSet(std::weak_ptr<Host> host, QWidget* parent)
@@ -1043,10 +1128,13 @@ WidgetSet::~WidgetSet() {
   impl_->optionKeys.reset();
   // The widgets leave their groups before the groups go.
   clearWidgets();
-  for (auto& [name, g] : impl_->groups) delete g.data();
+  if (impl_->groups)
+    for (auto& [name, g] : *impl_->groups) delete g.data();
 }
 
 QWidget* WidgetSet::parent() const noexcept { return impl_->parent; }
+
+void WidgetSet::moveTo(QWidget* parent) { impl_->parent = parent; }
 
 double WidgetSet::twipsPerPixel() const {
   auto h = host_.lock();
@@ -1054,12 +1142,25 @@ double WidgetSet::twipsPerPixel() const {
 }
 
 QButtonGroup* WidgetSet::group(std::string_view name) {
-  auto it = impl_->groups.find(name);
-  if (it != impl_->groups.end() && it->second) return it->second;
+  auto& groups = *impl_->groups;
+  auto it = groups.find(name);
+  if (it != groups.end() && it->second) return it->second;
   auto* g = new QButtonGroup();
   g->setExclusive(true);
-  impl_->groups[std::string(name)] = g;
+  groups[std::string(name)] = g;
   return g;
+}
+
+void WidgetSet::joinGroup(QAbstractButton* button, std::string_view name) {
+  if (!impl_->groups) {
+    std::vector<Option*> before;
+    for (const auto& w : all())
+      if (auto* o = dynamic_cast<Option*>(w.get()); o && o->qview()) before.push_back(o);
+    if (before.empty()) return;
+    impl_->groups = std::make_unique<decltype(impl_->groups)::element_type>();
+    for (Option* o : before) group(o->group())->addButton(o->qview());
+  }
+  group(name)->addButton(button);
 }
 
 void WidgetSet::applyTabOrder() {
