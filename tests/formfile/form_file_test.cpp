@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cmath>
 #include <fstream>
 
 #include "tests/support/test_images.h"
@@ -181,6 +182,14 @@ TEST(FormFile, SavesEachValueAsItsJsonForm) {
       {"Double", Variant::ofDouble(-2.5e-300)},
       {"Text", Variant::ofString("Tab\tquote\" back\\slash \x01 caf\xc3\xa9 \xe2\x82\xac")},
       {"NoText", Variant::ofString("")},
+      {"Font", Variant::ofObject(host::Font::make("MS Sans Serif", 8.25))},
+      {"OtherFont", Variant::ofObject([] {
+         auto f = host::Font::make("Caf\xc3\xa9 \"Sans\"", 12);
+         f->bold = f->underline = true;
+         f->weight = 700;
+         f->charset = -2;
+         return f;
+       }())},
   };
   FormDocument doc;
   doc.name = "frmTest";
@@ -197,6 +206,11 @@ TEST(FormFile, SavesEachValueAsItsJsonForm) {
   for (const auto& [name, v] : values) EXPECT_EQ(props[name], encodeValue(v)) << name;
   EXPECT_EQ(parsed["form"]["width"], Json(6780.5));
   EXPECT_EQ(parsed["controls"][0]["top"], Json(static_cast<double>(1e16f)));
+  // A size that is no number is written as nlohmann writes it.
+  doc.controls[0].properties->entries = {
+      {"Font", SavedValue{Variant::ofObject(host::Font::make("A", std::nan(""))), std::nullopt},
+       false}};
+  EXPECT_NE(formatForm(doc).find("\"size\": null,"), std::string::npos);
 }
 
 // ---- Picture files ------------------------------------------------------------------------

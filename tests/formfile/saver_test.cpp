@@ -63,6 +63,10 @@ void expectSameSave(host::FormHost& form, const CaptureOptions& options = {}) {
   std::string document = saved([&] { return formatForm(captureForm(form, options)); });
   std::string straight = saved([&] { return saveText(form, options); });
   EXPECT_EQ(straight, document);
+  // And both are what nlohmann writes of the same document.
+  if (!straight.starts_with("SaveError")) {
+    EXPECT_EQ(straight, Json::parse(straight).dump(2) + "\n");
+  }
 }
 
 std::shared_ptr<headless::Form> loaded(const std::string& text, const fs::path& path,

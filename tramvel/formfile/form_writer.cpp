@@ -6,6 +6,7 @@
 #include "tramvel/formfile/content_tree_p.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/values.h"
+#include "tramvel/host/objects.h"
 
 namespace tramvel::formfile {
 
@@ -22,8 +23,8 @@ constexpr int kDeepestWritten = 6;
 static_assert(kDeepestWritten <= kMaxDepth, "a saved form must nest no deeper than it is read");
 
 // Checked as the text grows, so that a form far too large stops early.
-void checkSize(const std::string& text) {
-  if (text.size() > kMaxFormBytes)
+void checkSize(const JsonWriter& w) {
+  if (w.size() > kMaxFormBytes)
     throw SaveError("the form would take more than " + std::to_string(kMaxFormBytes >> 20) +
                     " MiB, the most a form file may hold");
 }
@@ -80,6 +81,31 @@ const PropertyBag::Entry& lastOfName(const PropertyBag& bag, size_t i) {
   return bag.entries[i];
 }
 
+// A font as encodeValue gives it, written without its JSON value.
+void writeFont(JsonWriter& w, const host::Font& f) {
+  w.beginObject();
+  w.key("font");
+  w.beginObject();
+  w.key("name");
+  w.text(f.name);
+  w.key("size");
+  w.number(f.size);
+  w.key("bold");
+  w.boolean(f.bold);
+  w.key("italic");
+  w.boolean(f.italic);
+  w.key("underline");
+  w.boolean(f.underline);
+  w.key("strikethrough");
+  w.boolean(f.strikethrough);
+  w.key("weight");
+  w.integer(f.weight);
+  w.key("charset");
+  w.integer(f.charset);
+  w.endObject();
+  w.endObject();
+}
+
 void finite(std::string_view where, std::string_view key, float v) {
   if (!std::isfinite(v))
     throw SaveError(std::string(where) + ": \"" + std::string(key) + "\" is not a finite number");
@@ -103,7 +129,8 @@ std::string notUtf8(const Json::exception& e) {
   return "the text is not UTF-8 (" + why + ")";
 }
 
-WritableCheck::WritableCheck(std::string_view name, float width, float height, size_t controls) {
+WritableCheck::WritableCheck(std::string_view name, float width, float height, size_t controls)
+    : names_(0) {
   if (!isIdentifier(name))
     throw SaveError("the form's name \"" + std::string(name) + "\" is not a name");
   if (controls > kMaxControls)
@@ -111,14 +138,18 @@ WritableCheck::WritableCheck(std::string_view name, float width, float height, s
                     " controls; a form file holds at most " + std::to_string(kMaxControls));
   finite("the form", "width", width);
   finite("the form", "height", height);
-  names_.reserve(controls);
+  names_ = FlatIndex<std::string_view>(controls);
 }
 
 void WritableCheck::control(std::string_view name, float left, float top, float width,
                             float height) {
   if (!isIdentifier(name))
     throw SaveError("the control name \"" + std::string(name) + "\" is not a name");
-  if (!names_.insert(name).second) throw SaveError("a second control named " + std::string(name));
+  if (names_.insert(name, count_) != count_)
+    throw SaveError("a second control named " + std::string(name));
+  ++count_;
+  if (std::isfinite(left) && std::isfinite(top) && std::isfinite(width) && std::isfinite(height))
+    return;
   const std::string where = "control " + std::string(name);
   finite(where, "left", left);
   finite(where, "top", top);
@@ -126,7 +157,7 @@ void WritableCheck::control(std::string_view name, float left, float top, float 
   finite(where, "height", height);
 }
 
-FormText::FormText(std::string& text, size_t controls) : text_(text), w_(text) {
+FormText::FormText(std::string& text, size_t controls) : w_(text) {
   // About what a control with its settings takes, so that a large form's text does not
   // grow by copies.
   text.reserve(std::min(256 + controls * 1024, kMaxFormBytes));
@@ -192,7 +223,7 @@ void FormText::beginControl(std::string_view progId, std::string_view name, floa
 
 void FormText::endControl() {
   w_.endObject();
-  checkSize(text_);
+  checkSize(w_);
 }
 
 void FormText::beginProperties() {
@@ -208,12 +239,24 @@ void FormText::setting(std::string_view control, std::string_view name, const ho
   if (!kept && isPlain(value)) {
     try {
       w_.key(name);
-      if (valueAt) *valueAt = text_.size();
+      if (valueAt) *valueAt = w_.size();
       writePlain(w_, value);
     } catch (const Json::exception& x) {
       throw unsaved(notUtf8(x));
     }
     return;
+  }
+  if (!kept && value.kind() == host::VariantKind::Object) {
+    if (auto* font = dynamic_cast<const host::Font*>(value.toObject().get())) {
+      try {
+        w_.key(name);
+        if (valueAt) *valueAt = w_.size();
+        writeFont(w_, *font);
+      } catch (const Json::exception& x) {
+        throw unsaved(notUtf8(x));
+      }
+      return;
+    }
   }
   Json v;
   try {
@@ -223,7 +266,7 @@ void FormText::setting(std::string_view control, std::string_view name, const ho
   }
   try {
     w_.key(name);
-    if (valueAt) *valueAt = text_.size();
+    if (valueAt) *valueAt = w_.size();
     w_.value(v);
   } catch (const Json::exception& x) {
     throw unsaved(notUtf8(x));
@@ -244,8 +287,9 @@ void FormText::settings(std::string_view control, const PropertyBag& bag) {
 
 void FormText::end() {
   w_.endObject();
-  text_ += '\n';
-  checkSize(text_);
+  w_.lineBreak();
+  checkSize(w_);
+  w_.finish();
 }
 
 namespace {

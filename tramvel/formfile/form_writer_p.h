@@ -16,8 +16,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_set>
-
+#include "tramvel/formfile/flat_index_p.h"
 #include "tramvel/formfile/json_writer_p.h"
 #include "tramvel/formfile/property_bag.h"
 #include "tramvel/host/variant.h"
@@ -40,7 +39,8 @@ class WritableCheck {
   void control(std::string_view name, float left, float top, float width, float height);
 
  private:
-  std::unordered_set<std::string_view> names_;
+  FlatIndex<std::string_view> names_;
+  size_t count_ = 0;
 };
 
 /// Writes the text; each step throws SaveError naming what cannot be saved (a text that is
@@ -78,7 +78,6 @@ class FormText {
  private:
   void twips(std::string_view key, float v);
 
-  std::string& text_;
   JsonWriter w_;
 };
 

@@ -1,6 +1,10 @@
 #include "tramvel/formfile/json_writer_p.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 namespace tramvel::formfile {
 
@@ -30,19 +34,80 @@ size_t utf8Length(std::string_view s, size_t i) {
   return extra + 1;
 }
 
+// Whether any of the eight bytes of x needs a look: a control character, a quote, a backslash,
+// or a byte of a longer UTF-8 sequence.
+constexpr bool special8(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  auto zeroIn = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  uint64_t below = (x - kOnes * 0x20) & ~x & kHighs;
+  return ((x & kHighs) | below | zeroIn(x ^ (kOnes * '"')) | zeroIn(x ^ (kOnes * '\\'))) != 0;
+}
+
+// The bytes that stand for themselves in JSON text.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0x20; c < 0x80; ++c) t[static_cast<size_t>(c)] = c != '"' && c != '\\';
+  return t;
+}();
+
+bool plain(unsigned char c) { return kPlain[c]; }
+
+// Writes the escape of a character that JSON text cannot hold as itself; gives the end.
+char* escape(char* p, unsigned char c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  *p++ = '\\';
+  switch (c) {
+    case '"':
+    case '\\':
+      *p++ = static_cast<char>(c);
+      return p;
+    case '\b':
+      *p++ = 'b';
+      return p;
+    case '\f':
+      *p++ = 'f';
+      return p;
+    case '\n':
+      *p++ = 'n';
+      return p;
+    case '\r':
+      *p++ = 'r';
+      return p;
+    case '\t':
+      *p++ = 't';
+      return p;
+    default:
+      std::memcpy(p, "u00", 3);
+      p[3] = kHex[c >> 4];
+      p[4] = kHex[c & 15];
+      return p + 5;
+  }
+}
+
 }  // namespace
 
-void JsonWriter::newLine() {
-  // One append for the line's end and its indent: a form's text is mostly short lines.
-  static constexpr std::string_view kIndent =
-      "\n                                                                ";
-  size_t n = 1 + static_cast<size_t>(depth_) * 2;
-  if (n <= kIndent.size()) {
-    out_.append(kIndent.data(), n);
+void JsonWriter::grow(size_t n) {
+  // Ahead by an eighth of the text: each byte is written twice at most (once as room).
+  out_.resize(used_ + std::max<size_t>(n, std::max<size_t>(4096, used_ / 8)));
+}
+
+void JsonWriter::newLine(bool comma) {
+  // The comma, the line's end and its indent in one copy of a fixed size, of which the text
+  // keeps what it needs: a form's text is mostly short lines.
+  static constexpr char kLine[] =
+      ",\n                                                                              ";
+  static_assert(sizeof kLine > 66);
+  const size_t n = 1 + static_cast<size_t>(depth_) * 2 + (comma ? 1 : 0);
+  if (n <= 64) {
+    std::memcpy(room(64), kLine + (comma ? 0 : 1), 64);
+    used_ += n;
     return;
   }
-  out_ += '\n';
-  out_.append(n - 1, ' ');
+  if (comma) put(',');
+  char* p = room(n);
+  p[0] = '\n';
+  std::memset(p + 1, ' ', n - (comma ? 2 : 1));
+  used_ += n - (comma ? 1 : 0);
 }
 
 void JsonWriter::beforeValue() {
@@ -51,14 +116,13 @@ void JsonWriter::beforeValue() {
     return;
   }
   if (depth_ == 0) return;
-  if (!first_) out_ += ',';
+  newLine(!first_);
   first_ = false;
-  newLine();
 }
 
 void JsonWriter::open(char bracket) {
   beforeValue();
-  out_ += bracket;
+  put(bracket);
   ++depth_;
   first_ = true;
 }
@@ -66,15 +130,15 @@ void JsonWriter::open(char bracket) {
 void JsonWriter::close(char bracket) {
   --depth_;
   // An empty list or object stays on its line.
-  if (!first_) newLine();
-  out_ += bracket;
+  if (!first_) newLine(false);
+  put(bracket);
   first_ = false;
 }
 
 void JsonWriter::key(std::string_view k) {
   beforeValue();
   quoted(k);
-  out_ += ": ";
+  put(": ");
   afterKey_ = true;
 }
 
@@ -85,19 +149,41 @@ void JsonWriter::text(std::string_view s) {
 
 void JsonWriter::integer(int64_t v) {
   beforeValue();
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out_.append(buf, r.ptr);
+  char* p = room(24);
+  used_ += static_cast<size_t>(std::to_chars(p, p + 24, v).ptr - p);
 }
 
 void JsonWriter::boolean(bool v) {
   beforeValue();
-  out_ += v ? "true" : "false";
+  put(v ? std::string_view("true") : std::string_view("false"));
 }
 
 void JsonWriter::null() {
   beforeValue();
-  out_ += "null";
+  put("null");
+}
+
+void JsonWriter::raw(std::string_view text) {
+  beforeValue();
+  put(text);
+}
+
+void JsonWriter::rewind(const Mark& m) {
+  used_ = m.size;
+  depth_ = m.depth;
+  first_ = m.first;
+  afterKey_ = m.afterKey;
+}
+
+void JsonWriter::number(double v) {
+  beforeValue();
+  // Their shortest text is nlohmann's own.
+  if (lastNumberText_.empty() ||
+      std::bit_cast<uint64_t>(v) != std::bit_cast<uint64_t>(lastNumber_)) {
+    lastNumberText_ = Json(v).dump();
+    lastNumber_ = v;
+  }
+  put(lastNumberText_);
 }
 
 void JsonWriter::value(const Json& v) {
@@ -129,80 +215,90 @@ void JsonWriter::value(const Json& v) {
       return;
     case Json::value_t::number_unsigned: {
       beforeValue();
-      char buf[24];
-      auto r = std::to_chars(buf, buf + sizeof buf, v.get<uint64_t>());
-      out_.append(buf, r.ptr);
+      char* p = room(24);
+      used_ += static_cast<size_t>(std::to_chars(p, p + 24, v.get<uint64_t>()).ptr - p);
       return;
     }
+    case Json::value_t::number_float:
+      number(v.get<double>());
+      return;
     default:
-      // Floating-point numbers: their shortest text is nlohmann's own.
       beforeValue();
-      out_ += v.dump();
+      put(v.dump());
       return;
   }
-}
-
-void JsonWriter::raw(std::string_view text) {
-  beforeValue();
-  out_.append(text);
-}
-
-void JsonWriter::rewind(const Mark& m) {
-  out_.resize(m.size);
-  depth_ = m.depth;
-  first_ = m.first;
-  afterKey_ = m.afterKey;
 }
 
 void JsonWriter::quoted(std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out_ += '"';
-  size_t run = 0;
-  for (size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      size_t n = utf8Length(s, i);
-      // Text that is not UTF-8 fails as nlohmann's dump fails on it.
-      if (n == 0) (void)Json(std::string(s)).dump();
-      i += n ? n : 1;
-      continue;
+  const char* data = s.data();
+  const size_t n = s.size();
+  // Most texts are short (names, captions): each byte is copied or escaped in place, in room
+  // for the longest escape of all.
+  if (n <= 64) {
+    char* const start = room(6 * n + 2);
+    char* p = start;
+    *p++ = '"';
+    size_t i = 0;
+    // Eight plain bytes at a time, the last eight read again where fewer are left.
+    for (uint64_t x; i + 8 <= n; i += 8, p += 8) {
+      std::memcpy(&x, data + i, 8);
+      if (special8(x)) break;
+      std::memcpy(p, &x, 8);
     }
-    if (c >= 0x20 && c != '"' && c != '\\') {
-      ++i;
-      continue;
+    if (n >= 8 && i < n && i + 8 > n) {
+      uint64_t x;
+      std::memcpy(&x, data + n - 8, 8);
+      if (!special8(x)) {
+        std::memcpy(p - (i - (n - 8)), &x, 8);
+        p += n - i;
+        i = n;
+      }
     }
-    out_.append(s.substr(run, i - run));
-    run = ++i;
-    switch (c) {
-      case '"':
-        out_ += "\\\"";
-        break;
-      case '\\':
-        out_ += "\\\\";
-        break;
-      case '\b':
-        out_ += "\\b";
-        break;
-      case '\f':
-        out_ += "\\f";
-        break;
-      case '\n':
-        out_ += "\\n";
-        break;
-      case '\r':
-        out_ += "\\r";
-        break;
-      case '\t':
-        out_ += "\\t";
-        break;
-      default:
-        out_ += "\\u00";
-        out_ += kHex[c >> 4];
-        out_ += kHex[c & 15];
+    for (; i < n; ++i) {
+      auto c = static_cast<unsigned char>(data[i]);
+      if (plain(c)) {
+        *p++ = static_cast<char>(c);
+      } else if (c < 0x80) {
+        p = escape(p, c);
+      } else {
+        size_t len = utf8Length(s, i);
+        // Text that is not UTF-8 fails as nlohmann's dump fails on it.
+        if (len == 0) (void)Json(std::string(s)).dump();
+        std::memcpy(p, data + i, len);
+        p += len;
+        i += len - 1;
+      }
     }
+    *p++ = '"';
+    used_ += static_cast<size_t>(p - start);
+    return;
   }
-  out_.append(s.substr(run));
-  out_ += '"';
+  // A long text: runs of plain bytes, found eight at a time, are copied whole.
+  put('"');
+  size_t run = 0;
+  for (size_t i = 0; i < n;) {
+    while (i + 8 <= n) {
+      uint64_t x;
+      std::memcpy(&x, data + i, 8);
+      if (special8(x)) break;
+      i += 8;
+    }
+    while (i < n && plain(static_cast<unsigned char>(data[i]))) ++i;
+    if (i == n) break;
+    auto c = static_cast<unsigned char>(data[i]);
+    if (c >= 0x80) {
+      size_t len = utf8Length(s, i);
+      if (len == 0) (void)Json(std::string(s)).dump();
+      i += len;
+      continue;
+    }
+    put(s.substr(run, i - run));
+    run = ++i;
+    char* p = room(6);
+    used_ += static_cast<size_t>(escape(p, c) - p);
+  }
+  put(s.substr(run));
+  put('"');
 }
 
 }  // namespace tramvel::formfile

@@ -3,9 +3,10 @@
 // than the text (a copy of each value, and a second walk over scattered allocations).
 
 #include <cstdint>
-#include <unordered_map>
+#include <span>
 
 #include "tramvel/formfile/capture_p.h"
+#include "tramvel/formfile/flat_index_p.h"
 #include "tramvel/formfile/form_writer_p.h"
 #include "tramvel/formfile/loader.h"
 
@@ -31,7 +32,7 @@ class StreamBag final : public host::PropertyBag {
  public:
   using Entry = formfile::PropertyBag::Entry;
 
-  StreamBag(FormText& out, const std::string& text) : out_(out), w_(out.writer()), text_(text) {}
+  explicit StreamBag(FormText& out) : out_(out), w_(out.writer()) {}
 
   /// The settings of the control named control, which a load numbers tabIndex.
   void begin(std::string_view control, size_t tabIndex) {
@@ -47,7 +48,7 @@ class StreamBag final : public host::PropertyBag {
   /// Ends the control's settings; throws SaveError for one that cannot be saved.
   void end() {
     if (aside_.entries.empty()) return;
-    const std::string streamed = text_.substr(start_.size);
+    const std::string streamed(w_.text().substr(start_.size));
     w_.rewind(start_);
     for (const Written& s : written_) {
       const std::string_view name = nameOf(s);
@@ -79,7 +80,7 @@ class StreamBag final : public host::PropertyBag {
     }
     // Its place is kept: a later value of the name may be one to write.
     if (leftOut(name, value)) {
-      remember(name, text_.size(), text_.size(), true);
+      remember(name, w_.size(), w_.size(), true);
       return;
     }
     const JsonWriter::Mark before = w_.mark();
@@ -92,7 +93,7 @@ class StreamBag final : public host::PropertyBag {
       setAside(name, value);
       return;
     }
-    remember(name, valueAt, text_.size(), false);
+    remember(name, valueAt, w_.size(), false);
   }
 
  private:
@@ -142,7 +143,6 @@ class StreamBag final : public host::PropertyBag {
 
   FormText& out_;
   JsonWriter& w_;
-  const std::string& text_;
   std::string_view control_;
   size_t tabIndex_ = 0;
   JsonWriter::Mark start_{};
@@ -178,7 +178,7 @@ class HostWriter {
     for (const Saved& s : saved_) check.control(s.name, s.left, s.top, s.width, s.height);
     findContent();
     FormText out(text_, saved_.size());
-    StreamBag bag(out, text_);
+    StreamBag bag(out);
     out.head(name_, caption_, width_, height_, form_.codeFile);
     writeList(out, bag, onForm_, std::string_view(), 0);
     out.end();
@@ -186,24 +186,31 @@ class HostWriter {
 
  private:
   // Which controls stand in which container, as a document's content tree has them: a
-  // control whose container is not saved, or is itself, stands on the form.
+  // control whose container is not saved, or is itself, stands on the form. Each container's
+  // controls, in the form's order, are one run of kids_.
   void findContent() {
-    std::unordered_map<const host::Extender*, size_t> at;
-    at.reserve(saved_.size());
-    for (size_t i = 0; i < saved_.size(); ++i) at.emplace(saved_[i].extender, i);
-    content_.resize(saved_.size());
-    for (size_t i = 0; i < saved_.size(); ++i) {
+    const size_t n = saved_.size();
+    using Index = FlatIndex<const host::Extender*, AddressHash>;
+    Index at(n);
+    for (size_t i = 0; i < n; ++i) at.insert(saved_[i].extender, i);
+    std::vector<size_t> in(n, Index::npos);
+    firstKid_.assign(n + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
       auto container = saved_[i].extender->Container();
-      auto it =
-          container && container.get() != saved_[i].extender ? at.find(container.get()) : at.end();
-      if (it == at.end())
+      if (container && container.get() != saved_[i].extender) in[i] = at.find(container.get());
+      if (in[i] == Index::npos)
         onForm_.push_back(i);
       else
-        content_[it->second].push_back(i);
+        ++firstKid_[in[i] + 1];
     }
+    for (size_t i = 0; i < n; ++i) firstKid_[i + 1] += firstKid_[i];
+    kids_.resize(firstKid_[n]);
+    std::vector<size_t> next(firstKid_.begin(), firstKid_.end() - 1);
+    for (size_t i = 0; i < n; ++i)
+      if (in[i] != Index::npos) kids_[next[in[i]]++] = i;
   }
 
-  void writeList(FormText& out, StreamBag& bag, const std::vector<size_t>& list,
+  void writeList(FormText& out, StreamBag& bag, std::span<const size_t> list,
                  std::string_view container, int level) {
     out.beginControls(container, level);
     for (size_t k = 0; k < list.size(); ++k) {
@@ -233,8 +240,11 @@ class HostWriter {
       bag.end();
     }
     out.endProperties();
-    if (const auto& kids = content_[index]; !kids.empty())
-      writeList(out, bag, kids, s.name, level + 1);
+    if (firstKid_[index + 1] > firstKid_[index])
+      writeList(out, bag,
+                std::span<const size_t>(kids_).subspan(firstKid_[index],
+                                                       firstKid_[index + 1] - firstKid_[index]),
+                s.name, level + 1);
     out.endControl();
   }
 
@@ -246,7 +256,7 @@ class HostWriter {
   std::string name_, caption_;
   float width_ = 0, height_ = 0;
   std::vector<size_t> onForm_;
-  std::vector<std::vector<size_t>> content_;
+  std::vector<size_t> kids_, firstKid_;
   size_t visited_ = 0;
   PropertyBag scratch_;
 };

@@ -276,9 +276,8 @@ bool Extender::shown() const {
 Variant Extender::GetProperty(std::string_view name) {
   if (host::sameName(name, "Name")) return Variant::ofString(name_);
   // The tab order is the container's: kept here for the classes that offer it.
-  if (host::sameName(name, "TabIndex") && hasMember("TabIndex"))
-    return Variant::ofInteger(tabIndex_);
-  if (host::sameName(name, "TabStop") && hasMember("TabStop")) return Variant::ofBoolean(tabStop_);
+  if (offersTabIndex_ && host::sameName(name, "TabIndex")) return Variant::ofInteger(tabIndex_);
+  if (offersTabStop_ && host::sameName(name, "TabStop")) return Variant::ofBoolean(tabStop_);
   if (host::sameName(name, "Left")) return Variant::ofSingle(Left());
   if (host::sameName(name, "Top")) return Variant::ofSingle(Top());
   if (host::sameName(name, "Width")) return Variant::ofSingle(Width());
@@ -293,7 +292,7 @@ void Extender::PutProperty(std::string_view name, const Variant& value) {
   if (host::sameName(name, "Top")) return SetTop(value.toSingle());
   if (host::sameName(name, "Visible")) return SetVisible(value.toBoolean());
   if (host::sameName(name, "Name")) host::raise(host::errc::PropertyReadOnly);
-  if (host::sameName(name, "TabIndex") && hasMember("TabIndex")) {
+  if (offersTabIndex_ && host::sameName(name, "TabIndex")) {
     int16_t v = value.toInteger();
     if (v < 0)
       host::raise(host::errc::InvalidPropertyValue, object_->Class().name,
@@ -302,7 +301,7 @@ void Extender::PutProperty(std::string_view name, const Variant& value) {
     if (auto f = form_.lock()) f->tabOrderChanged();
     return;
   }
-  if (host::sameName(name, "TabStop") && hasMember("TabStop")) {
+  if (offersTabStop_ && host::sameName(name, "TabStop")) {
     tabStop_ = host::toBool16(host::isTrue(value.toBoolean()));
     if (auto f = form_.lock()) f->tabOrderChanged();
     return;
@@ -413,6 +412,9 @@ std::shared_ptr<host::UserControl> Form::AddControl(const host::ControlClass& cl
     throw;
   }
   entry.site->control_ = entry.extender->object_;
+  // Read on every tab-order question a control asks its extender: found once.
+  entry.extender->offersTabIndex_ = entry.extender->hasMember("TabIndex");
+  entry.extender->offersTabStop_ = entry.extender->hasMember("TabStop");
   if (entry.extender->position_ < slots_.size() && entry.extender->typeName_ == cls.info->name)
     slots_[entry.extender->position_].cls = cls.info;
   return entry.extender->object_;

@@ -204,6 +204,8 @@ class Extender : public host::Extender {
   static constexpr size_t kNotOnForm = SIZE_MAX;
   size_t position_ = kNotOnForm;
   bool hasMember(std::string_view name) const;
+  // Whether its class offers TabIndex and TabStop, which the extender then keeps.
+  bool offersTabIndex_ = false, offersTabStop_ = false;
 };
 
 /// A form: the controls in order with a name index, and what the controls tell the host.
