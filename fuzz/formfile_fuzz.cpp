@@ -1,6 +1,8 @@
-// The form-file reader on raw bytes. Whatever it takes must load onto a headless form, and
-// what that form saves must read back; from the second save on, saving is a stable point. Both
-// saves, through a document and straight from the form, write the same bytes.
+// The form-file reader on raw bytes. Its direct reader takes nothing that the tree reader
+// refuses, and reads what it takes as the tree reader does. Whatever the reader takes must load
+// onto a headless form, and what that form saves must read back; from the second save on,
+// saving is a stable point. Both saves, through a document and straight from the form, write
+// the same bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,11 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/form_document.h"
 #include "tramvel/formfile/form_file.h"
+#include "tramvel/formfile/form_reader_p.h"
 #include "tramvel/formfile/loader.h"
 #include "tramvel/frame/wizard_control.h"
 #include "tramvel/headless/headless.h"
 #include "tramvel/pane/wizard_pane.h"
+#include "tramvel/standard/form_classes.h"
 
 namespace {
 
@@ -48,10 +53,26 @@ std::string loadAndSave(formfile::FormDocument doc, bool userMode) {
   return text;
 }
 
+// With every class a form may hold, so that declared settings are checked too.
+void compareReaders(std::string_view text) {
+  auto direct = formfile::readFormDirect(text, kPath, formClasses(), formfile::systemFiles());
+  formfile::FormDocument tree;
+  try {
+    tree = formfile::readFormTree(text, kPath, formClasses(), formfile::systemFiles());
+  } catch (const formfile::FormError& e) {
+    if (direct) fail("the direct reader takes a file that the tree reader refuses", e.what());
+    return;
+  }
+  if (!direct) return;
+  std::string a = testing::describeDocument(*direct), b = testing::describeDocument(tree);
+  if (a != b) fail("the two readers read different documents", a + "\n----\n" + b);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
+  compareReaders(text);
   formfile::FormDocument doc;
   try {
     doc = formfile::parseForm(text, kPath, kClasses);

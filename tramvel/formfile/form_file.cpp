@@ -5,6 +5,8 @@
 #include <limits>
 #include <unordered_set>
 
+#include "tramvel/formfile/form_reader_p.h"
+#include "tramvel/formfile/form_rules_p.h"
 #include "tramvel/formfile/form_writer_p.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/formfile/values.h"
@@ -15,8 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kFormat = "tramvel-form";
-constexpr int64_t kVersion = 1;
+constexpr std::string_view kFormat = kFormFormat;
+constexpr int64_t kVersion = kFormVersion;
 
 std::string describe(const fs::path& path, std::optional<Position> at, const std::string& message) {
   std::string out = path.string();
@@ -76,45 +78,6 @@ class Checker {
   const fs::path& path_;
 };
 
-// The declared type of the property that an entry of that name holds, if the class has one.
-std::optional<host::TypeId> propertyType(const host::ClassInfo& cls, std::string_view entry) {
-  if (!cls.dispatch) return std::nullopt;
-  for (const host::Member& m : cls.dispatch->members)
-    if (m.kind == host::MemberKind::Property && host::sameName(m.name, entry)) return m.type;
-  return std::nullopt;
-}
-
-// Whether a plain JSON value (or a tagged one) can stand for a setting of that type. Objects
-// and pictures may also be null (Nothing).
-bool fitsType(const Json& v, host::TypeId t) {
-  using host::TypeId;
-  auto tagged = [&](std::string_view key) { return v.is_object() && v.contains(key); };
-  switch (t) {
-    case TypeId::Boolean:
-      return v.is_boolean() || (tagged("variant") && v["variant"] == "Boolean");
-    case TypeId::Integer:
-    case TypeId::Long:
-    case TypeId::PaletteMode:
-    case TypeId::TramvelStyles:
-    case TypeId::TramvelBackStyles:
-      return v.is_number_integer();
-    case TypeId::Single:
-    case TypeId::Double:
-      return v.is_number();
-    case TypeId::String:
-      return v.is_string();
-    case TypeId::Colour:
-      return v.is_number_integer();
-    case TypeId::Picture:
-      return v.is_null() || tagged("picture");
-    case TypeId::Font:
-      return v.is_null() || tagged("font");
-    case TypeId::Void:
-      break;
-  }
-  return false;
-}
-
 std::string_view typeWord(host::TypeId t) {
   using host::TypeId;
   switch (t) {
@@ -159,14 +122,51 @@ void checkSettings(const Checker& check, const host::ClassInfo& cls, const Json&
   }
 }
 
+}  // namespace
+
+// Objects and pictures may also be null (Nothing).
+bool fitsType(const Json& v, host::TypeId t) {
+  using host::TypeId;
+  auto tagged = [&](std::string_view key) { return v.is_object() && v.contains(key); };
+  switch (t) {
+    case TypeId::Boolean:
+      return v.is_boolean() || (tagged("variant") && v["variant"] == "Boolean");
+    case TypeId::Integer:
+    case TypeId::Long:
+    case TypeId::PaletteMode:
+    case TypeId::TramvelStyles:
+    case TypeId::TramvelBackStyles:
+      return v.is_number_integer();
+    case TypeId::Single:
+    case TypeId::Double:
+      return v.is_number();
+    case TypeId::String:
+      return v.is_string();
+    case TypeId::Colour:
+      return v.is_number_integer();
+    case TypeId::Picture:
+      return v.is_null() || tagged("picture");
+    case TypeId::Font:
+      return v.is_null() || tagged("font");
+    case TypeId::Void:
+      break;
+  }
+  return false;
+}
+
+std::optional<host::TypeId> propertyType(const host::ClassInfo& cls, std::string_view entry) {
+  if (!cls.dispatch) return std::nullopt;
+  for (const host::Member& m : cls.dispatch->members)
+    if (m.kind == host::MemberKind::Property && host::sameName(m.name, entry)) return m.type;
+  return std::nullopt;
+}
+
 const host::ControlClass* findClass(std::span<const host::ControlClass> classes,
                                     std::string_view progId) {
   for (const auto& c : classes)
     if (c.info && c.info->progId == progId) return &c;
   return nullptr;
 }
-
-}  // namespace
 
 FormError::FormError(const fs::path& path, std::optional<Position> at, const std::string& message)
     : std::runtime_error(describe(path, at, message)), path_(path), at_(at), message_(message) {}
@@ -185,6 +185,15 @@ FormDocument readForm(const fs::path& path, std::span<const host::ControlClass> 
 
 FormDocument parseForm(std::string_view text, const fs::path& path,
                        std::span<const host::ControlClass> classes, FileLayer& files) {
+  // A form as it is saved is read without a tree in between; any other is read by the tree
+  // reader, which also places every fault.
+  if (text.size() <= kMaxFormBytes)
+    if (auto doc = readFormDirect(text, path, classes, files)) return std::move(*doc);
+  return readFormTree(text, path, classes, files);
+}
+
+FormDocument readFormTree(std::string_view text, const fs::path& path,
+                          std::span<const host::ControlClass> classes, FileLayer& files) {
   if (text.size() > kMaxFormBytes)
     throw FormError(path, Position{},
                     "file is larger than " + std::to_string(kMaxFormBytes >> 20) + " MiB");

@@ -196,6 +196,7 @@ std::vector<SkippedEntry> loadForm(FormDocument& doc, host::FormHost& form) {
   form.SetCaption(doc.caption);
   form.codeFile = doc.code;
   form.SetFormSize(doc.width / perUnit, doc.height / perUnit);
+  form.ReserveControls(doc.controls.size());
   for (ControlEntry& c : doc.controls) {
     auto control = form.AddControl(c.cls, c.name);
     // On its container before its settings: a control may ask where it stands as it loads.

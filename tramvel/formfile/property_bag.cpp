@@ -1,6 +1,18 @@
 #include "tramvel/formfile/property_bag.h"
 
+#include <cstring>
+
 namespace tramvel::formfile {
+
+namespace {
+
+// Most names a control asks for are not in its bag, and differ from each entry's at once.
+bool sameName(const std::string& a, std::string_view b) {
+  return a.size() == b.size() &&
+         (b.empty() || (a[0] == b[0] && !std::memcmp(a.data(), b.data(), b.size())));
+}
+
+}  // namespace
 
 const PropertyBag::Entry* PropertyBag::find(std::string_view name) const {
   for (const Entry& e : entries)
@@ -18,8 +30,11 @@ void PropertyBag::add(std::string name, SavedValue value) {
 }
 
 std::optional<host::Variant> PropertyBag::ReadSaved(std::string_view name) {
-  for (Entry& e : entries) {
-    if (e.name != name) continue;
+  const size_t n = entries.size();
+  for (size_t k = 0, i = next_ < n ? next_ : 0; k < n; ++k, i = i + 1 < n ? i + 1 : 0) {
+    Entry& e = entries[i];
+    if (!sameName(e.name, name)) continue;
+    next_ = i + 1;
     e.read = true;
     if (e.value.unusable) throw *e.value.unusable;
     return e.value.value;

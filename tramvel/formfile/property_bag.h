@@ -32,7 +32,13 @@ class PropertyBag final : public host::PropertyBag {
 
   const Entry* find(std::string_view name) const;
   void add(std::string name, SavedValue value);
+  /// Each name at most once, as the readers and add keep them.
   std::vector<Entry> entries;
+
+ private:
+  // A control reads its entries in about the order it wrote them: the next search starts
+  // after the entry found last.
+  size_t next_ = 0;
 };
 
 }  // namespace tramvel::formfile

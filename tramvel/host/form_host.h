@@ -3,6 +3,7 @@
 /// without a resize notification, then sent their notifications. Both hosts implement it, so
 /// that form files load into either.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,6 +49,9 @@ class FormHost : public Form {
   virtual float FormHeight() const = 0;
   virtual void SetFormSize(float width, float height) = 0;
 
+  /// A hint that count controls are about to be added, as a load adds them: room for them
+  /// may be made at once.
+  virtual void ReserveControls(size_t count) { (void)count; }
   /// Creates a control of the class at the end of the form's order (its Initialize step).
   virtual std::shared_ptr<UserControl> AddControl(const ControlClass& cls,
                                                   const std::string& name) = 0;

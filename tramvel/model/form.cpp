@@ -331,6 +331,13 @@ void Form::SetFormSize(float w, float h) {
   sizeChanged();
 }
 
+void Form::ReserveControls(size_t count) {
+  // The name index grown one control at a time rehashes every name each time it doubles.
+  byName_.reserve(byName_.size() + count);
+  controls_.reserve(controls_.size() + count);
+  slots_.reserve(slots_.size() + count);
+}
+
 void Form::index(const std::shared_ptr<model::Extender>& e) {
   e->zorder_ = ++front_;
   e->tabIndex_ = nextTabIndex(nullptr);
@@ -340,6 +347,7 @@ void Form::index(const std::shared_ptr<model::Extender>& e) {
   slots_.emplace_back();
   stand(*e, nullptr);
   byName_.emplace(e->name_, e);
+  remember(e->position_);
 }
 
 void Form::stand(model::Extender& e, const model::Extender* container) {
@@ -631,9 +639,27 @@ void Form::clear() {
   while (!keep.empty()) keep.pop_back();
 }
 
+void Form::remember(size_t place) const noexcept {
+  auto it = std::find(recent_.begin(), recent_.end(), place);
+  if (it == recent_.end()) it = recent_.end() - 1;
+  std::move_backward(recent_.begin(), it, it + 1);
+  recent_[0] = place;
+}
+
 std::shared_ptr<model::Extender> Form::find(std::string_view name) const {
+  // Names are unique on the form and every control in the order is in the index, so the
+  // control at a remembered place with that name is the one the index holds.
+  for (size_t place : recent_)
+    if (place < controls_.size()) {
+      const auto& e = static_cast<const model::Extender&>(*controls_[place]);
+      if (e.name_ != name) continue;
+      remember(place);
+      return std::static_pointer_cast<model::Extender>(controls_[place]);
+    }
   auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second;
+  if (it == byName_.end()) return nullptr;
+  remember(it->second->position_);
+  return it->second;
 }
 
 std::shared_ptr<host::UserControl> Form::control(std::string_view name) const {

@@ -6,6 +6,7 @@
 ///
 /// Opening a form of N controls costs O(N); looking a control up by name costs O(1).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -223,6 +224,7 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   float FormWidth() const override { return width_; }
   float FormHeight() const override { return height_; }
   void SetFormSize(float w, float h) override;
+  void ReserveControls(size_t count) override;
   /// Error 5 for a name the form holds already.
   std::shared_ptr<host::UserControl> AddControl(const host::ControlClass& cls,
                                                 const std::string& name) override;
@@ -367,6 +369,12 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   void leave(model::Extender& e);
   std::unordered_map<std::string, std::shared_ptr<model::Extender>, NameHash, std::equal_to<>>
       byName_;
+  // Places in the order of the controls found last, the latest first. A load asks for the
+  // control it has just added and for the one it stands on, time and again; in a large form
+  // each look-up in the index is a miss of the cache.
+  mutable std::array<size_t, 3> recent_{kNoPlace, kNoPlace, kNoPlace};
+  static constexpr size_t kNoPlace = static_cast<size_t>(-1);
+  void remember(size_t place) const noexcept;
   int64_t front_ = -1, back_ = 0;
   std::unordered_map<const model::Extender*, int> placedIn_;
 };
