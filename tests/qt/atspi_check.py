@@ -112,15 +112,33 @@ def find_app(name, proc, timeout=30):
     return None
 
 
-def run_loop_for(seconds, then=None):
-    def stop():
-        pyatspi.Registry.stop()
-        return False
+def run_loop_until(done, then, timeout=20, settle=0.5):
+    """Runs the event loop, calling then() first, until done() has held for settle seconds
+    (so that a second event of the kind would still be heard) or timeout seconds passed: a
+    loaded machine may take seconds to deliver."""
+    end = time.time() + timeout
+    held = [None]
 
-    if then:
-        GLib.timeout_add(100, lambda: (then(), False)[1])
-    GLib.timeout_add(int(seconds * 1000), stop)
+    def poll():
+        now = time.time()
+        if done():
+            held[0] = held[0] or now
+        else:
+            held[0] = None
+        if now >= end or (held[0] and now - held[0] >= settle):
+            pyatspi.Registry.stop()
+            return False
+        return True
+
+    GLib.timeout_add(100, lambda: (then(), False)[1])
+    GLib.timeout_add(100, poll)
     pyatspi.Registry.start()
+
+
+def wait_until(done, timeout=20):
+    end = time.time() + timeout
+    while not done() and time.time() < end:
+        time.sleep(0.2)
 
 
 def main():
@@ -201,7 +219,7 @@ def main():
                     return
             action.doAction(0)
 
-        run_loop_for(3, then=press_next)
+        run_loop_until(lambda: heard and notified, then=press_next)
         for callback, kind in listeners:
             pyatspi.Registry.deregisterEventListener(callback, kind)
         step2 = f"Step 2 of {len(names)}"
@@ -219,7 +237,12 @@ def main():
             check_content(app, names[index - 1], expected)
 
         # Leaving the step with the combo box: none of its items stays on view.
-        run_loop_for(1.5, then=press_next)
+        def showing_pages():
+            return [p.name for p in walk(app) if p.getRole() == pyatspi.ROLE_PAGE_TAB
+                    and showing(p)]
+
+        press_next()
+        wait_until(lambda: showing_pages() == [names[2]])
         pages = [o for o in walk(app) if o.getRole() == pyatspi.ROLE_PAGE_TAB]
         check([p.name for p in pages if showing(p)] == [names[2]], "the third step's page is showing")
         hidden_pages_show_nothing(app, "on the third step")

@@ -338,9 +338,13 @@ std::string formatForm(const FormDocument& form) {
   WritableCheck check(form.name, form.width, form.height, form.controls.size());
   for (const ControlEntry& c : form.controls)
     check.control(c.name, c.left, c.top, c.width, c.height);
+  return writtenText([&](std::string& text) { DocumentWriter(form, text).write(); });
+}
+
+std::string writtenText(const std::function<void(std::string&)>& write) {
   std::string text;
   try {
-    DocumentWriter(form, text).write();
+    write(text);
   } catch (const Json::exception& e) {
     // Text that is not UTF-8 has no JSON form.
     throw SaveError("a text cannot be saved: " + notUtf8(e));
@@ -348,10 +352,10 @@ std::string formatForm(const FormDocument& form) {
   return text;
 }
 
-void writeForm(const fs::path& path, const FormDocument& form, FileLayer& files) {
+void saveTextTo(const fs::path& path, FileLayer& files, const std::function<std::string()>& make) {
   std::string text;
   try {
-    text = formatForm(form);
+    text = make();
   } catch (const SaveError& e) {
     throw SaveError(path.string() + ": " + e.what());
   }
@@ -360,6 +364,10 @@ void writeForm(const fs::path& path, const FormDocument& form, FileLayer& files)
   } catch (const FileError& e) {
     throw SaveError(path.string() + ": " + e.what());
   }
+}
+
+void writeForm(const fs::path& path, const FormDocument& form, FileLayer& files) {
+  saveTextTo(path, files, [&] { return formatForm(form); });
 }
 
 }  // namespace tramvel::formfile

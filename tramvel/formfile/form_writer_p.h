@@ -14,8 +14,11 @@
 /// straight from a host's form both write through it, so that their bytes are the same.
 
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include "tramvel/formfile/file_layer.h"
 #include "tramvel/formfile/flat_index_p.h"
 #include "tramvel/formfile/json_writer_p.h"
 #include "tramvel/formfile/property_bag.h"
@@ -28,6 +31,14 @@ bool isIdentifier(std::string_view s);
 
 /// Why a text has no JSON form, without the library's exception tag.
 std::string notUtf8(const Json::exception& e);
+
+/// The text write(text) makes; a text that is not UTF-8 fails as SaveError.
+std::string writtenText(const std::function<void(std::string&)>& write);
+
+/// Puts the text make() gives at path, atomically: a failure leaves the old file, and its
+/// SaveError names the path.
+void saveTextTo(const std::filesystem::path& path, FileLayer& files,
+                const std::function<std::string()>& make);
 
 /// Refuses what the reader refuses outside the values, before anything is written. Throws
 /// SaveError.

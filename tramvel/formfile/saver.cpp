@@ -264,29 +264,12 @@ class HostWriter {
 }  // namespace
 
 std::string saveText(host::FormHost& form, const CaptureOptions& options) {
-  std::string text;
-  try {
-    HostWriter(form, options, text).write();
-  } catch (const Json::exception& e) {
-    // Text that is not UTF-8 has no JSON form.
-    throw SaveError("a text cannot be saved: " + notUtf8(e));
-  }
-  return text;
+  return writtenText([&](std::string& text) { HostWriter(form, options, text).write(); });
 }
 
 void saveForm(const std::filesystem::path& path, host::FormHost& form,
               const CaptureOptions& options, FileLayer& files) {
-  std::string text;
-  try {
-    text = saveText(form, options);
-  } catch (const SaveError& e) {
-    throw SaveError(path.string() + ": " + e.what());
-  }
-  try {
-    saveAtomically(files, path, text);
-  } catch (const FileError& e) {
-    throw SaveError(path.string() + ": " + e.what());
-  }
+  saveTextTo(path, files, [&] { return saveText(form, options); });
 }
 
 }  // namespace tramvel::formfile
