@@ -235,6 +235,11 @@ TEST(SaveText, RefusesWhatTheDocumentsSaveRefuses) {
   auto form = host->createForm("frm Bad", false);
   form->AddControl(standard::Label::controlClass(), "lbl")->InitProperties();
   expectSameSave(*form);
+  // The form's own fault is said before its controls'.
+  form->PlaceControl("lbl", 0, std::numeric_limits<float>::quiet_NaN(), 10, 10);
+  expectSameSave(*form);
+  EXPECT_EQ(saved([&] { return saveText(*form); }),
+            "SaveError: the form's name \"frm Bad\" is not a name");
   auto wide = host->createForm("frmWide", false);
   wide->AddControl(standard::Label::controlClass(), "lbl")->InitProperties();
   wide->PlaceControl("lbl", std::numeric_limits<float>::infinity(), 0, 10, 10);

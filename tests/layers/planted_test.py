@@ -50,8 +50,8 @@ def main():
                 m = PLANTED.search(line)
                 if m and "LAYER" not in line:
                     planted.add((rel, number, m.group(1)))
-                    if REFUSED in line:
-                        refused.add((rel, number))
+                if REFUSED in line and line.lstrip().startswith("#include"):
+                    refused.add((rel, number))
 
     # Each refused object on its own: ninja's "SOURCE^" builds the object of that source.
     wrong = []
