@@ -2,6 +2,7 @@
 /// Saved values in JSON: plain wherever plain JSON says it, tagged where it cannot.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -13,10 +14,29 @@
 
 namespace tramvel::formfile {
 
+/// Why a saved value cannot be used, read as an optional error. Most values can: the error is
+/// kept apart, so that a bag of many entries stays small.
+class Unusable {
+ public:
+  Unusable() = default;
+  Unusable(std::nullopt_t) noexcept {}
+  Unusable(host::Error e) : error_(std::make_shared<const host::Error>(std::move(e))) {}
+  explicit operator bool() const noexcept { return error_ != nullptr; }
+  bool has_value() const noexcept { return error_ != nullptr; }
+  const host::Error& operator*() const noexcept { return *error_; }
+  const host::Error* operator->() const noexcept { return error_.get(); }
+  operator std::optional<host::Error>() const {
+    return error_ ? std::optional<host::Error>(*error_) : std::nullopt;
+  }
+
+ private:
+  std::shared_ptr<const host::Error> error_;
+};
+
 /// A saved value as the bag hands it out, or why it cannot be used.
 struct SavedValue {
   host::Variant value;
-  std::optional<host::Error> unusable;
+  Unusable unusable;
   /// A picture file reference as read ({"picture": {"file": ...}}): saved back in place of the
   /// value while the control holds what it loaded (always, when the file could not be used).
   std::optional<Json> kept = std::nullopt;
