@@ -62,20 +62,26 @@ void report(benchmark::State& state, const std::string& text, double ours, doubl
 void BM_Load(benchmark::State& state) {
   const std::string text = formText(static_cast<int>(state.range(0)), state.range(1) != 0);
   double ours = 0, plain = 0;
+  bool oursFirst = true;
   for (auto _ : state) {
+    // Each side in turn goes first, so that neither always finds the memory the other freed.
+    nlohmann::json j;
     auto t0 = Clock::now();
+    if (!oursFirst) j = nlohmann::json::parse(text);
+    auto t1 = Clock::now();
     auto host = headless::Host::create();
     auto form = host->createForm("frmBench", true);
     formfile::FormDocument doc = formfile::parseForm(text, "bench.form.json", kClasses);
     auto skipped = formfile::loadForm(doc, *form);
-    auto t1 = Clock::now();
-    benchmark::DoNotOptimize(skipped);
-    auto j = nlohmann::json::parse(text);
     auto t2 = Clock::now();
+    benchmark::DoNotOptimize(skipped);
+    if (oursFirst) j = nlohmann::json::parse(text);
+    auto t3 = Clock::now();
     benchmark::DoNotOptimize(j);
-    ours += seconds(t1 - t0);
-    plain += seconds(t2 - t1);
-    state.SetIterationTime(seconds(t1 - t0));
+    ours += seconds(t2 - t1);
+    plain += seconds(oursFirst ? t3 - t2 : t1 - t0);
+    state.SetIterationTime(seconds(t2 - t1));
+    oursFirst = !oursFirst;
   }
   report(state, text, ours, plain);
 }
@@ -93,17 +99,23 @@ void BM_Save(benchmark::State& state) {
   formfile::loadForm(doc, *form);
   const auto parsed = nlohmann::json::parse(text);
   double ours = 0, plain = 0;
+  bool oursFirst = true;
   for (auto _ : state) {
+    // Each side in turn goes first, as in BM_Load.
+    std::string dumped;
     auto t0 = Clock::now();
-    std::string saved = formfile::saveText(*form);
+    if (!oursFirst) dumped = parsed.dump(2);
     auto t1 = Clock::now();
-    benchmark::DoNotOptimize(saved);
-    std::string dumped = parsed.dump(2);
+    std::string saved = formfile::saveText(*form);
     auto t2 = Clock::now();
+    benchmark::DoNotOptimize(saved);
+    if (oursFirst) dumped = parsed.dump(2);
+    auto t3 = Clock::now();
     benchmark::DoNotOptimize(dumped);
-    ours += seconds(t1 - t0);
-    plain += seconds(t2 - t1);
-    state.SetIterationTime(seconds(t1 - t0));
+    ours += seconds(t2 - t1);
+    plain += seconds(oursFirst ? t3 - t2 : t1 - t0);
+    state.SetIterationTime(seconds(t2 - t1));
+    oursFirst = !oursFirst;
   }
   report(state, text, ours, plain);
 }
