@@ -482,17 +482,9 @@ class DirectReader {
         } while (endOfMember(']'));
         return arr;
       }
-      case '"':
-        return Json(lex_.string());
-      case 't':
-        return lex_.literal("true"), Json(true);
-      case 'f':
-        return lex_.literal("false"), Json(false);
-      case 'n':
-        return lex_.literal("null"), Json(nullptr);
       default:
-        if (!lex_.atNumber()) notDirect();
-        return lex_.number().json();
+        if (auto v = lex_.scalar()) return std::move(*v);
+        notDirect();
     }
   }
 

@@ -81,6 +81,22 @@ void JsonLexer::literal(std::string_view word) {
   pos_ += word.size();
 }
 
+std::optional<Json> JsonLexer::scalar() {
+  switch (peek()) {
+    case '"':
+      return Json(string());
+    case 't':
+      return literal("true"), Json(true);
+    case 'f':
+      return literal("false"), Json(false);
+    case 'n':
+      return literal("null"), Json(nullptr);
+    default:
+      if (atNumber()) return number().json();
+      return std::nullopt;
+  }
+}
+
 uint32_t JsonLexer::hex4() {
   if (pos_ + 4 > text_.size()) fail("unexpected end of file");
   uint32_t v = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -57,6 +58,9 @@ class JsonLexer {
   /// At its first letter: true, false or null.
   void literal(std::string_view word);
   bool atNumber() const { return peek() == '-' || (peek() >= '0' && peek() <= '9'); }
+  /// At a string, true, false, null or a number: its value. At anything else: nothing, and
+  /// nothing read.
+  std::optional<Json> scalar();
 
  private:
   uint32_t hex4();

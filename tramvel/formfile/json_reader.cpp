@@ -33,16 +33,8 @@ class Reader {
         return object(depth + 1);
       case '[':
         return array(depth + 1);
-      case '"':
-        return Json(lex_.string());
-      case 't':
-        return lex_.literal("true"), Json(true);
-      case 'f':
-        return lex_.literal("false"), Json(false);
-      case 'n':
-        return lex_.literal("null"), Json(nullptr);
       default:
-        if (lex_.atNumber()) return lex_.number().json();
+        if (auto v = lex_.scalar()) return std::move(*v);
         lex_.fail(lex_.describeHere());
     }
   }
