@@ -64,8 +64,9 @@ struct Sample {
 void BM_NextAndBack(benchmark::State& state) {
   auto kind = static_cast<Code>(state.range(0));
   Sample plain, coded;
-  if (kind == Code::Sample) coded.code = play::attachCode(coded.loaded, {});
-  if (kind != Code::Sample) {
+  if (kind == Code::Sample) {
+    coded.code = play::attachCode(coded.loaded, {});
+  } else {
     coded.code = std::make_unique<code::FormCode>(
         everyEvent(*coded.loaded.form, kind == Code::EveryEventWithArguments), "bench.lua");
     coded.code->attach(*coded.loaded.form);

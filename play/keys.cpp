@@ -7,6 +7,7 @@
 #include <string>
 
 #include "play/format.h"
+#include "tramvel/host/automation.h"
 #include "tramvel/model/keyboard.h"
 #include "tramvel/standard/standard.h"
 
@@ -17,15 +18,6 @@ namespace {
 constexpr std::string_view kSource = "play";
 
 [[noreturn]] void bad(const std::string& why) { throw ParseError(why); }
-
-bool same(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 struct KeyName {
   std::string_view name;
@@ -79,8 +71,8 @@ Action parseKey(std::string_view arg) {
   char letter = 0;
   bool found = false;
   for (const KeyName& k : kKeys)
-    if (same(arg, k.name)) key = k.key, found = true;
-  if (!found && arg.size() == 5 && same(arg.substr(0, 4), "Alt+") &&
+    if (host::sameName(arg, k.name)) key = k.key, found = true;
+  if (!found && arg.size() == 5 && host::sameName(arg.substr(0, 4), "Alt+") &&
       std::isalnum(static_cast<unsigned char>(arg[4]))) {
     key = model::Key::Access;
     letter = arg[4];

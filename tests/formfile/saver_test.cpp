@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 
+#include "tests/support/slurp.h"
 #include "tests/support/test_images.h"
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/loader.h"
@@ -80,10 +81,7 @@ std::shared_ptr<headless::Form> loaded(const std::string& text, const fs::path& 
   return form;
 }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::slurp;
 
 // The sample forms and the fuzzers' seeds, at design and at run time, saved where they were
 // read, embedding their pictures, and in another folder (which embeds those that loaded).

@@ -89,8 +89,7 @@ class HostConformance : public ::testing::Test {
   H h;
 };
 
-using Hosts = ::testing::Types<test::HeadlessHost, test::QtHost>;
-TYPED_TEST_SUITE(HostConformance, Hosts, test::HostNames);
+TYPED_TEST_SUITE(HostConformance, test::Hosts, test::HostNames);
 
 TYPED_TEST(HostConformance, SurfaceStartsAtDesignSizeAndResizesAtOnce) {
   auto& form = this->h.make(true);

@@ -11,13 +11,6 @@
 namespace tramvel::code {
 namespace {
 
-// Past the long bracket of that level opening at i.
-size_t pastLong(std::string_view s, size_t i, int level) {
-  std::string close = "]" + std::string(static_cast<size_t>(level), '=') + "]";
-  size_t end = s.find(close, i + static_cast<size_t>(level) + 2);
-  return end == std::string_view::npos ? s.size() : end + close.size();
-}
-
 // Calls name(start, end) for each name in the code, outside strings and comments; numbers are
 // skipped whole, so that "1e5" holds no name.
 template <class F>
@@ -27,11 +20,11 @@ void eachName(std::string_view s, F&& name) {
     if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
       i += 2;
       if (int level = longBracket(s, i); level >= 0)
-        i = pastLong(s, i, level);
+        i = longEnd(s, i, level);
       else
         while (i < s.size() && s[i] != '\n') ++i;
     } else if (int level = longBracket(s, i); level >= 0) {
-      i = pastLong(s, i, level);
+      i = longEnd(s, i, level);
     } else if (c == '"' || c == '\'') {
       for (++i; i < s.size() && s[i] != c && s[i] != '\n'; ++i)
         if (s[i] == '\\' && i + 1 < s.size()) ++i;

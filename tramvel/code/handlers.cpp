@@ -16,9 +16,7 @@ std::vector<Declared> declaredFunctions(std::string_view s) {
   int line = 1;
   bool lineStart = true;
   auto skipLong = [&](size_t& i, int level) {
-    std::string close = "]" + std::string(static_cast<size_t>(level), '=') + "]";
-    size_t end = s.find(close, i);
-    size_t stop = end == std::string_view::npos ? s.size() : end + close.size();
+    size_t stop = longEnd(s, i, level);
     for (; i < stop; ++i)
       if (s[i] == '\n') ++line;
   };

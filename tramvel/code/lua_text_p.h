@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tramvel::code {
@@ -27,6 +28,13 @@ inline int longBracket(std::string_view s, size_t i) {
   size_t j = i + 1;
   while (j < s.size() && s[j] == '=') ++j;
   return j < s.size() && s[j] == '[' ? static_cast<int>(j - i - 1) : -1;
+}
+
+/// Just past the long bracket of that level opening at i; the end of s when it is not closed.
+inline size_t longEnd(std::string_view s, size_t i, int level) {
+  std::string close = "]" + std::string(static_cast<size_t>(level), '=') + "]";
+  size_t end = s.find(close, i + static_cast<size_t>(level) + 2);
+  return end == std::string_view::npos ? s.size() : end + close.size();
 }
 
 }  // namespace tramvel::code

@@ -16,6 +16,7 @@
 #include "tramvel/formfile/form_file.h"
 #include "tramvel/formfile/pictures.h"
 #include "tramvel/host/error.h"
+#include "tramvel/i18n/library.h"
 
 namespace tramvel::qt {
 
@@ -106,12 +107,7 @@ std::string CodeView::codeFileFor(const fs::path& formFile, const std::string& c
   }
   if (blank(text)) return {};
   // NAME.form.json gets NAME.lua, and never takes a file it did not write.
-  std::string name = fs::path(formFile).filename().string();
-  for (std::string_view ext : {".form.json", ".json"})
-    if (name.size() > ext.size() && name.ends_with(ext)) {
-      name.resize(name.size() - ext.size());
-      break;
-    }
+  const std::string name = i18n::formStem(formFile);
   const fs::path folder = fs::absolute(formFile).parent_path();
   std::string candidate = name + ".lua";
   for (int n = 2; fs::exists(folder / candidate) || fs::is_symlink(folder / candidate); ++n)

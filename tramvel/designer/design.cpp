@@ -1157,15 +1157,11 @@ void DesignView::report(const std::string& message) {
                          QString::fromStdString(message));
 }
 
-bool DesignView::saveAs(const std::filesystem::path& file, bool embedPictures) {
-  return store(file, embedPictures);
-}
-
-bool DesignView::save() { return store(file_, false); }
+bool DesignView::save() { return saveAs(file_, false); }
 
 // The code is written first, beside the form but not yet in place: it takes its place only
 // once the form is saved, so that a failure of either leaves both files as they were.
-bool DesignView::store(const std::filesystem::path& file, bool embedPictures) {
+bool DesignView::saveAs(const std::filesystem::path& file, bool embedPictures) {
   CodeView& code = *impl_->code;
   const std::string oldCode = form_->codeFile;
   const std::string codeName = code.codeFileFor(file, oldCode);

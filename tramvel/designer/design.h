@@ -161,7 +161,6 @@ class DesignView {
   void report(const std::string& message);
   void changed();
   void followRenames(bool anyway);
-  bool store(const std::filesystem::path& file, bool embedPictures);
   void rebuildTree();
   // A press on the form (form pixels; control: the one under it), a drag and the release.
   void press(QPoint at, const std::string& control, bool adding);

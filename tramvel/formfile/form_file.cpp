@@ -17,9 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kFormat = kFormFormat;
-constexpr int64_t kVersion = kFormVersion;
-
 std::string describe(const fs::path& path, std::optional<Position> at, const std::string& message) {
   std::string out = path.string();
   if (at) out += ":" + std::to_string(at->line) + ":" + std::to_string(at->column);
@@ -208,13 +205,13 @@ FormDocument readFormTree(std::string_view text, const fs::path& path,
   if (!root.is_object()) check.refuse(root, "not a form: the document is not a JSON object");
 
   const Json& format = check.required(root, "format", "not a form: the document");
-  if (!format.is_string() || format.get<std::string>() != kFormat)
+  if (!format.is_string() || format.get<std::string>() != kFormFormat)
     check.refuse(format, "not a form: \"format\" is " + brief(format) + ", not \"" +
-                             std::string(kFormat) + "\"");
+                             std::string(kFormFormat) + "\"");
   const Json& version = check.required(root, "version", "the document");
-  if (!version.is_number_integer() || version.get<int64_t>() != kVersion)
+  if (!version.is_number_integer() || version.get<int64_t>() != kFormVersion)
     check.refuse(version, "unknown version " + brief(version) + "; this build reads version " +
-                              std::to_string(kVersion));
+                              std::to_string(kFormVersion));
 
   FormDocument out;
   const Json& form = check.required(root, "form", "the document");

@@ -5,6 +5,7 @@
 
 #include "tramvel/formfile/content_tree_p.h"
 #include "tramvel/formfile/form_file.h"
+#include "tramvel/formfile/form_rules_p.h"
 #include "tramvel/formfile/values.h"
 #include "tramvel/host/objects.h"
 
@@ -13,9 +14,6 @@ namespace tramvel::formfile {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kFormat = "tramvel-form";
-constexpr int64_t kVersion = 1;
 
 // The deepest a written form nests on the form itself: document, controls, control,
 // properties, then a font or a picture value and its members; content nests deeper.
@@ -169,16 +167,16 @@ void FormText::twips(std::string_view key, float v) {
   if (std::nearbyint(v) == v && std::fabs(v) < 1e15f)
     w_.integer(static_cast<int64_t>(v));
   else
-    w_.value(Json(static_cast<double>(v)));
+    w_.number(static_cast<double>(v));
 }
 
 void FormText::head(std::string_view name, const std::string& caption, float width, float height,
                     std::string_view code) {
   w_.beginObject();
   w_.key("format");
-  w_.text(kFormat);
+  w_.text(kFormFormat);
   w_.key("version");
-  w_.integer(kVersion);
+  w_.integer(kFormVersion);
   w_.key("form");
   w_.beginObject();
   w_.key("name");

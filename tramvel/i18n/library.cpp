@@ -43,14 +43,18 @@ std::shared_ptr<const Catalog> libraryCatalog(std::string_view language) {
   return found;
 }
 
-std::filesystem::path catalogFolder(const std::filesystem::path& formFile) {
+std::string formStem(const std::filesystem::path& formFile) {
   std::string stem = formFile.filename().string();
   for (std::string_view ext : {".form.json", ".json"})
     if (stem.size() > ext.size() && stem.ends_with(ext)) {
       stem.resize(stem.size() - ext.size());
       break;
     }
-  return formFile.parent_path() / "po" / stem;
+  return stem;
+}
+
+std::filesystem::path catalogFolder(const std::filesystem::path& formFile) {
+  return formFile.parent_path() / "po" / formStem(formFile);
 }
 
 std::filesystem::path catalogFile(const std::filesystem::path& formFile,

@@ -18,6 +18,8 @@ std::span<const std::string_view> libraryLanguages();
 /// The library's catalog of a language, or nullptr when it ships none.
 std::shared_ptr<const Catalog> libraryCatalog(std::string_view language);
 
+/// A form file's name without ".form.json" (or ".json"): "setup" for setup.form.json.
+std::string formStem(const std::filesystem::path& formFile);
 /// Where the catalogs of a form file live: "po/NAME/" beside FOLDER/NAME.form.json, so that
 /// the forms of one folder keep apart catalogs.
 std::filesystem::path catalogFolder(const std::filesystem::path& formFile);

@@ -273,7 +273,7 @@ void Form::eventRunning(std::string_view, const host::ClassInfo& cls, int32_t di
 
 void Form::pendingBegan() { waiting_->pendingBegan(); }
 
-void Form::pendingEnded(CheckOutcome outcome) { waiting_->pendingEnded(static_cast<int>(outcome)); }
+void Form::pendingEnded(CheckOutcome outcome) { waiting_->pendingEnded(outcome); }
 
 void Form::removed(model::Extender& e) {
   if (e.site())

@@ -113,15 +113,14 @@ void Waiting::pendingBegan() {
   delay_->start(kIndicatorDelayMs);
 }
 
-void Waiting::pendingEnded(int outcome) {
+void Waiting::pendingEnded(model::Form::CheckOutcome outcome) {
   pending_ = false;
   if (delay_) delay_->stop();
   delete indicator_.data();
   if (validating_ == 0) release();
-  const char* said =
-      outcome == static_cast<int>(model::Form::CheckOutcome::Passed)   ? "The check passed."
-      : outcome == static_cast<int>(model::Form::CheckOutcome::Failed) ? "The check did not pass."
-                                                                       : "The check was cancelled.";
+  const char* said = outcome == model::Form::CheckOutcome::Passed   ? "The check passed."
+                     : outcome == model::Form::CheckOutcome::Failed ? "The check did not pass."
+                                                                    : "The check was cancelled.";
   announce(form_, said);
 }
 

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "tramvel/model/form.h"
+
 class QTimer;
 class QWidget;
 
@@ -32,7 +34,7 @@ class Waiting final : public QObject {
   /// A check is pending: Back and Next are off, the cursor is busy, an indicator shows on
   /// the step after a short delay, and the outcome is announced when it ends.
   void pendingBegan();
-  void pendingEnded(int outcome);
+  void pendingEnded(model::Form::CheckOutcome outcome);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
