@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "tests/support/host_error.h"
 #include "tramvel/headless/headless.h"
@@ -153,6 +155,47 @@ TEST_F(HeadlessForm, ContentsAreWhatAWalkOverTheControlsFinds) {
   expect(nullptr, {"Box1", "Probe1", "b", "c"});
   form->SetContainer("c", "Box1");
   expect("Box1", {"a", "c"});
+}
+
+// The form finds each control by name as controls come and go in any order, however their
+// names fall in its index.
+TEST_F(HeadlessForm, FindsEveryControlByNameAsControlsComeAndGo) {
+  std::set<std::string> on{"Probe1"};
+  auto check = [&](int round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < 400; ++i) {
+      const std::string name = "P" + std::to_string(i);
+      auto e = form->find(name);
+      ASSERT_EQ(e != nullptr, on.count(name) == 1) << name;
+      if (e) {
+        EXPECT_EQ(e->Name(), name);
+      }
+    }
+    EXPECT_EQ(form->size(), on.size());
+  };
+  for (int i = 0; i < 400; ++i) {
+    form->AddControl(kProbe, "P" + std::to_string(i));
+    on.insert("P" + std::to_string(i));
+  }
+  check(0);
+  // A pseudo-random half, third and quarter of them removed, or added again if gone.
+  uint32_t seed = 7;
+  for (int round = 1; round <= 3; ++round) {
+    for (int i = 0; i < 400; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const std::string name = "P" + std::to_string(i);
+      const bool flip = (seed >> 16) % (round + 1) == 0;
+      if (!flip) continue;
+      if (on.erase(name)) {
+        EXPECT_TRUE(form->remove(name));
+      } else {
+        form->AddControl(kProbe, name);
+        on.insert(name);
+      }
+    }
+    check(round);
+  }
+  EXPECT_HOST_ERROR(form->AddControl(kProbe, "Probe1"), 5, "headless");
 }
 
 TEST(HeadlessBag, MissingEntriesGiveTheDefaultOrFail) {

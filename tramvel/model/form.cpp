@@ -3,6 +3,7 @@
 #include "tramvel/model/form.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <unordered_set>
 #include <utility>
@@ -333,7 +334,7 @@ void Form::SetFormSize(float w, float h) {
 
 void Form::ReserveControls(size_t count) {
   // The name index grown one control at a time rehashes every name each time it doubles.
-  byName_.reserve(byName_.size() + count);
+  byName_.reserve(controls_.size() + count);
   controls_.reserve(controls_.size() + count);
   slots_.reserve(slots_.size() + count);
 }
@@ -346,7 +347,7 @@ void Form::index(const std::shared_ptr<model::Extender>& e) {
   // The class is vouched for once the control exists (AddControl); a foreign one never is.
   slots_.emplace_back();
   stand(*e, nullptr);
-  byName_.emplace(e->name_, e);
+  byName_.insert(e.get());
   remember(e->position_);
 }
 
@@ -389,9 +390,7 @@ void Form::renumber(size_t from) {
     static_cast<model::Extender&>(*controls_[i]).position_ = i;
 }
 
-void Form::unindex(std::string_view name) {
-  if (auto it = byName_.find(name); it != byName_.end()) byName_.erase(it);
-}
+void Form::unindex(std::string_view name) { byName_.erase(name); }
 
 std::shared_ptr<host::UserControl> Form::AddControl(const host::ControlClass& cls,
                                                     const std::string& name) {
@@ -447,8 +446,8 @@ void Form::ShowControl(std::string_view name) {
   if (auto c = control(name)) c->Show();
 }
 
-int16_t Form::nextTabIndex(const model::Extender* container) {
-  int& n = placedIn_[container];
+int16_t Form::nextTabIndex(model::Extender* container) {
+  int& n = container ? container->placedHere_ : placedOnForm_;
   return static_cast<int16_t>(std::min(n++, 32767));
 }
 
@@ -626,7 +625,6 @@ std::unordered_map<std::string, size_t> Form::positions(std::span<const std::str
 
 void Form::clear() {
   auto keep = std::move(controls_);
-  auto keepNames = std::move(byName_);
   controls_.clear();
   slots_.clear();
   standing_.clear();
@@ -635,7 +633,6 @@ void Form::clear() {
     static_cast<model::Extender&>(*e).position_ = model::Extender::kNotOnForm;
   // From the last: a container's content comes after it in the order, so each control goes
   // before the one it stands on (a host's widgets then go before the widgets they stand on).
-  keepNames.clear();
   while (!keep.empty()) keep.pop_back();
 }
 
@@ -656,10 +653,67 @@ std::shared_ptr<model::Extender> Form::find(std::string_view name) const {
       remember(place);
       return std::static_pointer_cast<model::Extender>(controls_[place]);
     }
-  auto it = byName_.find(name);
-  if (it == byName_.end()) return nullptr;
-  remember(it->second->position_);
-  return it->second;
+  model::Extender* e = byName_.find(name);
+  if (!e || e->position_ >= controls_.size()) return nullptr;
+  remember(e->position_);
+  return std::static_pointer_cast<model::Extender>(controls_[e->position_]);
+}
+
+void Form::NameIndex::reserve(size_t names) {
+  // At most half full, so that a look-up stops soon at an empty slot.
+  if (names * 2 > slots_.size()) rehash(std::bit_ceil(names * 2));
+}
+
+void Form::NameIndex::rehash(size_t slots) {
+  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<size_t>(slots, 16)));
+  for (const Slot& s : old)
+    if (s.e) {
+      size_t at = s.hash & mask();
+      while (slots_[at].e) at = (at + 1) & mask();
+      slots_[at] = s;
+    }
+}
+
+void Form::NameIndex::insert(model::Extender* e) {
+  reserve(used_ + 1);
+  const size_t h = std::hash<std::string_view>{}(e->name_);
+  size_t at = h & mask();
+  while (slots_[at].e) at = (at + 1) & mask();
+  slots_[at] = Slot{h, e};
+  ++used_;
+}
+
+model::Extender* Form::NameIndex::find(std::string_view name) const noexcept {
+  if (slots_.empty()) return nullptr;
+  const size_t h = std::hash<std::string_view>{}(name);
+  for (size_t at = h & mask(); slots_[at].e; at = (at + 1) & mask())
+    if (slots_[at].hash == h && slots_[at].e->name_ == name) return slots_[at].e;
+  return nullptr;
+}
+
+void Form::NameIndex::erase(std::string_view name) noexcept {
+  if (slots_.empty()) return;
+  const size_t h = std::hash<std::string_view>{}(name);
+  size_t at = h & mask();
+  for (; slots_[at].e; at = (at + 1) & mask())
+    if (slots_[at].hash == h && slots_[at].e->name_ == name) break;
+  if (!slots_[at].e) return;
+  // The names after it in its run move up where their look-up would pass the gap, so that no
+  // look-up stops short of its name.
+  for (size_t next = (at + 1) & mask(); slots_[next].e; next = (next + 1) & mask()) {
+    const size_t home = slots_[next].hash & mask();
+    if (((at - home) & mask()) < ((next - home) & mask())) {
+      slots_[at] = slots_[next];
+      at = next;
+    }
+  }
+  slots_[at] = Slot{};
+  --used_;
+}
+
+void Form::NameIndex::clear() noexcept {
+  slots_.clear();
+  used_ = 0;
 }
 
 std::shared_ptr<host::UserControl> Form::control(std::string_view name) const {

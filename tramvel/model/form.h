@@ -206,6 +206,8 @@ class Extender : public host::Extender {
   bool hasMember(std::string_view name) const;
   // Whether its class offers TabIndex and TabStop, which the extender then keeps.
   bool offersTabIndex_ = false, offersTabStop_ = false;
+  // How many controls were placed in it: the next one's TabIndex.
+  int placedHere_ = 0;
 };
 
 /// A form: the controls in order with a name index, and what the controls tell the host.
@@ -343,14 +345,7 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   /// Renumbers the controls' places from that one on, and their slots with them.
   void renumber(size_t from);
   /// A new control's TabIndex: after those placed in the same container before it.
-  int16_t nextTabIndex(const model::Extender* container);
-
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept {
-      return std::hash<std::string_view>{}(s);
-    }
-  };
+  int16_t nextTabIndex(model::Extender* container);
 
   std::string name_;
   bool userMode_;
@@ -367,8 +362,28 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   bool standingKept_ = true;
   void stand(model::Extender& e, const model::Extender* container);
   void leave(model::Extender& e);
-  std::unordered_map<std::string, std::shared_ptr<model::Extender>, NameHash, std::equal_to<>>
-      byName_;
+  // The controls by name, in one flat table: a table with a node for each name cost an
+  // allocation for each control and a miss of the cache at each look-up in a large form.
+  class NameIndex {
+   public:
+    void reserve(size_t names);
+    /// Adds a control whose name is not in the index.
+    void insert(model::Extender* e);
+    model::Extender* find(std::string_view name) const noexcept;
+    void erase(std::string_view name) noexcept;
+    void clear() noexcept;
+
+   private:
+    struct Slot {
+      size_t hash = 0;
+      model::Extender* e = nullptr;
+    };
+    size_t mask() const noexcept { return slots_.size() - 1; }
+    void rehash(size_t slots);
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+  };
+  NameIndex byName_;
   // Places in the order of the controls found last, the latest first. A load asks for the
   // control it has just added and for the one it stands on, time and again; in a large form
   // each look-up in the index is a miss of the cache.
@@ -376,7 +391,8 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   static constexpr size_t kNoPlace = static_cast<size_t>(-1);
   void remember(size_t place) const noexcept;
   int64_t front_ = -1, back_ = 0;
-  std::unordered_map<const model::Extender*, int> placedIn_;
+  // How many controls were placed on the form itself: the next one's TabIndex.
+  int placedOnForm_ = 0;
 };
 
 }  // namespace tramvel::model
