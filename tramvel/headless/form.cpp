@@ -41,6 +41,9 @@ std::shared_ptr<Host> Host::create() {
   return std::make_shared<Made>();
 }
 
+// Widgets that outlive their host fail on no fault, as they did when they looked through it.
+Host::~Host() { faults.clear(); }
+
 std::shared_ptr<Form> Host::createForm(std::string name, bool userMode, float twipsPerUnit) {
   return std::make_shared<Form>(shared_from_this(), std::move(name), userMode, twipsPerUnit);
 }
@@ -105,11 +108,6 @@ Site::Site(const std::shared_ptr<Form>& form, std::string name, const host::Clas
     return !f || f->takesInput(control, w);
   };
   widgets_.shareFocus(form->focusScope());
-}
-
-Faults* Site::faults() const {
-  auto h = host_.lock();
-  return h ? &h->faults : nullptr;
 }
 
 void Site::check(std::string_view what, std::string_view detail) const {

@@ -64,11 +64,19 @@ class Form;
 class ModalForm;
 
 /// Shared by the forms of one host: ambient font, application object, modal display, faults.
+class WidgetSet;
+
 class Host : public std::enable_shared_from_this<Host> {
+  // Shared with the widget sets, which read it at every access of a widget: a look through
+  // the host's weak pointer each time cost more than the access.
+  std::shared_ptr<Faults> sharedFaults_ = std::make_shared<Faults>();
+  friend class WidgetSet;
+
  public:
   static std::shared_ptr<Host> create();
+  ~Host();
 
-  Faults faults;
+  Faults& faults = *sharedFaults_;
   Application app;
   /// When false, App() fails as if the application object could not be reached.
   bool appReachable = true;
@@ -94,8 +102,7 @@ class Host : public std::enable_shared_from_this<Host> {
 /// the focus among them.
 class WidgetSet final : public model::WidgetSet {
  public:
-  WidgetSet(std::weak_ptr<Host> host, std::string owner)
-      : model::WidgetSet("headless"), host_(std::move(host)), owner_(std::move(owner)) {}
+  WidgetSet(const std::weak_ptr<Host>& host, std::string owner);
   ~WidgetSet() override;
   std::shared_ptr<host::CommandButton> CreateCommandButton(std::string_view name) override;
   std::shared_ptr<host::ImageBox> CreateImageBox(std::string_view name) override;
@@ -121,12 +128,12 @@ class WidgetSet final : public model::WidgetSet {
   void shareFocus(std::shared_ptr<FocusScope> scope) { scope_ = std::move(scope); }
 
   // Used by the widgets themselves.
-  Faults* faults() const;
+  Faults* faults() const noexcept { return faults_.get(); }
   const std::string& owner() const noexcept { return owner_; }
   void giveFocus(host::Widget* w);
 
  private:
-  std::weak_ptr<Host> host_;
+  std::shared_ptr<Faults> faults_;
   std::string owner_;
   host::Widget* focused_ = nullptr;
   std::shared_ptr<FocusScope> scope_;
@@ -200,7 +207,7 @@ class Site final : public model::Site {
   std::shared_ptr<host::ModalForm> CreateForm(std::string_view name) override;
 
   std::shared_ptr<Form> form() const { return std::static_pointer_cast<Form>(model::Site::form()); }
-  Faults* faults() const;
+  Faults* faults() const noexcept { return widgets_.faults(); }
   headless::Surface& surface() noexcept { return surface_; }
   WidgetSet& widgets() noexcept { return widgets_; }
   host::WidgetFactory& widgetFactory() override { return widgets_; }

@@ -162,9 +162,9 @@ std::shared_ptr<host::OptionButton> WidgetSet::CreateOptionButton(std::string_vi
   return adopt(std::make_shared<Option>(this, std::string(name), std::string(group)));
 }
 
-Faults* WidgetSet::faults() const {
-  auto h = host_.lock();
-  return h ? &h->faults : nullptr;
+WidgetSet::WidgetSet(const std::weak_ptr<Host>& host, std::string owner)
+    : model::WidgetSet("headless"), owner_(std::move(owner)) {
+  if (auto h = host.lock()) faults_ = h->sharedFaults_;
 }
 
 namespace {
