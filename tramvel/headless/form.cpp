@@ -98,14 +98,14 @@ Site::Site(const std::shared_ptr<Form>& form, std::string name, const host::Clas
       host_(form->host().weak_from_this()),
       surface_(*this, cls->designWidth, cls->designHeight),
       widgets_(host_, std::move(name)) {
-  std::weak_ptr<Form> weak = form;
-  widgets_.canFocus = [weak] {
-    auto f = weak.lock();
+  // The site holds its widgets: these need no copy of what the site knows, and fit in place.
+  widgets_.canFocus = [this] {
+    auto f = this->form();
     return f && f->visible;
   };
-  widgets_.inputFilter = [weak, control = this->name()](host::Widget& w) {
-    auto f = weak.lock();
-    return !f || f->takesInput(control, w);
+  widgets_.inputFilter = [this](host::Widget& w) {
+    auto f = this->form();
+    return !f || f->takesInput(this->name(), w);
   };
   widgets_.shareFocus(form->focusScope());
 }

@@ -411,9 +411,16 @@ std::shared_ptr<host::UserControl> Form::AddControl(const host::ControlClass& cl
     throw;
   }
   entry.site->control_ = entry.extender->object_;
-  // Read on every tab-order question a control asks its extender: found once.
-  entry.extender->offersTabIndex_ = entry.extender->hasMember("TabIndex");
-  entry.extender->offersTabStop_ = entry.extender->hasMember("TabStop");
+  // Read on every tab-order question a control asks its extender: found once for each class.
+  const auto& object = entry.extender->object_;
+  const host::InterfaceInfo* iface = object ? object->Class().dispatch : nullptr;
+  auto known = std::find_if(offers_.begin(), offers_.end(),
+                            [&](const Offers& o) { return iface && o.iface == iface; });
+  if (known == offers_.end())
+    known = offers_.insert(offers_.end(), Offers{iface, entry.extender->hasMember("TabIndex"),
+                                                 entry.extender->hasMember("TabStop")});
+  entry.extender->offersTabIndex_ = known->tabIndex;
+  entry.extender->offersTabStop_ = known->tabStop;
   if (entry.extender->position_ < slots_.size() && entry.extender->typeName_ == cls.info->name)
     slots_[entry.extender->position_].cls = cls.info;
   return entry.extender->object_;

@@ -393,6 +393,12 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   int64_t front_ = -1, back_ = 0;
   // How many controls were placed on the form itself: the next one's TabIndex.
   int placedOnForm_ = 0;
+  // Whether the classes of the controls added offer TabIndex and TabStop.
+  struct Offers {
+    const host::InterfaceInfo* iface = nullptr;
+    bool tabIndex = false, tabStop = false;
+  };
+  std::vector<Offers> offers_;
 };
 
 }  // namespace tramvel::model

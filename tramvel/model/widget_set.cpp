@@ -7,8 +7,9 @@
 namespace tramvel::model {
 
 std::shared_ptr<host::Widget> WidgetSet::find(std::string_view name) const {
-  auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second;
+  for (const auto& w : widgets_)
+    if (w->Name() == name) return w;
+  return nullptr;
 }
 
 std::vector<host::Widget*> WidgetSet::tabOrder() const {
@@ -22,17 +23,14 @@ std::vector<host::Widget*> WidgetSet::tabOrder() const {
 }
 
 void WidgetSet::remember(std::shared_ptr<host::Widget> w) {
-  std::string name(w->Name());
-  if (byName_.count(name))
+  if (find(w->Name()))
     host::raise(host::errc::InvalidProcedureCall, source_, "A widget of that name exists");
-  byName_.emplace(std::move(name), w);
   widgets_.push_back(std::move(w));
 }
 
 WidgetSet::~WidgetSet() { clearWidgets(); }
 
 void WidgetSet::clearWidgets() {
-  byName_.clear();
   while (!widgets_.empty()) {
     if (auto* w = dynamic_cast<WidgetCore*>(widgets_.back().get())) w->set_ = nullptr;
     widgets_.pop_back();

@@ -4,7 +4,6 @@
 /// factory from it and hands each widget it makes to adopt().
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,8 +54,9 @@ class WidgetSet : public host::WidgetFactory {
  private:
   void remember(std::shared_ptr<host::Widget> w);
   std::string source_;
+  // Found by name by a walk: a set holds a few widgets, and an index of them cost a node and
+  // a copy of the name for every control.
   std::vector<std::shared_ptr<host::Widget>> widgets_;
-  std::map<std::string, std::shared_ptr<host::Widget>, std::less<>> byName_;
 };
 
 }  // namespace tramvel::model

@@ -242,11 +242,14 @@ void Control::Defaults::remember(const host::ClassInfo& cls, std::vector<Variant
     }
     common_ = first;
   }
-  own_.clear();
+  auto own = [&](size_t i) { return !shareable(values[i]) || !(values[i] == (*common_)[i]); };
+  size_t count = 0;
+  for (size_t i = 0; i < values.size(); ++i) count += own(i) ? 1 : 0;
+  // Made to measure at once: a large form holds one of these a control.
+  own_ = {};
+  own_.reserve(count);
   for (size_t i = 0; i < values.size(); ++i)
-    if (!shareable(values[i]) || !(values[i] == (*common_)[i]))
-      own_.emplace_back(i, std::move(values[i]));
-  own_.shrink_to_fit();
+    if (own(i)) own_.emplace_back(i, std::move(values[i]));
   count_ = values.size();
 }
 
