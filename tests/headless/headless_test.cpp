@@ -155,6 +155,15 @@ TEST_F(HeadlessForm, ContentsAreWhatAWalkOverTheControlsFinds) {
   expect(nullptr, {"Box1", "Probe1", "b", "c"});
   form->SetContainer("c", "Box1");
   expect("Box1", {"a", "c"});
+  EXPECT_TRUE(form->remove("c"));
+  expect("Box1", {"a"});
+  // Another form's container has nothing on this one, whatever it holds on its own.
+  auto other = host->createForm("frm2", true, 15);
+  other->AddControl(kBox, "Box1");
+  other->AddControl(kProbe, "x");
+  other->SetContainer("x", "Box1");
+  EXPECT_TRUE(form->Contents(other->find("Box1").get()).empty());
+  EXPECT_EQ(other->Contents(other->find("Box1").get()).size(), 1u);
 }
 
 // The form finds each control by name as controls come and go in any order, however their

@@ -351,36 +351,54 @@ void Form::index(const std::shared_ptr<model::Extender>& e) {
   remember(e->position_);
 }
 
+std::vector<model::Extender*>& Form::standingOn(const model::Extender* container) {
+  if (!container) return standingOnForm_;
+  auto& c = const_cast<model::Extender&>(*container);
+  // A list kept before the last rebuild says nothing: its controls may be gone.
+  if (c.standingRound_ != standingRound_) {
+    c.standingHere_.clear();
+    c.standingRound_ = standingRound_;
+  }
+  return c.standingHere_;
+}
+
+void Form::forgetStanding() {
+  standingOnForm_.clear();
+  ++standingRound_;
+  standingKept_ = false;
+}
+
 void Form::stand(model::Extender& e, const model::Extender* container) {
-  if (standingKept_) standing_[container].push_back(&e);
+  if (standingKept_) standingOn(container).push_back(&e);
 }
 
 void Form::leave(model::Extender& e) {
   if (!standingKept_) return;
-  auto it = standing_.find(e.container().get());
-  if (it == standing_.end()) return;
-  auto& list = it->second;
+  auto& list = standingOn(e.container().get());
   // From the back: a control leaves its container mostly just after it was added (a load
   // puts each content control on the form, then in its pane), and the form's list is long.
   if (auto at = std::find(list.rbegin(), list.rend(), &e); at != list.rend())
     list.erase(std::next(at).base());
-  if (list.empty()) standing_.erase(it);
 }
 
 std::vector<std::shared_ptr<host::Extender>> Form::Contents(const host::Extender* container) {
   std::vector<std::shared_ptr<host::Extender>> out;
   if (!standingKept_) {
-    standing_.clear();
     for (const auto& h : controls_) {
       auto& e = static_cast<model::Extender&>(*h);
-      standing_[e.container().get()].push_back(&e);
+      standingOn(e.container().get()).push_back(&e);
     }
     standingKept_ = true;
   }
-  auto it = standing_.find(container);
-  if (it == standing_.end()) return out;
-  out.reserve(it->second.size());
-  for (model::Extender* e : it->second)
+  const model::Extender* c = nullptr;
+  if (container) {
+    // Only this form's controls have lists of this form's.
+    c = dynamic_cast<const model::Extender*>(container);
+    if (!c || c->form_.lock().get() != this) return out;
+  }
+  const auto& list = standingOn(c);
+  out.reserve(list.size());
+  for (model::Extender* e : list)
     if (e->position_ < controls_.size()) out.push_back(controls_[e->position_]);
   return out;
 }
@@ -568,8 +586,7 @@ bool Form::remove(std::string_view name) {
   controls_.erase(it);
   slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(at));
   // Its content stands on a control that is gone once no one holds it.
-  standing_.clear();
-  standingKept_ = false;
+  forgetStanding();
   keep->position_ = model::Extender::kNotOnForm;
   renumber(at);
   unindex(keep->Name());
@@ -634,7 +651,8 @@ void Form::clear() {
   auto keep = std::move(controls_);
   controls_.clear();
   slots_.clear();
-  standing_.clear();
+  forgetStanding();
+  standingKept_ = true;
   byName_.clear();
   for (const auto& e : keep)
     static_cast<model::Extender&>(*e).position_ = model::Extender::kNotOnForm;

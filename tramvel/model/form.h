@@ -208,6 +208,9 @@ class Extender : public host::Extender {
   bool offersTabIndex_ = false, offersTabStop_ = false;
   // How many controls were placed in it: the next one's TabIndex.
   int placedHere_ = 0;
+  // The controls standing directly on it, as the form last knew them (see Form::standingOn).
+  std::vector<model::Extender*> standingHere_;
+  uint64_t standingRound_ = 0;
 };
 
 /// A form: the controls in order with a name index, and what the controls tell the host.
@@ -356,10 +359,15 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   std::vector<std::shared_ptr<host::Extender>> controls_;
   /// Beside controls_, in its order: what the walks read without a call through a control.
   std::vector<host::WalkSlot> slots_;
-  /// The controls standing directly on each container (null: on the form), kept as controls
-  /// are added and placed; rebuilt from the order after a removal.
-  std::unordered_map<const host::Extender*, std::vector<model::Extender*>> standing_;
+  /// The controls standing directly on the form; each container keeps a list of its own.
+  /// Kept as controls are added and placed; rebuilt from the order after a removal.
+  std::vector<model::Extender*> standingOnForm_;
   bool standingKept_ = true;
+  // A container's list is valid in the round it was made in; a rebuild starts a round, so
+  // that no list made before it is read.
+  uint64_t standingRound_ = 1;
+  std::vector<model::Extender*>& standingOn(const model::Extender* container);
+  void forgetStanding();
   void stand(model::Extender& e, const model::Extender* container);
   void leave(model::Extender& e);
   // The controls by name, in one flat table: a table with a node for each name cost an
