@@ -9,8 +9,9 @@
 //
 
 #pragma once
-/// Keys to indexes in one array, sized once for a known number of keys: a save looks each
-/// control up once, and a table with an allocation for each key cost more than the look-ups.
+/// Keys to indexes in one array, sized for the number of keys expected and grown past it: a
+/// save looks each control up once, and a table with an allocation for each key cost more than
+/// the look-ups.
 
 #include <bit>
 #include <cstddef>
@@ -35,15 +36,18 @@ class FlatIndex {
  public:
   static constexpr size_t npos = SIZE_MAX;
 
-  /// Room for up to keys keys.
+  /// Room for keys keys before it grows.
   explicit FlatIndex(size_t keys) : slots_(std::bit_ceil(keys * 2 + 2)) {}
 
   /// Adds key for index unless it is there; gives back the index the key then has.
   size_t insert(const Key& key, size_t index) {
+    // At most half full, so that a look-up stops soon at an empty slot.
+    if ((count_ + 1) * 2 > slots_.size()) grow();
     for (size_t at = Hash{}(key)&mask();; at = (at + 1) & mask()) {
       Slot& s = slots_[at];
       if (s.index == npos) {
         s = Slot{key, index};
+        ++count_;
         return index;
       }
       if (s.key == key) return s.index;
@@ -65,7 +69,18 @@ class FlatIndex {
     size_t index = npos;
   };
   size_t mask() const noexcept { return slots_.size() - 1; }
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.index != npos) {
+        size_t at = Hash{}(s.key) & mask();
+        while (slots_[at].index != npos) at = (at + 1) & mask();
+        slots_[at] = s;
+      }
+  }
   std::vector<Slot> slots_;
+  size_t count_ = 0;
 };
 
 }  // namespace tramvel::formfile

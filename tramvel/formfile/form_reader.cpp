@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "tramvel/formfile/flat_index_p.h"
 #include "tramvel/formfile/form_rules_p.h"
 #include "tramvel/formfile/form_writer_p.h"
 #include "tramvel/formfile/json_lexer_p.h"
@@ -52,10 +53,12 @@ class DirectReader {
  public:
   DirectReader(std::string_view text, std::span<const host::ControlClass> classes,
                const PictureContext& pictures)
-      : lex_(text), text_(text), classes_(classes), pictures_(pictures) {
-    // A saved control takes a few hundred bytes at the least: room for most names at once.
-    names_.reserve(text.size() / 512);
-  }
+      // A saved control takes a few hundred bytes at the least: room for most names at once.
+      : lex_(text),
+        text_(text),
+        classes_(classes),
+        pictures_(pictures),
+        names_(text.size() / 512) {}
 
   FormDocument run() {
     lex_.skipSpace();
@@ -234,7 +237,8 @@ class DirectReader {
           if (lex_.peek() != '"') notDirect();
           {
             std::string_view name = plainString();
-            if (!isIdentifier(name) || !names_.insert(name).second) notDirect();
+            if (!isIdentifier(name) || names_.insert(name, named_) != named_) notDirect();
+            ++named_;
             entry.name = name;
           }
           break;
@@ -495,7 +499,8 @@ class DirectReader {
   FormDocument out_;
   std::string scratch_;
   // Names are the text's own bytes, which outlive the reading.
-  std::unordered_set<std::string_view> names_;
+  FlatIndex<std::string_view> names_;
+  size_t named_ = 0;
   const host::ControlClass* lastClass_ = nullptr;
   std::vector<bool> seenSettings_;
   std::vector<PropertyBag::Entry> entries_;
