@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "tramvel/formfile/content_tree_p.h"
 #include "tramvel/formfile/form_file.h"
@@ -104,6 +109,20 @@ void writeFont(JsonWriter& w, const host::Font& f) {
   w.endObject();
 }
 
+// The text of a large form is written into memory the process has not touched yet: in pages
+// of 4 KiB, taking each from the system costs more than writing it. Larger pages where the
+// system offers them; a hint only.
+void adviseLargePages([[maybe_unused]] std::string& text) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
+  if (text.capacity() < 4 * kLarge) return;
+  const auto from = reinterpret_cast<uintptr_t>(text.data());
+  const uintptr_t start = (from + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t end = (from + text.capacity()) & ~(kLarge - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+}
+
 void finite(std::string_view where, std::string_view key, float v) {
   if (!std::isfinite(v))
     throw SaveError(std::string(where) + ": \"" + std::string(key) + "\" is not a finite number");
@@ -159,6 +178,7 @@ FormText::FormText(std::string& text, size_t controls) : w_(text) {
   // About what a control with its settings takes, so that a large form's text does not
   // grow by copies.
   text.reserve(std::min(256 + controls * 1024, kMaxFormBytes));
+  adviseLargePages(text);
 }
 
 void FormText::twips(std::string_view key, float v) {
