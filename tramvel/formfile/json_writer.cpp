@@ -52,6 +52,30 @@ constexpr std::array<bool, 256> kPlain = [] {
 
 bool plain(unsigned char c) { return kPlain[c]; }
 
+// Copies a text of 4 to 16 bytes that needs no escape, quoted, to p, in a few wide copies (room
+// for 18 bytes); false, and nothing written, when it needs one. Most keys and names are short.
+bool quotedShort(char* p, const char* data, size_t n) {
+  if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, data, 8);
+    std::memcpy(&b, data + n - 8, 8);
+    if (special8(a) || special8(b)) return false;
+    p[0] = '"';
+    std::memcpy(p + 1, &a, 8);
+    std::memcpy(p + 1 + n - 8, &b, 8);
+  } else {
+    uint32_t a, b;
+    std::memcpy(&a, data, 4);
+    std::memcpy(&b, data + n - 4, 4);
+    if (special8(uint64_t{a} << 32 | b)) return false;
+    p[0] = '"';
+    std::memcpy(p + 1, &a, 4);
+    std::memcpy(p + 1 + n - 4, &b, 4);
+  }
+  p[n + 1] = '"';
+  return true;
+}
+
 // Writes the escape of a character that JSON text cannot hold as itself; gives the end.
 char* escape(char* p, unsigned char c) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -137,6 +161,15 @@ void JsonWriter::close(char bracket) {
 
 void JsonWriter::key(std::string_view k) {
   beforeValue();
+  if (k.size() >= 4 && k.size() <= 16) {
+    char* p = room(20);
+    if (quotedShort(p, k.data(), k.size())) {
+      std::memcpy(p + k.size() + 2, ": ", 2);
+      used_ += k.size() + 4;
+      afterKey_ = true;
+      return;
+    }
+  }
   quoted(k);
   put(": ");
   afterKey_ = true;
@@ -234,6 +267,13 @@ void JsonWriter::quoted(std::string_view s) {
   const size_t n = s.size();
   // Most texts are short (names, captions): each byte is copied or escaped in place, in room
   // for the longest escape of all.
+  if (n >= 4 && n <= 16) {
+    char* p = room(18);
+    if (quotedShort(p, data, n)) {
+      used_ += n + 2;
+      return;
+    }
+  }
   if (n <= 64) {
     char* const start = room(6 * n + 2);
     char* p = start;
