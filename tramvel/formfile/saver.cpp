@@ -20,6 +20,9 @@ struct Saved {
   std::shared_ptr<host::UserControl> control;
   std::string_view name;
   float left, top, width, height;
+  // What it stands on, read while the extender is at hand (in a large form, reading each
+  // extender again later misses the cache); only compared, never followed.
+  const host::Extender* container;
 };
 
 // The bag a control writes into: each setting goes into the text as it comes. A name written
@@ -164,8 +167,8 @@ class HostWriter {
       auto control = ext->Object();
       if (!control) continue;
       saved_.push_back(Saved{ext.get(), std::move(control), ext->Name(), ext->Left() * perUnit,
-                             ext->Top() * perUnit, ext->Width() * perUnit,
-                             ext->Height() * perUnit});
+                             ext->Top() * perUnit, ext->Width() * perUnit, ext->Height() * perUnit,
+                             ext->Container().get()});
     }
     name_ = std::string(form.Name());
     caption_ = form.Caption();
@@ -195,9 +198,14 @@ class HostWriter {
     for (size_t i = 0; i < n; ++i) at.insert(saved_[i].extender, i);
     std::vector<size_t> in(n, Index::npos);
     firstKid_.assign(n + 1, 0);
+    // Content mostly follows its container: the one found last is tried first.
+    size_t last = Index::npos;
     for (size_t i = 0; i < n; ++i) {
-      auto container = saved_[i].extender->Container();
-      if (container && container.get() != saved_[i].extender) in[i] = at.find(container.get());
+      const host::Extender* container = saved_[i].container;
+      if (container && container != saved_[i].extender) {
+        if (last == Index::npos || saved_[last].extender != container) last = at.find(container);
+        in[i] = last;
+      }
       if (in[i] == Index::npos)
         onForm_.push_back(i);
       else
