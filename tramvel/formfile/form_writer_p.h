@@ -46,11 +46,32 @@ class WritableCheck {
  public:
   /// The form, which is to hold that many controls.
   WritableCheck(std::string_view name, float width, float height, size_t controls);
+  /// A control's name as the check takes it: with its hash and whether it is a name, found
+  /// while the caller has the name at hand.
+  struct Name {
+    std::string_view text;
+    size_t hash;
+    bool identifier;
+    explicit Name(std::string_view s)
+        : text(s), hash(std::hash<std::string_view>{}(s)), identifier(isIdentifier(s)) {}
+  };
   /// Each control in turn; the names it is given must outlive the check.
-  void control(std::string_view name, float left, float top, float width, float height);
+  void control(std::string_view name, float left, float top, float width, float height) {
+    control(Name(name), left, top, width, height);
+  }
+  /// The same; the text of a name is read again only when another has the same hash.
+  void control(const Name& name, float left, float top, float width, float height);
 
  private:
-  FlatIndex<std::string_view> names_;
+  struct Key {
+    size_t hash;
+    std::string_view text;
+    bool operator==(const Key& o) const noexcept { return hash == o.hash && text == o.text; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const noexcept { return k.hash; }
+  };
+  FlatIndex<Key, KeyHash> names_;
   size_t count_ = 0;
 };
 

@@ -18,7 +18,7 @@ namespace {
 struct Saved {
   const host::Extender* extender;
   std::shared_ptr<host::UserControl> control;
-  std::string_view name;
+  WritableCheck::Name name;
   float left, top, width, height;
   // What it stands on, read while the extender is at hand (in a large form, reading each
   // extender again later misses the cache); only compared, never followed.
@@ -166,9 +166,9 @@ class HostWriter {
     for (const auto& ext : extenders_) {
       auto control = ext->Object();
       if (!control) continue;
-      saved_.push_back(Saved{ext.get(), std::move(control), ext->Name(), ext->Left() * perUnit,
-                             ext->Top() * perUnit, ext->Width() * perUnit, ext->Height() * perUnit,
-                             ext->Container().get()});
+      saved_.push_back(Saved{ext.get(), std::move(control), WritableCheck::Name(ext->Name()),
+                             ext->Left() * perUnit, ext->Top() * perUnit, ext->Width() * perUnit,
+                             ext->Height() * perUnit, ext->Container().get()});
     }
     name_ = std::string(form.Name());
     caption_ = form.Caption();
@@ -233,17 +233,18 @@ class HostWriter {
 
   void writeEntry(FormText& out, StreamBag& bag, size_t index, size_t tabIndex, int level) {
     const Saved& s = saved_[index];
-    out.beginControl(s.control->Class().progId, s.name, s.left, s.top, s.width, s.height);
+    const std::string_view name = s.name.text;
+    out.beginControl(s.control->Class().progId, name, s.left, s.top, s.width, s.height);
     out.beginProperties();
-    if (!kept_.empty() && kept_.contains(s.name)) {
+    if (!kept_.empty() && kept_.contains(name)) {
       // Picture references kept as read: the control's settings as a document holds them.
       scratch_.entries.clear();
       s.control->WriteProperties(scratch_);
-      putKeptSettings(*s.control, s.name, kept_, scratch_.entries);
+      putKeptSettings(*s.control, name, kept_, scratch_.entries);
       dropLoadTabIndex(scratch_.entries, tabIndex);
-      out.settings(s.name, scratch_);
+      out.settings(name, scratch_);
     } else {
-      bag.begin(s.name, tabIndex);
+      bag.begin(name, tabIndex);
       s.control->WriteProperties(bag);
       bag.end();
     }
@@ -252,7 +253,7 @@ class HostWriter {
       writeList(out, bag,
                 std::span<const size_t>(kids_).subspan(firstKid_[index],
                                                        firstKid_[index + 1] - firstKid_[index]),
-                s.name, level + 1);
+                name, level + 1);
     out.endControl();
   }
 
