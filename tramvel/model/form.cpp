@@ -156,7 +156,7 @@ std::string Site::AmbientDisplayName() {
 std::shared_ptr<host::Extender> Site::Extender() {
   check("Extender");
   auto e = extender_.lock();
-  if (!e || !form_.lock()) host::raise(host::errc::ClientSiteNotAvailable);
+  if (!e || form_.expired()) host::raise(host::errc::ClientSiteNotAvailable);
   return e;
 }
 
