@@ -265,7 +265,8 @@ void FormText::setting(std::string_view control, std::string_view name, const ho
     return;
   }
   if (!kept && value.kind() == host::VariantKind::Object) {
-    if (auto* font = dynamic_cast<const host::Font*>(value.toObject().get())) {
+    const auto object = value.toObject();
+    if (auto* font = dynamic_cast<const host::Font*>(object.get())) {
       try {
         w_.key(name);
         if (valueAt) *valueAt = w_.size();
@@ -273,6 +274,21 @@ void FormText::setting(std::string_view control, std::string_view name, const ho
       } catch (const Json::exception& x) {
         throw unsaved(notUtf8(x));
       }
+      return;
+    }
+    // An empty picture, as encodeValue gives it: most pictures of a form are.
+    if (auto* picture = dynamic_cast<const host::Picture*>(object.get());
+        picture && picture->isEmpty()) {
+      try {
+        w_.key(name);
+      } catch (const Json::exception& x) {
+        throw unsaved(notUtf8(x));
+      }
+      if (valueAt) *valueAt = w_.size();
+      w_.beginObject();
+      w_.key("picture");
+      w_.null();
+      w_.endObject();
       return;
     }
   }
