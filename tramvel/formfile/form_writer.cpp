@@ -155,14 +155,14 @@ WritableCheck::WritableCheck(std::string_view name, float width, float height, s
                     " controls; a form file holds at most " + std::to_string(kMaxControls));
   finite("the form", "width", width);
   finite("the form", "height", height);
-  names_ = FlatIndex<Key, KeyHash>(controls);
+  names_ = FlatIndex<Name, Name::Hash>(controls);
 }
 
 void WritableCheck::control(const Name& n, float left, float top, float width, float height) {
   const std::string_view name = n.text;
   if (!n.identifier)
     throw SaveError("the control name \"" + std::string(name) + "\" is not a name");
-  if (names_.insert(Key{n.hash, name}, count_) != count_)
+  if (names_.insert(n, count_) != count_)
     throw SaveError("a second control named " + std::string(name));
   ++count_;
   if (std::isfinite(left) && std::isfinite(top) && std::isfinite(width) && std::isfinite(height))

@@ -50,10 +50,15 @@ class WritableCheck {
   /// while the caller has the name at hand.
   struct Name {
     std::string_view text;
-    size_t hash;
-    bool identifier;
+    size_t hash = 0;
+    bool identifier = false;
+    Name() = default;
     explicit Name(std::string_view s)
         : text(s), hash(std::hash<std::string_view>{}(s)), identifier(isIdentifier(s)) {}
+    bool operator==(const Name& o) const noexcept { return hash == o.hash && text == o.text; }
+    struct Hash {
+      size_t operator()(const Name& n) const noexcept { return n.hash; }
+    };
   };
   /// Each control in turn; the names it is given must outlive the check.
   void control(std::string_view name, float left, float top, float width, float height) {
@@ -63,15 +68,7 @@ class WritableCheck {
   void control(const Name& name, float left, float top, float width, float height);
 
  private:
-  struct Key {
-    size_t hash;
-    std::string_view text;
-    bool operator==(const Key& o) const noexcept { return hash == o.hash && text == o.text; }
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const noexcept { return k.hash; }
-  };
-  FlatIndex<Key, KeyHash> names_;
+  FlatIndex<Name, Name::Hash> names_;
   size_t count_ = 0;
 };
 

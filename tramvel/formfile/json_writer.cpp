@@ -161,15 +161,6 @@ void JsonWriter::close(char bracket) {
 
 void JsonWriter::key(std::string_view k) {
   beforeValue();
-  if (k.size() >= 4 && k.size() <= 16) {
-    char* p = room(20);
-    if (quotedShort(p, k.data(), k.size())) {
-      std::memcpy(p + k.size() + 2, ": ", 2);
-      used_ += k.size() + 4;
-      afterKey_ = true;
-      return;
-    }
-  }
   quoted(k);
   put(": ");
   afterKey_ = true;

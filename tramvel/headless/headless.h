@@ -63,9 +63,9 @@ using Application = model::Application;
 class Form;
 class ModalForm;
 
-/// Shared by the forms of one host: ambient font, application object, modal display, faults.
 class WidgetSet;
 
+/// Shared by the forms of one host: ambient font, application object, modal display, faults.
 class Host : public std::enable_shared_from_this<Host> {
   // Shared with the widget sets, which read it at every access of a widget: a look through
   // the host's weak pointer each time cost more than the access.

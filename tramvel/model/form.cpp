@@ -365,7 +365,6 @@ std::vector<model::Extender*>& Form::standingOn(const model::Extender* container
 void Form::forgetStanding() {
   standingOnForm_.clear();
   ++standingRound_;
-  standingKept_ = false;
 }
 
 void Form::stand(model::Extender& e, const model::Extender* container) {
@@ -587,6 +586,7 @@ bool Form::remove(std::string_view name) {
   slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(at));
   // Its content stands on a control that is gone once no one holds it.
   forgetStanding();
+  standingKept_ = false;
   keep->position_ = model::Extender::kNotOnForm;
   renumber(at);
   unindex(keep->Name());
@@ -652,7 +652,6 @@ void Form::clear() {
   controls_.clear();
   slots_.clear();
   forgetStanding();
-  standingKept_ = true;
   byName_.clear();
   for (const auto& e : keep)
     static_cast<model::Extender&>(*e).position_ = model::Extender::kNotOnForm;

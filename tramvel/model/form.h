@@ -363,8 +363,8 @@ class Form : public host::FormHost, public std::enable_shared_from_this<Form> {
   /// Kept as controls are added and placed; rebuilt from the order after a removal.
   std::vector<model::Extender*> standingOnForm_;
   bool standingKept_ = true;
-  // A container's list is valid in the round it was made in; a rebuild starts a round, so
-  // that no list made before it is read.
+  // A container's list is valid in the round it was made in; forgetting every list starts a
+  // round, so that no list made before it is read.
   uint64_t standingRound_ = 1;
   std::vector<model::Extender*>& standingOn(const model::Extender* container);
   void forgetStanding();
